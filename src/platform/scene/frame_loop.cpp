@@ -1,0 +1,85 @@
+#include "platform/scene/frame_loop.h"
+
+#include <optional>
+
+#include "platform/core/workers.h"
+#include "platform/scene/world.h"
+
+namespace df {
+namespace {
+
+/// After a longer hitch the simulation loses the time rather than fall further behind.
+constexpr double kLongestCatchUp = 0.2;
+
+struct LoopState {
+  std::array<Event<>, static_cast<int>(Phase::draw) + 1> phases;
+  Event<> quitting;
+  Event<> closing;
+  double unsimulated = 0;
+  std::optional<int> exitStatus;
+};
+
+PeerLocal<LoopState> state;
+
+void Run(Phase phase) { FrameLoop::On(phase)(); }
+
+void RunFixedSteps(World& world, double seconds) {
+  constexpr double kRoundingSlack = 1e-9;
+  double& unsimulated = state->unsimulated;
+  Clock::SetDelta(FrameLoop::kFixedStep);
+  for (unsimulated += std::min(seconds, kLongestCatchUp); unsimulated + kRoundingSlack >= FrameLoop::kFixedStep;
+       unsimulated -= FrameLoop::kFixedStep) {
+    world.FixedUpdate();
+    Run(Phase::fixedUpdate);
+    Run(Phase::physics);
+  }
+  Clock::SetDelta(static_cast<float>(seconds));
+}
+
+}  // namespace
+
+Event<>& FrameLoop::On(Phase phase) { return state->phases[static_cast<int>(phase)]; }
+
+void FrameLoop::Step(double seconds) {
+  World& world = World::Current();
+  Clock::BeginFrame(seconds);
+  Workers::DeliverCompletions();
+  world.StartPending();
+  Run(Phase::input);
+  Run(Phase::receive);
+  world.StartPending();
+  Run(Phase::networkTick);
+  RunFixedSteps(world, seconds);
+  world.Update();
+  Run(Phase::update);
+  RoutineScheduler::ResumeDue();
+  world.StartPending();
+  Run(Phase::animation);
+  world.LateUpdate();
+  Run(Phase::lateUpdate);
+  Run(Phase::send);
+  Run(Phase::draw);
+  RoutineScheduler::ResumeEndOfFrame();
+  world.DestroyDoomed();
+}
+
+float FrameLoop::FixedStepFraction() { return Clamp01(static_cast<float>(state->unsimulated / kFixedStep)); }
+
+void FrameLoop::RequestQuit(int exitStatus) { state->exitStatus = exitStatus; }
+bool FrameLoop::QuitRequested() { return state->exitStatus.has_value(); }
+int FrameLoop::ExitStatus() { return state->exitStatus.value_or(0); }
+
+void FrameLoop::Shutdown() {
+  state->quitting();
+  World::Current().DestroyEverything();
+  RoutineScheduler::StopPeerRoutines();
+  state->closing();
+  do {
+    Workers::WaitUntilIdle();
+  } while (Workers::DeliverCompletions());
+}
+
+Event<>& FrameLoop::Quitting() { return state->quitting; }
+Event<>& FrameLoop::Closing() { return state->closing; }
+
+}  // namespace df

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/event.h"
+
+namespace df {
+
+/// The places in a frame where handlers can run, in their order. Finished background work comes before them all.
+enum class Phase {
+  input,
+  receive,      ///< network messages
+  networkTick,  ///< the network layer runs its 30 Hz ticks here
+  fixedUpdate,  ///< each fixed step, after the components' `FixedUpdate`
+  physics,      ///< each fixed step: the simulation, then triggers and contacts
+  update,       ///< after the components' `Update`; routines and delayed calls follow
+  animation,
+  lateUpdate,  ///< after the components' `LateUpdate`
+  send,
+  draw,  ///< end-of-frame waits and destruction follow
+};
+
+/// Runs the current peer, one frame at a time. Whoever calls `Step` decides how time passes.
+namespace FrameLoop {
+
+inline constexpr double kFixedStep = 1.0 / 50;
+
+Event<>& On(Phase phase);
+
+void Step(double seconds);
+
+/// How far the game time has got from the last fixed step toward the next, in [0, 1).
+float FixedStepFraction();
+
+/// Asks whoever runs the frames to end the program after this one.
+void RequestQuit(int exitStatus = 0);
+bool QuitRequested();
+int ExitStatus();
+
+/// Raises `Quitting`, destroys every object, ends every routine, raises `Closing`, and waits for the workers.
+void Shutdown();
+Event<>& Quitting();
+Event<>& Closing();
+
+}  // namespace FrameLoop
+}  // namespace df
