@@ -22,7 +22,7 @@ endif()
 find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER
-      env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_INODECACHE=1
+      env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
 endif()
 
@@ -38,3 +38,8 @@ target_precompile_headers(precompiled PRIVATE
     <algorithm> <array> <chrono> <cmath> <coroutine> <deque> <filesystem> <functional> <map> <memory> <optional> <set>
     <span> <string> <unordered_map> <unordered_set> <utility> <variant> <vector> <fmt/format.h> <glm/glm.hpp>
     <glm/gtc/quaternion.hpp>)
+
+# The compiled form differs from one build to the next, so ccache is given what it was made from instead.
+get_target_property(headers precompiled PRECOMPILE_HEADERS)
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/CMakeFiles/precompiled.dir/cmake_pch.hxx.gch.sum"
+     CONTENT "${headers} ${CMAKE_CXX_COMPILER_VERSION} ${fmt_VERSION}")
