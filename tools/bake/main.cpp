@@ -1,0 +1,59 @@
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "bake/baker.h"
+#include "platform/core/content.h"
+
+namespace df {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path CacheFolder() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME")) return fs::path(cache) / "deadfall/bake";
+  if (const char* home = std::getenv("HOME")) return fs::path(home) / ".cache/deadfall/bake";
+  return {};
+}
+
+void ShowProgress(const std::string& job, int done, int total) {
+  fmt::print(stderr, "\r\033[KBaking [{}/{}] {}", done, total, job);
+}
+
+int BakeAssets(BakeOptions options) {
+  const bool terminal = isatty(STDERR_FILENO);
+  if (terminal) options.progress = ShowProgress;
+  const auto start = std::chrono::steady_clock::now();
+  const BakeResult result = Bake(RegisteredBakeSteps(), options);
+  const std::chrono::duration<float> time = std::chrono::steady_clock::now() - start;
+
+  if (terminal) fmt::print(stderr, "\r\033[K");
+  for (const std::string& error : result.errors) fmt::print(stderr, "error: {}\n", error);
+  if (result.baked + result.restored > 0) {
+    fmt::print(stderr, "Baked {} and took {} from the cache in {:.1f} s\n", result.baked, result.restored,
+               time.count());
+  }
+  return result.errors.empty() ? 0 : 1;
+}
+
+int Main(int argc, char** argv) {
+  BakeOptions options{.folders = {Content::DataFolder(), Content::AssetFolder()},
+                      .sources = Content::DataFolder() / "..",
+                      .builtAt = fs::last_write_time("/proc/self/exe")};
+  bool noCache = false;
+  CLI::App app("Bakes the game's data into assets, redoing only what changed.", "deadfall-bake");
+  app.add_option("filter", options.filters, "Only the jobs whose name contains one of these");
+  app.add_flag("--server", options.serverOnly, "Only what a dedicated server needs");
+  app.add_flag("--no-cache", noCache, "Leave alone the cache that checkouts share");
+  CLI11_PARSE(app, argc, argv);
+
+  if (!noCache) options.cache = CacheFolder();
+  return BakeAssets(options);
+}
+
+}  // namespace
+}  // namespace df
+
+int main(int argc, char** argv) try { return df::Main(argc, argv); } catch (const std::exception& error) {
+  fmt::print(stderr, "error: {}\n", error.what());
+  return 1;
+}
