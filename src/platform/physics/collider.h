@@ -1,0 +1,127 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/physics/primitive.h"
+#include "platform/scene/component.h"
+#include "platform/scene/layer_mask.h"
+
+struct btDbvtNode;
+
+namespace df {
+
+class Rigidbody;
+
+/// A shape on an object, which follows its pose and scale and lies on its layer. It costs nothing while it rests, and
+/// when it moves, nothing until a query or a trigger asks about its layer.
+///
+/// Data: "isTrigger", and for a trigger "notices", the layers that it reports in place of those that
+/// `data/physics.json` gives its own layer.
+class Collider : public Component {
+ public:
+  using Visitor = std::function<void(const Primitive&)>;
+
+  static void Describe(Type<Collider>& type);
+
+  /// A trigger blocks nothing but rays, and tells `TriggerListener`s what is inside it.
+  bool IsTrigger() const { return isTrigger; }
+  void SetTrigger(bool on);
+  void SetNoticedLayers(LayerMask layers);
+
+  /// The body on this object or its nearest ancestor with one.
+  Ref<Rigidbody> AttachedBody() const;
+
+  /// These also answer while the collider is switched off.
+  virtual Bounds WorldBounds() const = 0;
+  Vec3 ClosestPoint(Vec3 point) const;
+
+  /// Visits at least the pieces that meet `area`, or the line between two points.
+  virtual void VisitNear(const Bounds& area, const Visitor& visit) const = 0;
+  virtual void VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void ShapeChanged();
+
+ private:
+  friend class ColliderIndex;
+  friend class PhysicsWorld;
+  friend class TriggerTracker;
+
+  void OnLayerChanged() override;
+  void OnAncestryChanged() override;
+  void OnPoseChanged() override;
+
+  bool isTrigger = false;
+  std::optional<LayerMask> notices;
+
+  std::uint64_t serial = 0;  // gives pairs an order that repeats
+  btDbvtNode* leaf = nullptr;
+  int shelf = -1;
+  int staleSlot = -1;
+  int unsettledSlot = -1;
+  std::vector<Collider*> touching;
+  std::vector<Ref<Collider>> ignored;
+};
+
+/// A collider of one piece, around "center". Only these can be triggers.
+class ConvexCollider : public Collider {
+ public:
+  static void Describe(Type<ConvexCollider>& type);
+
+  Vec3 Center() const { return center; }
+  void SetCenter(Vec3 localPoint);
+
+  virtual Primitive Shape() const = 0;
+  Bounds WorldBounds() const override { return Shape().GetBounds(); }
+  void VisitNear(const Bounds&, const Visitor& visit) const override { visit(Shape()); }
+
+ private:
+  Vec3 center;
+};
+
+class BoxCollider final : public ConvexCollider {
+ public:
+  static void Describe(Type<BoxCollider>& type);
+
+  Vec3 Size() const { return size; }
+  void SetSize(Vec3 newSize);
+  Primitive Shape() const override;
+
+ private:
+  Vec3 size{1};
+};
+
+class SphereCollider final : public ConvexCollider {
+ public:
+  static void Describe(Type<SphereCollider>& type);
+
+  float Radius() const { return radius; }
+  void SetRadius(float newRadius);
+  Primitive Shape() const override;
+
+ private:
+  float radius = 0.5f;
+};
+
+/// "height" is from tip to tip, along "axis".
+class CapsuleCollider final : public ConvexCollider {
+ public:
+  enum class Axis { x, y, z };
+
+  static void Describe(Type<CapsuleCollider>& type);
+
+  float Radius() const { return radius; }
+  float Height() const { return height; }
+  void SetShape(float newRadius, float newHeight, Axis newAxis = Axis::y);
+  Primitive Shape() const override;
+
+ private:
+  float radius = 0.5f;
+  float height = 2;
+  Axis axis = Axis::y;
+};
+
+}  // namespace df

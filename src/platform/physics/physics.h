@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace df {
+
+struct RayHit {
+  Ref<Collider> collider;
+  Ref<Rigidbody> body;  ///< the collider's attached body, if any
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+
+  /// The collider's object.
+  Object& GetObject() const { return collider->GetObject(); }
+
+  /// The body's object where there is a body, and otherwise the collider's.
+  Object& BodyObject() const { return body ? body->GetObject() : GetObject(); }
+};
+
+/// Which colliders a query sees. A bare mask converts to this.
+struct QueryFilter {
+  QueryFilter(LayerMask layers) : layers(layers) {}
+
+  /// No triggers, and nothing on or below `except`.
+  static QueryFilter Solids(LayerMask layers, const Object* except = nullptr);
+
+  LayerMask layers;
+  bool triggers = true;
+  const Object* except = nullptr;
+};
+
+/// Questions to the current peer's colliders. They see every pose and layer as it is at that moment. Casts ignore a
+/// collider that they start inside, and hit nothing when the direction is zero or a number is not finite.
+namespace Physics {
+
+/// Objects on this layer are left out of `kDefaultLayers`.
+inline constexpr int kIgnoreRaysLayer = 2;
+inline constexpr LayerMask kDefaultLayers = ~LayerMask::Of({kIgnoreRaysLayer});
+inline constexpr float kFar = 1e5f;
+inline constexpr float kGravity = 9.81f;
+
+std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float reach = kFar, QueryFilter filter = kDefaultLayers);
+std::optional<RayHit> Linecast(Vec3 from, Vec3 to, QueryFilter filter = kDefaultLayers);
+std::optional<RayHit> SphereCast(Vec3 origin, float radius, Vec3 direction, float reach,
+                                 QueryFilter filter = kDefaultLayers);
+
+/// One hit for each collider, the nearest first.
+std::vector<RayHit> RaycastAll(Vec3 origin, Vec3 direction, float reach = kFar, QueryFilter filter = kDefaultLayers);
+
+std::vector<Ref<Collider>> Overlap(const Primitive& shape, QueryFilter filter = LayerMask::All());
+std::vector<Ref<Collider>> OverlapSphere(Vec3 center, float radius, QueryFilter filter = LayerMask::All());
+
+/// Visits the pieces of the colliders around `area`. The visitor must not change the scene.
+void VisitNear(const Bounds& area, QueryFilter filter, const Collider::Visitor& visit);
+
+/// The two neither collide nor trigger each other, until this is undone or either is switched off.
+void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+
+/// The layers that block a body on `layer`, from `data/physics.json`.
+LayerMask CollidingLayers(int layer);
+
+}  // namespace Physics
+}  // namespace df
