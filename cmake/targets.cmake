@@ -27,6 +27,7 @@ function(_deadfall_configure target)
   foreach(package IN LISTS arg_PACKAGES)
     pkg_check_modules(${package} REQUIRED QUIET ${package})
     target_include_directories(${target} SYSTEM PRIVATE ${${package}_INCLUDE_DIRS})
+    list(REMOVE_ITEM ${package}_CFLAGS_OTHER -D_REENTRANT) # obsolete, and it would rule out the precompiled header
     target_compile_options(${target} PRIVATE ${${package}_CFLAGS_OTHER})
     target_link_libraries(${target} PRIVATE ${${package}_LINK_LIBRARIES})
   endforeach()
