@@ -1,0 +1,74 @@
+#include "platform/render/draw_list.h"
+
+namespace df {
+namespace {
+
+float EdgeSharpness(const QuadStyle& style) {
+  if (style.image || style.shape == QuadStyle::Shape::square) return 0;
+  return style.shape == QuadStyle::Shape::soft ? 1 : 5;
+}
+
+}  // namespace
+
+MeshInstance::Rows MeshInstance::RowsOf(const Mat4& matrix) {
+  const Mat4 transposed = glm::transpose(matrix);
+  return {transposed[0], transposed[1], transposed[2]};
+}
+
+void MeshInstance::Scale(float factor) {
+  for (Vec4& row : rows) row *= Vec4(factor, factor, factor, 1);
+}
+
+void DrawList::Add(const MeshDraw& draw) {
+  if (draw.water && view.forShadows) return;
+  const MeshInstance::Rows& rows = draw.instance.rows;
+  const bool mirrored = Dot(rows[0], Cross(rows[1], rows[2])) < 0;
+  const bool dissolving = draw.instance.dissolve > 0;
+  if (!draw.material && draw.joints.empty() && !dissolving && !mirrored && !draw.water) {
+    return InstancesOf(draw.mesh).push_back(draw.instance);
+  }
+  batches.push_back({.mesh = draw.mesh,
+                     .material = draw.material,
+                     .instances = {draw.instance},
+                     .joints = {draw.joints.begin(), draw.joints.end()},
+                     .dissolving = dissolving,
+                     .mirrored = mirrored,
+                     .water = draw.water});
+}
+
+std::vector<MeshInstance>& DrawList::InstancesOf(const std::shared_ptr<const Mesh>& mesh) {
+  const auto [entry, isNew] = plainBatches.try_emplace(mesh.get(), batches.size());
+  if (isNew) batches.push_back({mesh});
+  return batches[entry->second].instances;
+}
+
+void DrawList::AddQuad(Vec3 center, Vec3 right, Vec3 up, Color color, const QuadStyle& style) {
+  const ColorBytes bytes = ColorBytes::From(color);
+  const Vec3 fill(EdgeSharpness(style), !style.additive, style.lit);
+  quads.push_back({{{{center - right - up, {0, 1}, bytes, fill},
+                     {center - right + up, {0, 0}, bytes, fill},
+                     {center + right + up, {1, 0}, bytes, fill},
+                     {center + right - up, {1, 1}, bytes, fill}}},
+                   style.image,
+                   Distance(center, view.eye)});
+}
+
+void DrawList::AddBand(Vec3 from, Vec3 to, float width, Color color, const QuadStyle& style) {
+  const Vec3 across = Normalized(Cross(Normalized(to - from), Normalized(from - view.eye)));
+  AddQuad((from + to) / 2.f, across * (width / 2), (to - from) / 2.f, color, style);
+  for (QuadVertex& corner : quads.back().corners) corner.uv.y = 0.5f;
+}
+
+void DrawList::Sort() {
+  std::erase_if(batches, [](const Batch& batch) { return batch.instances.empty() || batch.mesh->indices.empty(); });
+  for (Batch& batch : batches) {
+    const Vec4 center(batch.mesh->bounds.Center(), 1);
+    const MeshInstance::Rows& rows = batch.instances.front().rows;
+    const Vec3 placed(glm::dot(rows[0], center), glm::dot(rows[1], center), glm::dot(rows[2], center));
+    batch.distance = batch.water ? std::numeric_limits<float>::max() : Distance(placed, view.eye);
+  }
+  std::ranges::stable_sort(batches, {}, &Batch::distance);
+  std::ranges::stable_sort(quads, std::greater(), &Quad::distance);
+}
+
+}  // namespace df
