@@ -22,6 +22,8 @@ void Camera::Describe(Type<Camera>& type) {
   type.Field("studioLight", &Camera::studioLight);
 }
 
+const std::vector<Camera*>& Camera::AllRunning() { return RenderWorld::Current().cameras; }
+
 void Camera::OnEnable() { RenderWorld::Current().cameras.push_back(this); }
 void Camera::OnDisable() { std::erase(RenderWorld::Current().cameras, this); }
 

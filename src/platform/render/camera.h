@@ -18,6 +18,8 @@ class Camera final : public Component {
 
   static void Describe(Type<Camera>& type);
 
+  static const std::vector<Camera*>& AllRunning();
+
   /// What a camera with a `targetSize` draws into, for a panel to show; otherwise null.
   const std::shared_ptr<Texture>& Target();
 
