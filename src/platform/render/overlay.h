@@ -53,6 +53,9 @@ class Overlay {
   void AddRect(const std::shared_ptr<Texture>& texture, ScreenRect rect, ColorBytes color, Vec2 uvTopLeft = {0, 0},
                Vec2 uvBottomRight = {1, 1});
 
+  /// Adds all of another overlay, with its own scissors.
+  void Append(const Overlay& other);
+
   void Clear();
 
   const std::vector<Vertex>& Vertices() const { return vertices; }

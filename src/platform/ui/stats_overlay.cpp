@@ -1,0 +1,42 @@
+#include "platform/ui/stats_overlay.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/ui/label.h"
+
+namespace df {
+
+REGISTER_COMPONENT(StatsOverlay);
+
+void StatsOverlay::SetBackground(bool on) {
+  background = on;
+  for (const Ref<Object>& child : GetObject().Children()) child->SetActive(!on);
+}
+
+float StatsOverlay::ResidentMegabytes() {
+  float reservedPages = 0, residentPages = 0;
+  std::ifstream("/proc/self/statm") >> reservedPages >> residentPages;
+  return residentPages * static_cast<float>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+void StatsOverlay::OnWake() {
+  Instance = this;
+  SetBackground(background);
+  StartLastingRoutine(Count());
+}
+
+Routine StatsOverlay::Count() {
+  constexpr double kPeriod = 0.5;
+  while (true) {
+    const std::int64_t firstFrame = Clock::Frame();
+    const double start = Clock::Now();
+    co_await Seconds(kPeriod);
+    framesPerSecond = static_cast<float>(static_cast<double>(Clock::Frame() - firstFrame) / (Clock::Now() - start));
+    const Ref<Label> label = background ? nullptr : GetObject().GetInTree<Label>();
+    if (label) label->SetText(fmt::format("{:.0f} FPS   {:.0f} MB", framesPerSecond, ResidentMegabytes()));
+  }
+}
+
+}  // namespace df

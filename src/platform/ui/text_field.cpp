@@ -1,0 +1,137 @@
+#include "platform/ui/text_field.h"
+
+#include "platform/core/strings.h"
+#include "platform/render/window.h"
+
+namespace df {
+
+REGISTER_COMPONENT(TextField);
+
+namespace {
+
+constexpr float kBlinkTime = 0.5f;
+
+PeerLocal<Ref<TextField>> focused;
+
+bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xc0) == 0x80; }
+
+}  // namespace
+
+void TextField::Describe(Type<TextField>& type) {
+  type.Base<Selectable>();
+  type.Field("text", &TextField::text);
+  type.Field("limit", &TextField::limit);
+  type.Field("multiline", &TextField::multiline);
+  type.Field("label", &TextField::label);
+  type.Field("placeholder", &TextField::placeholder);
+  type.Field("caret", &TextField::caret);
+  type.Field("onChanged", &TextField::onChanged);
+  type.Field("onSubmit", &TextField::onSubmit);
+  type.Field("onCancel", &TextField::onCancel);
+  type.Operation("BeginEditing", &TextField::BeginEditing);
+}
+
+void TextField::SetText(std::string_view wanted) {
+  const std::string kept(limit > 0 ? FirstCharacters(wanted, limit) : wanted);
+  if (kept == text) return;
+  // The cursor keeps its distance from the end, which suits typing and filtering alike.
+  cursor = kept.size() - std::min(text.size() - cursor, kept.size());
+  text = kept;
+  while (cursor > 0 && ContinuesCharacter(text[cursor])) --cursor;
+  Present();
+  onChanged(kept);
+  changed(kept);
+}
+
+void TextField::BeginEditing() {
+  if (editing || !Interactable() || !Running()) return;
+  if (focused) focused->EndEditing();
+  focused = this;
+  editing = true;
+  cursor = text.size();
+  Input::SetTyping(true);
+  Input::Typed().Add(this, &TextField::OnTyped);
+  Input::FingerChanged().Add(this, [this](const Finger& finger, Finger::Phase phase) {
+    if (phase == Finger::Phase::down && !GetRect().ScreenArea().Contains(finger.position)) EndEditing();
+  });
+  CallEvery("Blink", kBlinkTime, kBlinkTime, [this] { caret->GetObject().SetActive(!caret->GetObject().ActiveSelf()); });
+  Present();
+}
+
+void TextField::EndEditing() {
+  if (!std::exchange(editing, false)) return;
+  Input::SetTyping(false);
+  Input::Typed().Remove(this);
+  Input::FingerChanged().Remove(this);
+  CancelCall("Blink");
+  Present();
+  editingEnded(std::string(text));
+}
+
+void TextField::OnPointerClick(const Finger& finger) {
+  const std::size_t near = label->ByteNear(label->GetRect().ToLocal(finger.position));
+  BeginEditing();
+  cursor = near;
+  Present();
+}
+
+void TextField::OnDisable() {
+  Selectable::OnDisable();
+  EndEditing();
+}
+
+void TextField::OnTyped(const WindowEvent& event) {
+  const std::string& key = event.key;
+  const bool enter = key == "Return" || key == "Keypad Enter";
+  if (event.kind == WindowEvent::Kind::text) return Insert(event.text);
+  if (event.control && key == "V") return Insert(Window::Clipboard());
+  if (enter && multiline) return Insert("\n");
+  if (key == "Backspace") return Erase(Step(-1), cursor);
+  if (key == "Delete") return Erase(cursor, Step(1));
+  if ((enter || key == "Escape") && !event.repeat) {
+    EndEditing();
+    return enter ? onSubmit(text) : onCancel();
+  }
+  if (key == "Left" || key == "Right") cursor = Step(key == "Left" ? -1 : 1);
+  if (key == "Home" || key == "End") cursor = key == "Home" ? 0 : text.size();
+  if (key == "Up" || key == "Down") {
+    cursor = label->ByteNear(label->CaretAt(cursor) + Vec2(0, key == "Up" ? 1 : -1) * label->FontSize());
+  }
+  Present();
+}
+
+void TextField::Insert(std::string_view typed) {
+  std::string added(limit > 0 ? FirstCharacters(typed, limit - std::min<std::size_t>(CharacterCount(text), limit)) : typed);
+  std::erase_if(added, [this](unsigned char byte) { return byte < ' ' && !(multiline && byte == '\n'); });
+  SetText(std::string(text).insert(cursor, added));
+}
+
+void TextField::Erase(std::size_t from, std::size_t to) {
+  cursor = to;
+  SetText(std::string(text).erase(from, to - from));
+}
+
+std::size_t TextField::Step(int direction) const {
+  std::size_t at = cursor;
+  do {
+    if (at == (direction < 0 ? 0 : text.size())) break;
+    at += direction;
+  } while (ContinuesCharacter(text[at]));
+  return at;
+}
+
+void TextField::Present() {
+  label->SetText(text);
+  if (placeholder) placeholder->SetActive(text.empty());
+  caret->GetObject().SetActive(editing);
+  Rect& view = label->GetRect();
+  if (!editing) return view.SetAnchoredPosition({});
+
+  const Vec2 at = label->CaretAt(cursor), reach = glm::max(view.Size() - caret->Size(), 0.f) / 2.f;
+  caret->SetAnchoredPosition(at);
+  Vec2 shift = glm::clamp(view.AnchoredPosition(), -reach - at, reach - at);
+  shift[!multiline] = 0;
+  view.SetAnchoredPosition({std::min(shift.x, 0.f), std::max(shift.y, 0.f)});
+}
+
+}  // namespace df
