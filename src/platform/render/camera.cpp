@@ -24,6 +24,15 @@ void Camera::Describe(Type<Camera>& type) {
 
 const std::vector<Camera*>& Camera::AllRunning() { return RenderWorld::Current().cameras; }
 
+Ref<Camera> Camera::Main() {
+  Camera* main = nullptr;
+  for (Camera* camera : RenderWorld::Current().cameras) {
+    const bool fillsWindow = camera->targetSize == IVec2(0) && camera->clear != Clear::depth;
+    if (fillsWindow && (!main || camera->depth >= main->depth)) main = camera;
+  }
+  return main;
+}
+
 void Camera::OnEnable() { RenderWorld::Current().cameras.push_back(this); }
 void Camera::OnDisable() { std::erase(RenderWorld::Current().cameras, this); }
 

@@ -20,6 +20,9 @@ class Camera final : public Component {
 
   static const std::vector<Camera*>& AllRunning();
 
+  /// The one that the window shows the world through, if any.
+  static Ref<Camera> Main();
+
   /// What a camera with a `targetSize` draws into, for a panel to show; otherwise null.
   const std::shared_ptr<Texture>& Target();
 

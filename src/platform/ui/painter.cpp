@@ -36,7 +36,7 @@ Painter::Outline Painter::RoundedRect(const Area& area, float radius) const {
   const int steps = radius <= 0 ? 0 : std::clamp(CeilToInt(std::sqrt(radius * PixelsPerUnit()) * 1.5f), 2, 32);
   Outline outline{{area.At({0.5f, 1}), {0, 1}}};
   float start = 0;
-  for (const Vec2 side : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, -1), Vec2(-1, 1)}) {
+  for (const Vec2& side : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, -1), Vec2(-1, 1)}) {
     const Vec2 center = area.Center() + side * (area.Size() / 2.f - radius);
     for (int i = 0; i <= steps; ++i) {
       const float angle = start + kPi / 2 * static_cast<float>(i) / static_cast<float>(std::max(steps, 1));

@@ -82,7 +82,8 @@ void Rect::Read(const DataReader& reader) {
 
 Vec2 Rect::AnchoredPosition() const {
   const Vec2 position(GetObject().LocalPosition());
-  return !placedAt || position == *placedAt ? anchoredPosition : position - AnchorPoint(ParentArea());
+  if (!placedAt || position == *placedAt) return anchoredPosition;
+  return position - (placedUnder == GetObject().Parent() ? *placedAt - anchoredPosition : AnchorPoint(ParentArea()));
 }
 
 void Rect::SetAnchors(Vec2 min, Vec2 max) {
@@ -97,7 +98,7 @@ Vec2 Rect::Size() const { return placedAt ? size : ParentArea().Size() * (anchor
 
 Area Rect::ScreenArea() const {
   Area box{Vec2(INFINITY), Vec2(-INFINITY)};
-  for (const Vec2 corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 0), Vec2(1, 1)}) {
+  for (const Vec2& corner : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 0), Vec2(1, 1)}) {
     const Vec2 point(GetObject().ToWorld(Vec3(LocalArea().At(corner), 0)));
     box = {glm::min(box.min, point), glm::max(box.max, point)};
   }
@@ -111,6 +112,7 @@ void Rect::Place() {
   const bool first = !placedAt;
   anchoredPosition = AnchoredPosition();
   placedAt = AnchorPoint(parent) + anchoredPosition;
+  placedUnder = GetObject().Parent();
   const Vec3 position = GetObject().LocalPosition();
   if (Vec2(position) != *placedAt) GetObject().SetLocalPosition(Vec3(*placedAt, position.z));
 

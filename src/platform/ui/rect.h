@@ -73,6 +73,7 @@ class Rect final : public Component {
   Vec2 sizeDelta;
 
   std::optional<Vec2> placedAt;  // where the object was last put, to notice that someone else moved it
+  Ref<Object> placedUnder;
   Area placedArea;
   Vec2 size;
 };

@@ -101,8 +101,10 @@ void TextField::OnTyped(const WindowEvent& event) {
 }
 
 void TextField::Insert(std::string_view typed) {
-  std::string added(limit > 0 ? FirstCharacters(typed, limit - std::min<std::size_t>(CharacterCount(text), limit)) : typed);
+  std::string added(typed);
   std::erase_if(added, [this](unsigned char byte) { return byte < ' ' && !(multiline && byte == '\n'); });
+  const std::size_t room = std::max(0, limit - static_cast<int>(CharacterCount(text)));
+  if (limit > 0) added.resize(FirstCharacters(added, room).size());
   SetText(std::string(text).insert(cursor, added));
 }
 

@@ -1,0 +1,92 @@
+#include "platform/ui/layout.h"
+
+#include "platform/localization/localization.h"
+#include "platform/render/overlay.h"
+#include "platform/render/window.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "ui_test.h"
+
+namespace df {
+namespace {
+
+using LayoutTest = UiTest;
+
+TEST_F(LayoutTest, AnchorsFollowTheWindowAndAMovedObject) {
+  Show(R"({"name": "Bar", "rect": {"at": "fillTop", "size": [0, 40], "margin": [10, 5, 30, 0]}, "children": [
+            {"name": "End", "rect": {"at": "right", "size": 20}}]})");
+  EXPECT_EQ(The<Rect>("Bar").ScreenArea(), (Area{{-630, 315}, {610, 355}}));
+  Named("End").SetPosition({600, 335, 0});
+  EXPECT_EQ(The<Rect>("End").AnchoredPosition(), Vec2(-10, 0));
+  Window::Resize({3360, 1440});
+  bed.Step();
+  EXPECT_EQ(The<Rect>("End").ScreenArea(), (Area{{780, 325}, {800, 345}}));
+}
+
+TEST_F(LayoutTest, NestedLayoutsGrowWithTheirTextAndCloseGaps) {
+  Show(R"({"name": "Box", "rect": {"at": "topLeft", "size": [220, 0], "fit": "height"}, "layout": {"padding": 10, "spacing": 5},
+           "children": [{"name": "Words", "text": {"text": "one", "size": 20}},
+                        {"rect": [0, 30], "layout": "row", "children": [{"name": "Fixed", "rect": [50, 0]}, {"name": "Rest", "rect": {"grow": 1}}]},
+                        {"layout": {"kind": "grid", "cell": 90}, "children": [{"rect": 1}, {"rect": 1}, {"name": "Third", "rect": 1}]}]})");
+  EXPECT_EQ(The<Rect>("Box").Height(), 20 + 25 + 5 + 30 + 5 + 180);
+  EXPECT_EQ(The<Rect>("Rest").Width(), 150);
+  The<Label>("Words").SetText("one\ntwo");
+  Named("Fixed").SetActive(false);
+  Layout::Settle();
+  EXPECT_EQ(The<Rect>("Rest").Width(), 200);
+  EXPECT_EQ(The<Rect>("Third").ScreenArea().min, Vec2(-630, 360 - 280));
+}
+
+TEST_F(LayoutTest, ATargetIsFoundUnderWhatCoversItButNotOutsideItsMask) {
+  Show(R"({"rect": 100, "components": {"Mask": {}}, "children": [
+            {"name": "Slot", "layer": 16, "rect": [20, 400], "rotation": [0, 0, 90]}]},
+          {"name": "Cover", "picture": {"solid": true}})");
+  EXPECT_EQ(Canvas::ObjectAt({40, 0}), &Named("Cover"));
+  EXPECT_EQ(Canvas::ObjectAt({40, 0}, Canvas::kTargetLayer), &Named("Slot"));
+  EXPECT_FALSE(Canvas::ObjectAt({0, 40}, Canvas::kTargetLayer));
+  EXPECT_FALSE(Canvas::ObjectAt({60, 0}, Canvas::kTargetLayer));
+  EXPECT_THROW(screen.Tap("Slot"), std::runtime_error);
+}
+
+TEST_F(LayoutTest, TextShrinksBeforeItIsCutOffAndAPlayersWordsCarryNoTags) {
+  Show(R"({"name": "Words", "rect": [120, 28], "text": "UI/Main/Confirmation"})");
+  Label& label = The<Label>("Words");
+  Localization::SetLanguage(0);
+  EXPECT_EQ(screen.Text(), "Подтверждение");
+  EXPECT_GT(label.PreferredSize().x, 120);
+  EXPECT_THAT(ScreenDriver::TextFlaws(), testing::IsEmpty());
+
+  label.SetText("<color=bad>Bob</color>: " + Label::Literal("</color><size=99>\nServer: <lt>") + "\xff");
+  EXPECT_EQ(screen.Text(), "Bob: </color><size=99> Server: <lt>\uFFFD");
+  EXPECT_THAT(ScreenDriver::TextFlaws(), testing::ElementsAre(testing::HasSubstr("cut off")));
+}
+
+TEST_F(LayoutTest, LinesBreakBetweenWordsInEveryScript) {
+  const std::pair<std::u32string_view, std::string> kCases[] = {
+      {U"ab  c-d", "....|.|"}, {U"雪，夜。", "..|."}, {U"ภาษาไทย", "....|.."}};
+  for (const auto& [text, expected] : kCases) {
+    std::string starts;
+    for (const bool start : FindLineStarts(text)) starts += start ? '|' : '.';
+    EXPECT_EQ(starts, expected);
+  }
+  const ShapedText mixed(Markup::Parse("aяệไ中", true, 20, false));
+  for (const ShapedText::Glyph& glyph : mixed.Glyphs()) EXPECT_NE(glyph.id, 0u);
+}
+
+TEST_F(LayoutTest, TheKeptTrianglesFollowEveryChange) {
+  Show(R"({"name": "Outer", "rect": 100, "children": [{"name": "Dot", "rect": 10, "picture": "white"}]})");
+  const auto drawnX = [] {
+    Overlay overlay;
+    Overlay::Wanted()(overlay);
+    return overlay.Vertices().empty() ? -1 : overlay.Vertices().front().position.x;
+  };
+  for (const float x : {0.f, 10.f, 20.f}) {
+    Named("Outer").SetLocalPosition({x, 0, 0});
+    EXPECT_EQ(drawnX(), 640 + x);
+  }
+  Named("Dot").SetActive(false);
+  EXPECT_EQ(drawnX(), -1);
+}
+
+}  // namespace
+}  // namespace df
