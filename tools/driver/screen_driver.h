@@ -5,8 +5,8 @@
 
 namespace df {
 
-/// Works one peer's screen as a player does, through injected touches and keys, stepping the bed as it goes. A widget is
-/// named by its object, or as "Pause/Leave" for a "Leave" anywhere within a "Pause". Touching one that is hidden,
+/// Works one peer's screen as a player does, through injected touches and keys, stepping the bed as it goes. A widget
+/// is named by its object, or as "Pause/Leave" for a "Leave" anywhere within a "Pause". Touching one that is hidden,
 /// covered or greyed out raises `std::runtime_error`.
 class ScreenDriver {
  public:

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/input/viewport.h"
 #include "platform/core/peer.h"
+#include "platform/input/viewport.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
 

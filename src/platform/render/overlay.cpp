@@ -38,7 +38,8 @@ void Overlay::Append(const Overlay& other) {
   for (const Batch& batch : other.batches) {
     batches.emplace_back(batch).firstIndex += static_cast<std::uint32_t>(indices.size());
   }
-  for (const std::uint32_t index : other.indices) indices.push_back(static_cast<std::uint32_t>(vertices.size()) + index);
+  for (const std::uint32_t index : other.indices)
+    indices.push_back(static_cast<std::uint32_t>(vertices.size()) + index);
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 

@@ -69,8 +69,9 @@ struct Stage : Referable {
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
       Canvas::PaintTree(canvas->GetObject(), painter);
       // A change of pose is reported only if the pose has been read since the last one.
-      Search(canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
-             [](const Object&) { return false; });
+      Search(
+          canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
+          [](const Object&) { return false; });
     }
   }
 

@@ -91,7 +91,8 @@ void Layout::ArrangeLine(Rect& rect, const std::vector<Rect*>& children) const {
   Vec2 content;
   float shares = 0;
   for (Rect* child : children) {
-    const glm::bvec2 given = along == 0 ? glm::bvec2(child->grow > 0, stretches) : glm::bvec2(stretches, child->grow > 0);
+    const glm::bvec2 given =
+        along == 0 ? glm::bvec2(child->grow > 0, stretches) : glm::bvec2(stretches, child->grow > 0);
     for (const int axis : {0, 1}) {
       if (given[axis] || child->Size()[axis] > 0) continue;
       child->fit = static_cast<Rect::Fit>(static_cast<int>(child->fit) | 1 << axis);

@@ -27,7 +27,9 @@ void Painter::Transform(Vec2 move, float degrees, Vec2 scale) {
   style.toPixels *= glm::mat3(Vec3(cos, sin, 0) * scale.x, Vec3(-sin, cos, 0) * scale.y, Vec3(move, 1));
 }
 
-void Painter::ClipTo(const Area& area) { style.clip = style.clip ? ToPixels(area).Within(*style.clip) : ToPixels(area); }
+void Painter::ClipTo(const Area& area) {
+  style.clip = style.clip ? ToPixels(area).Within(*style.clip) : ToPixels(area);
+}
 
 bool Painter::Sees(const Area& area) const { return !style.clip || !ToPixels(area).Within(*style.clip).Empty(); }
 
@@ -70,7 +72,8 @@ void Painter::Glyph(const Font& font, std::uint32_t glyph, Vec2 pen, float em, C
   const Vec2 corner = pen + Vec2(entry.corner) * units, size = Vec2(entry.size) * units;
   const Vec2 ontoPixelRow(0, std::round(ToPixels(pen).y) - ToPixels(pen).y);
   AddQuad(atlas->GetTexture(), {corner - Vec2(0, size.y), corner + Vec2(size.x, 0)},
-          {{entry.uvTopLeft.x, entry.uvBottomRight.y}, {entry.uvBottomRight.x, entry.uvTopLeft.y}}, color, ontoPixelRow);
+          {{entry.uvTopLeft.x, entry.uvBottomRight.y}, {entry.uvBottomRight.x, entry.uvTopLeft.y}}, color,
+          ontoPixelRow);
 }
 
 void Painter::Picture(const std::shared_ptr<Texture>& texture, const Area& area, Color color) {
@@ -80,7 +83,8 @@ void Painter::Picture(const std::shared_ptr<Texture>& texture, const Area& area,
 float Painter::PixelsPerUnit() const { return std::max({Length(style.toPixels[0]), Length(style.toPixels[1]), 0.01f}); }
 
 Area Painter::ToPixels(const Area& area) const {
-  const Vec2 reach = glm::abs(Vec2(style.toPixels[0])) * area.Size().x + glm::abs(Vec2(style.toPixels[1])) * area.Size().y;
+  const Vec2 reach =
+      glm::abs(Vec2(style.toPixels[0])) * area.Size().x + glm::abs(Vec2(style.toPixels[1])) * area.Size().y;
   return Area::Around(ToPixels(area.Center()), reach);
 }
 

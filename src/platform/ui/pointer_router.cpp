@@ -15,7 +15,8 @@ constexpr float kDragThreshold = 10;
 
 Handlers HandlersOf(const Object* object, std::optional<Drag> drag = {}) {
   Handlers handlers = object ? object->GetAll<PointerHandler>() : Handlers();
-  std::erase_if(handlers, [&](const auto& handler) { return !handler->Running() || (drag && handler->Drags() != drag); });
+  std::erase_if(handlers,
+                [&](const auto& handler) { return !handler->Running() || (drag && handler->Drags() != drag); });
   return handlers;
 }
 
@@ -38,7 +39,8 @@ void PointerRouter::OnFinger(const Finger& finger, Finger::Phase phase) {
   const auto track = tracks.find(finger.id);
   if (track == tracks.end()) return;
   track->second.finger = finger;
-  if (phase == Finger::Phase::move && track->second.object && track->second.object->Active()) return Move(track->second);
+  if (phase == Finger::Phase::move && track->second.object && track->second.object->Active())
+    return Move(track->second);
   End(finger.id, phase == Finger::Phase::up);
 }
 

@@ -35,7 +35,8 @@ Ref<Popup> Popup::Fetch(const std::string& name) {
 }
 
 bool Popup::IsVisible(std::string_view name) {
-  return std::ranges::any_of(Canvas::Top().Children(), [&](const auto& top) { return top->Active() && top->Name() == name; });
+  return std::ranges::any_of(Canvas::Top().Children(),
+                             [&](const auto& top) { return top->Active() && top->Name() == name; });
 }
 
 Popup& Popup::SetLabels(const std::vector<std::string>& texts) {

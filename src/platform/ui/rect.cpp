@@ -14,8 +14,8 @@ constexpr float kNoChange = 1e-3f;
 
 Area ReadAnchors(const DataReader& reader) {
   static const std::map<std::string_view, Area> kStretched{
-      {"fill", {{0, 0}, {1, 1}}},        {"fillTop", {{0, 1}, {1, 1}}},   {"fillBottom", {{0, 0}, {1, 0}}},
-      {"fillLeft", {{0, 0}, {0, 1}}},    {"fillRight", {{1, 0}, {1, 1}}}, {"fillX", {{0, 0.5f}, {1, 0.5f}}},
+      {"fill", {{0, 0}, {1, 1}}},       {"fillTop", {{0, 1}, {1, 1}}},   {"fillBottom", {{0, 0}, {1, 0}}},
+      {"fillLeft", {{0, 0}, {0, 1}}},   {"fillRight", {{1, 0}, {1, 1}}}, {"fillX", {{0, 0.5f}, {1, 0.5f}}},
       {"fillY", {{0.5f, 0}, {0.5f, 1}}}};
   if (reader.Value().IsArray()) {
     const auto corners = reader.As<Vec4>();

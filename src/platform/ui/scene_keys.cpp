@@ -71,8 +71,8 @@ void ReadClick(Object& object, const DataReader& value) {
 constexpr std::pair<std::string_view, ObjectBuilder::KeyHandler> kKeys[] = {
     {"rect", [](Object& object, const DataReader& value) { Ensure<Rect>(object).Read(value); }},
     {"picture", [](Object& object, const DataReader& value) { ReadFields(Ensure<Picture>(object), value, "color"); }},
-    {"icon",
-     [](Object& object, const DataReader& value) { ReadFields(Ensure<Picture>(Slot(object, "Icon")), value, "sprite"); }},
+    {"icon", [](Object& object,
+                const DataReader& value) { ReadFields(Ensure<Picture>(Slot(object, "Icon")), value, "sprite"); }},
     {"text", ReadText},
     {"layout", [](Object& object, const DataReader& value) { ReadFields(Ensure<Layout>(object), value, "kind"); }},
     {"group", [](Object& object, const DataReader& value) { ReadFields(Ensure<Group>(object), value, "alpha"); }},

@@ -38,7 +38,9 @@ void ScrollView::OnBeginDrag(const Finger&) {
   glide = StartRoutine(Glide());
 }
 
-void ScrollView::OnDrag(const Finger& finger) { ScrollTo(Scrolled() + (horizontal ? -finger.delta.x : finger.delta.y)); }
+void ScrollView::OnDrag(const Finger& finger) {
+  ScrollTo(Scrolled() + (horizontal ? -finger.delta.x : finger.delta.y));
+}
 
 bool ScrollView::OnScroll(float notches) {
   ScrollTo(Scrolled() - notches * kUnitsPerNotch);

@@ -54,7 +54,8 @@ void TextField::BeginEditing() {
   Input::FingerChanged().Add(this, [this](const Finger& finger, Finger::Phase phase) {
     if (phase == Finger::Phase::down && !GetRect().ScreenArea().Contains(finger.position)) EndEditing();
   });
-  CallEvery("Blink", kBlinkTime, kBlinkTime, [this] { caret->GetObject().SetActive(!caret->GetObject().ActiveSelf()); });
+  CallEvery("Blink", kBlinkTime, kBlinkTime,
+            [this] { caret->GetObject().SetActive(!caret->GetObject().ActiveSelf()); });
   Present();
 }
 

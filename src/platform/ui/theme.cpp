@@ -25,7 +25,8 @@ std::optional<Color> Theme::ParseColor(std::string_view text) {
 }
 
 void DataCodec<UiColor>::Read(const DataReader& reader, UiColor& to) {
-  const std::optional<Color> color = reader.Value().IsString() ? Theme::ParseColor(reader.String()) : reader.As<Color>();
+  const std::optional<Color> color =
+      reader.Value().IsString() ? Theme::ParseColor(reader.String()) : reader.As<Color>();
   if (!color) reader.Fail("no such colour");
   to = *color;
 }

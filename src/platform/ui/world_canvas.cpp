@@ -26,7 +26,8 @@ void WorldCanvas::Describe(Type<WorldCanvas>& type) {
 void WorldCanvas::PaintAll(Overlay& overlay) {
   const Ref<Camera> camera = Camera::Main();
   if (!camera) return;
-  std::ranges::sort(*shown, std::greater(), [&](const auto& canvas) { return camera->WorldToScreen(canvas->Position()).z; });
+  std::ranges::sort(*shown, std::greater(),
+                    [&](const auto& canvas) { return camera->WorldToScreen(canvas->Position()).z; });
   for (const Ref<WorldCanvas>& canvas : *shown) {
     const Vec3 place = camera->WorldToScreen(canvas->Position());
     if (place.z < kNearest || place.z > canvas->range) continue;

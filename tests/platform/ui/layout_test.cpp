@@ -24,7 +24,8 @@ TEST_F(LayoutTest, AnchorsFollowTheWindowAndAMovedObject) {
 }
 
 TEST_F(LayoutTest, NestedLayoutsGrowWithTheirTextAndCloseGaps) {
-  Show(R"({"name": "Box", "rect": {"at": "topLeft", "size": [220, 0], "fit": "height"}, "layout": {"padding": 10, "spacing": 5},
+  Show(
+      R"({"name": "Box", "rect": {"at": "topLeft", "size": [220, 0], "fit": "height"}, "layout": {"padding": 10, "spacing": 5},
            "children": [{"name": "Words", "text": {"text": "one", "size": 20}},
                         {"rect": [0, 30], "layout": "row", "children": [{"name": "Fixed", "rect": [50, 0]}, {"name": "Rest", "rect": {"grow": 1}}]},
                         {"layout": {"kind": "grid", "cell": 90}, "children": [{"rect": 1}, {"rect": 1}, {"name": "Third", "rect": 1}]}]})");

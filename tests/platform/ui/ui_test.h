@@ -10,8 +10,9 @@ class UiTest : public PeerTest {
  protected:
   /// Shows a canvas with these children.
   void Show(std::string_view children, std::string_view components = "") {
-    AddContent("templates/test.json", fmt::format(R"({{"rect": "fill", "components": {{"Canvas": {{}}{}}}, "children": [{}]}})",
-                                                  components, children));
+    AddContent("templates/test.json",
+               fmt::format(R"({{"rect": "fill", "components": {{"Canvas": {{}}{}}}, "children": [{}]}})", components,
+                           children));
     root = Template("test").Instantiate();
     bed.Step();
   }

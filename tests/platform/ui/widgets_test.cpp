@@ -61,7 +61,8 @@ TEST_F(WidgetsTest, DraggingAListScrollsItInsteadOfClickingItsRow) {
 }
 
 TEST_F(WidgetsTest, PopupsAnswerByPositionAndQueuedOnesWaitTheirTurn) {
-  AddContent("templates/popups/Note.json", R"({"template": "popups/InfoPopup", "components": {"Popup": {"queued": true}}})");
+  AddContent("templates/popups/Note.json",
+             R"({"template": "popups/InfoPopup", "components": {"Popup": {"queued": true}}})");
   EXPECT_FALSE(Popup::Fetch("Missing"));
   for (const char* title : {"first", "second"}) Popup::Fetch("Note")->SetLabels({title, "", ""}).Show();
   std::vector<int> answers;
@@ -78,8 +79,9 @@ TEST_F(WidgetsTest, PopupsAnswerByPositionAndQueuedOnesWaitTheirTurn) {
 TEST_F(WidgetsTest, EventsLeadThroughTheScreenGraph) {
   AddContent("flow.json", R"({"start": "Play", "on": {"Death": "Dead"}, "states": {"Dead": {},
       "Play": {"show": ["Hud"], "on": {"Pause": "Paused"}}, "Paused": {"show": ["Hud", "Menu"], "on": {"Back": "Play"}}}})");
-  Show(R"({"name": "Hud", "template": "ui/button", "send": "Pause", "back": true}, {"name": "Menu", "template": "ui/screen"})",
-       R"(, "ScreenGraph": {"map": "flow"})");
+  Show(
+      R"({"name": "Hud", "template": "ui/button", "send": "Pause", "back": true}, {"name": "Menu", "template": "ui/screen"})",
+      R"(, "ScreenGraph": {"map": "flow"})");
   EXPECT_FALSE(screen.Shows("Menu"));
   screen.Key("Escape");
   EXPECT_TRUE(screen.Shows("Menu"));
