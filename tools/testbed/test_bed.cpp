@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/core/workers.h"
+#include "platform/net/network.h"
 #include "platform/scene/frame_loop.h"
 
 namespace df {
@@ -29,6 +30,7 @@ BedPeer& TestBed::AddPeer(std::string name) {
   const Peer::Scope scope = added.Enter();
   PeerRandom() = RandomSource(RandomSource(seed++).Bits());
   Clock::StepWallTimeFrom(kFirstDay + std::chrono::microseconds(std::llround(elapsed * 1e6)));
+  Network::Settings().transport = link;
   Log::SetPrinting(false);
   Log::Received().Add([this, &added, print = std::getenv("DEADFALL_LOG") != nullptr](const LogEntry& entry) {
     added.logged.push_back(entry);
@@ -47,6 +49,7 @@ void TestBed::RemovePeer(BedPeer& peer) {
 
 void TestBed::Step(double seconds) {
   elapsed += seconds;
+  link->Advance(seconds);
   for (const auto& peer : peers) {
     const Peer::Scope scope = peer->Enter();
     Workers::WaitUntilIdle();

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/peer.h"
+#include "testbed/memory_network.h"
 
 namespace df {
 
@@ -59,12 +60,16 @@ class TestBed {
   /// Steps until `done`, and tells whether that came within the time.
   [[nodiscard]] bool RunUntil(const std::function<bool()>& done, double seconds = 10);
 
+  /// The transport that every peer is given.
+  MemoryNetwork& Link() { return *link; }
+
   /// The errors that any peer has logged since the last call, each behind its peer's name.
   std::vector<std::string> TakeErrors() { return std::exchange(errors, {}); }
 
  private:
   std::uint64_t seed;
   double elapsed = 0;
+  std::shared_ptr<MemoryNetwork> link = std::make_shared<MemoryNetwork>();
   std::vector<std::string> errors;
   std::vector<std::unique_ptr<BedPeer>> peers;
 };

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/net/transport.h"
+
+namespace df {
+
+class NetworkObject;
+
+/// One client, as the server sees it and as it sees itself. On a host the two are the same object. Hold it by `Ref`:
+/// it is destroyed when the client has left.
+class Connection final : public Referable {
+ public:
+  int ClientId() const { return clientId; }
+
+  /// It has been welcomed and is not on its way out.
+  bool Active() const { return clientId >= 0 && !leaving; }
+
+  /// This process's own client.
+  bool IsLocal() const { return local; }
+  bool HasLoadedStartScenes() const { return ready; }
+
+  /// The first object that it was given, which is its player.
+  Ref<NetworkObject> FirstObject() const { return owned.empty() ? nullptr : owned.front(); }
+
+  /// Seconds for a message and its answer.
+  float RoundTrip() const { return roundTrip; }
+
+  /// On the server: ends the connection at the end of this frame. Nothing more from it is handled.
+  void Disconnect() { leaving = true; }
+
+  /// On the server: lets it observe the networked objects placed in an additive scene, or no longer.
+  void JoinScene(const std::string& name);
+  void LeaveScene(const std::string& name);
+
+  /// (connection, asServer): it has loaded the online scene. Raised once for each side that this process runs.
+  Event<Connection&, bool> loadedStartScenes;
+
+ private:
+  friend class NetworkClient;
+  friend class NetworkServer;
+  friend class Replicator;
+
+  void Queue(ByteView message, Channel channel = Channel::reliable);
+
+  /// Hands what is queued to the socket, and tells how many bytes that was.
+  std::size_t Transmit(Socket& socket);
+  std::vector<Bytes> TakeQueued();
+
+  /// Counts a frame without a word from the other end, and tells whether that has now gone on for `limit` seconds.
+  bool SilentFor(float limit);
+
+  int clientId = -1;
+  int link = -1;
+  bool local = false;
+  bool leaving = false;
+  bool reportedLoaded = false;
+  bool ready = false;
+  bool scenesChanged = false;
+  float silence = 0;
+  float roundTrip = 0;
+  float allowance = 0;  // messages that it may still send
+  Vec3 viewpoint;
+  std::set<std::string> scenes;
+  std::vector<Ref<NetworkObject>> owned;
+  std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
+};
+
+}  // namespace df

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/net/network_component.h"
+
+namespace df {
+
+/// Replicates its object's world pose, and optionally a body's yaw and a camera's yaw and pitch below it. The server
+/// writes it, or with `ownerWrites` the owning client, whose word the server takes at once and passes on. Other clients
+/// glide after it, and jump when it teleports. What rests sends nothing.
+class NetworkTransform final : public NetworkComponent {
+ public:
+  static void Describe(Type<NetworkTransform>& type);
+
+ private:
+  friend class NetworkClient;
+  friend class NetworkDriver;
+  friend class NetworkServer;
+
+  struct Pose {
+    bool operator==(const Pose&) const = default;
+
+    Vec3 position;
+    Quat rotation;
+    Vec3 angles;  // the body's yaw, the camera's yaw and its pitch, each relative to its parent
+  };
+
+  static void SendMoved();
+  static void Glide();
+  static void Receive(NetworkObject& object, WireReader& reader, Connection* sender);
+
+  void OnStartNetwork() override;
+  void OnPoseChanged() override;
+  void WriteSpawnState(WireWriter& writer) const override;
+  void ReadSpawnState(WireReader& reader) override;
+
+  bool Writes() const { return IsSpawned() && (IsServer() || (ownerWrites && IsOwner())); }
+  bool HasAngles() const { return body || camera; }
+  Pose Capture() const;
+  void Apply(const Pose& pose);
+  Bytes PoseMessage(const Pose& pose) const;
+  Pose ReadPose(WireReader& reader) const;
+  void Take(const Pose& pose, int rate);
+
+  // Each tells whether it wants another turn.
+  bool SendStep();
+  bool GlideStep();
+
+  bool ownerWrites = false;
+  Ref<Object> body;
+  Ref<Object> camera;
+  int fastestRate = 0;         // it is sent at most every 2^rate ticks
+  float teleportDistance = 8;  // metres in one step that count as a teleport
+
+  Pose sent;
+  int ticksAtRest = 0;
+  bool moving = false;
+
+  Pose glideFrom;
+  Pose glideTo;
+  float glideTime = 0;
+  float glideDuration = 0;
+  bool gliding = false;
+
+  std::optional<std::uint16_t> lastHeardTick;
+  double lastHeardTime = 0;
+};
+
+}  // namespace df

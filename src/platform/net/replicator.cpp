@@ -1,0 +1,214 @@
+#include "platform/net/replicator.h"
+
+#include "platform/net/protocol.h"
+#include "platform/scene/scene.h"
+
+namespace df {
+namespace {
+
+using protocol::Message;
+
+/// An observer keeps an object a little beyond where it gains it, so that one on the border does not flicker.
+constexpr float kKeepingReach = 1.15f;
+constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
+
+/// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
+constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
+
+PeerLocal<Replicator> current;
+
+int PoseRate(float squaredDistance) {
+  const auto beyond = [squaredDistance](float distance) { return squaredDistance > distance * distance; };
+  return static_cast<int>(std::ranges::count_if(kPoseRateDistances, beyond));
+}
+
+}  // namespace
+
+Replicator& Replicator::Current() { return *current; }
+
+Ref<NetworkObject> Replicator::Find(int id) const {
+  const auto found = replicas.find(id);
+  return found == replicas.end() ? nullptr : found->second->object;
+}
+
+std::vector<Ref<NetworkObject>> Replicator::Objects() const {
+  std::vector<Ref<NetworkObject>> objects;
+  for (const auto& [id, replica] : replicas) objects.push_back(replica->object);
+  return objects;
+}
+
+void Replicator::Add(NetworkObject& object, Connection* owner) {
+  const auto replica = std::make_shared<Replica>();
+  replica->id = ++lastId;
+  replica->object = object;
+  replica->owner = owner;
+  replica->viewDistance = object.viewDistance;
+  const Scene& scene = object.GetObject().GetScene();
+  if (&scene != &Scenes::Main() && Scenes::Find(scene.Name())) replica->scene = scene.Name();
+
+  object.replica = replicas[replica->id] = replica;
+  object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
+  if (owner) owner->owned.emplace_back(object);
+  outbox.push_back({Entry::Kind::spawn, replica});
+}
+
+void Replicator::Retire(NetworkObject& object) {
+  PostChanges();
+  const std::shared_ptr<Replica> replica = std::move(object.replica);
+  if (!replica->announced) {
+    replica->lastPosition = object.Position();
+    replica->lastSpawnMessage = {SpawnMessage(object, false), SpawnMessage(object, true)};
+    if (std::ranges::any_of(viewers, &Connection::IsLocal)) handedOver[replica->id] = object;
+  }
+  if (replica->owner) std::erase(replica->owner->owned, replica->object);
+  replica->object = nullptr;
+  replicas.erase(replica->id);
+  outbox.push_back({Entry::Kind::despawn, replica, protocol::Make(Message::despawn, replica->id, true)});
+}
+
+void Replicator::MarkChanged(NetworkObject& object) {
+  if (object.replica && !std::exchange(object.replica->changed, true)) changed.push_back(object.replica);
+}
+
+void Replicator::Post(const NetworkObject& object, Connection* target, Bytes message) {
+  if (!object.replica) return;
+  PostChanges();
+  outbox.push_back({target ? Entry::Kind::toOne : Entry::Kind::toAll, object.replica, std::move(message), {}, target});
+}
+
+void Replicator::PostChanges() {
+  for (const std::shared_ptr<Replica>& replica : std::exchange(changed, {})) {
+    replica->changed = false;
+    NetworkObject* object = replica->object.Get();
+    if (!object) continue;
+    const auto message = [&](bool forOwner) {
+      WireWriter writer{protocol::Make(Message::state, replica->id)};
+      return object->WriteState(writer, forOwner, false) ? std::move(writer.bytes) : Bytes();
+    };
+    if (replica->announced) {
+      outbox.push_back({Entry::Kind::toAll, replica, message(false), replica->owner ? message(true) : Bytes()});
+    }
+    object->ForgetChanges();
+  }
+}
+
+void Replicator::Flush() {
+  PostChanges();
+  for (const Entry& entry : std::exchange(outbox, {})) Deliver(entry);
+  for (Connection* viewer : viewers) {
+    if (std::exchange(viewer->scenesChanged, false)) UpdateView(*viewer, true);
+  }
+}
+
+void Replicator::Deliver(const Entry& entry) {
+  Replica& replica = *entry.replica;
+  if (entry.kind == Entry::Kind::spawn) {
+    replica.announced = true;
+    for (Connection* viewer : viewers) {
+      if (ShouldObserve(replica, *viewer, 1)) Show(replica, *viewer);
+    }
+  } else if (entry.kind == Entry::Kind::toOne) {
+    if (entry.target && replica.ObservedBy(*entry.target)) entry.target->Queue(entry.message);
+  } else {
+    for (Connection* observer : replica.observers) {
+      const Bytes& message =
+          replica.owner == observer && !entry.ownerMessage.empty() ? entry.ownerMessage : entry.message;
+      if (!message.empty()) observer->Queue(message);
+    }
+  }
+}
+
+Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
+  const std::uint32_t placement = object.GetObject().PlacementId();
+  const std::uint32_t source = placement != 0 ? object.sceneKey : object.TemplateId();
+  const Quat rotation = object.Rotation();
+  WireWriter writer{protocol::Make(Message::spawn, object.objectId, object.ownerId, placement, source,
+                                   object.Position(), Vec3(rotation.x, rotation.y, rotation.z), rotation.w)};
+  object.WriteState(writer, forOwner, true);
+  return std::move(writer.bytes);
+}
+
+void Replicator::Show(Replica& replica, Connection& connection) {
+  const bool forOwner = replica.owner == &connection;
+  replica.observers.push_back(&connection);
+  connection.Queue(replica.object ? SpawnMessage(*replica.object, forOwner) : replica.lastSpawnMessage[forOwner]);
+  if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
+}
+
+Ref<NetworkObject> Replicator::TakeHandedOver(int id) {
+  const auto entry = handedOver.extract(id);
+  return entry ? entry.mapped() : nullptr;
+}
+
+// A host's client shares the server's objects, so there is nothing to spare it.
+bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach) {
+  if (connection.IsLocal() || replica.owner == &connection) return true;
+  if (!replica.scene.empty() && !connection.scenes.contains(replica.scene)) return false;
+  if (replica.viewDistance <= 0) return true;
+  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
+  reach *= replica.viewDistance;
+  return !connection.owned.empty() && SquaredLength(position - connection.viewpoint) <= reach * reach;
+}
+
+void Replicator::AddViewer(Connection& connection) {
+  Flush();
+  viewers.push_back(&connection);
+  UpdateView(connection, true);
+}
+
+void Replicator::RemoveViewer(Connection& connection) {
+  std::erase(viewers, &connection);
+  for (const auto& [id, replica] : replicas) std::erase(replica->observers, &connection);
+  for (const Entry& entry : outbox) std::erase(entry.replica->observers, &connection);
+  if (connection.IsLocal()) handedOver.clear();
+}
+
+void Replicator::UpdateViews(std::uint32_t tick) {
+  for (Connection* viewer : viewers) {
+    if (viewer->IsLocal()) continue;
+    UpdateViewpoint(*viewer);
+    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) UpdateView(*viewer, false);
+  }
+}
+
+void Replicator::UpdateViewpoint(Connection& connection) {
+  if (const Ref<NetworkObject> first = connection.FirstObject()) connection.viewpoint = first->Position();
+}
+
+// The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
+void Replicator::UpdateView(Connection& connection, bool everything) {
+  UpdateViewpoint(connection);
+  for (const auto& [id, replica] : replicas) {
+    if (!everything && replica->viewDistance <= 0) continue;
+    const bool observing = replica->ObservedBy(connection);
+    if (ShouldObserve(*replica, connection, observing ? kKeepingReach : 1) == observing) continue;
+    if (observing) {
+      std::erase(replica->observers, &connection);
+      connection.Queue(protocol::Make(Message::despawn, id, false));
+    } else {
+      Show(*replica, connection);
+    }
+  }
+}
+
+// The message's last byte is the rate, from which the receiver knows how long to glide.
+void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
+                          bool skipOwner) {
+  const Replica& replica = *object.replica;
+  const Vec3 position = object.Position();
+  for (Connection* observer : replica.observers) {
+    if (observer->IsLocal() || (skipOwner && replica.owner == observer)) continue;
+    const int rate = std::max(fastestRate, PoseRate(SquaredLength(position - observer->viewpoint)));
+    if (tick % (1u << rate) != 0) continue;
+    message.back() = static_cast<std::uint8_t>(rate);
+    observer->Queue(message, Channel::unreliable);
+  }
+}
+
+void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner) {
+  for (Connection* observer : object.replica->observers) {
+    if (!observer->IsLocal() && !(skipOwner && object.owner == observer)) observer->Queue(message);
+  }
+}
+
+}  // namespace df

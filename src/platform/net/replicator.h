@@ -1,0 +1,87 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/net/network_object.h"
+
+namespace df {
+
+/// One spawn of an object, as the server keeps track of it. It lasts until its despawn has been sent.
+struct Replica {
+  bool ObservedBy(const Connection& connection) const { return std::ranges::count(observers, &connection) > 0; }
+
+  int id = 0;
+  Ref<NetworkObject> object;  // empty once despawned
+  Ref<Connection> owner;
+  std::string scene;  // the additive scene that observers must be members of
+  float viewDistance = 0;
+  std::vector<Connection*> observers;
+  bool announced = false;
+  bool changed = false;
+
+  // What is left of an object that was despawned before it had been announced.
+  Vec3 lastPosition;
+  std::array<Bytes, 2> lastSpawnMessage;  // for others, for the owner
+};
+
+/// The server's knowledge of who sees what. It keeps a frame's spawns, values, calls and despawns in one order and
+/// sends them at the frame's end, when new objects have been placed and filled.
+class Replicator {
+ public:
+  static Replicator& Current();
+
+  Ref<NetworkObject> Find(int id) const;
+  std::vector<Ref<NetworkObject>> Objects() const;
+
+  void Add(NetworkObject& object, Connection* owner);
+  void Retire(NetworkObject& object);
+  void MarkChanged(NetworkObject& object);
+
+  /// Queues a message for one observer, or with null for all, behind every value that has been set so far.
+  void Post(const NetworkObject& object, Connection* target, Bytes message);
+
+  void AddViewer(Connection& connection);
+  void RemoveViewer(Connection& connection);
+  void Flush();
+
+  /// Each tick a share of the clients gains the objects it has come near and loses those it has left.
+  void UpdateViews(std::uint32_t tick);
+
+  /// Sends a pose to the observers that are due for one: the further away, the less often.
+  void SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
+  void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
+
+  /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
+  Ref<NetworkObject> TakeHandedOver(int id);
+
+ private:
+  struct Entry {
+    enum class Kind { spawn, toAll, toOne, despawn };
+
+    Kind kind;
+    std::shared_ptr<Replica> replica;
+    Bytes message;
+    Bytes ownerMessage;  // where the owner's differs
+    Ref<Connection> target;
+  };
+
+  static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
+  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach);
+  static void UpdateViewpoint(Connection& connection);
+
+  void PostChanges();
+  void Deliver(const Entry& entry);
+  void Show(Replica& replica, Connection& connection);
+  void UpdateView(Connection& connection, bool everything);
+
+  std::map<int, std::shared_ptr<Replica>> replicas;
+  std::vector<Connection*> viewers;
+  std::vector<std::shared_ptr<Replica>> changed;
+  std::vector<Entry> outbox;
+  std::map<int, Ref<NetworkObject>> handedOver;
+  int lastId = 0;
+};
+
+}  // namespace df

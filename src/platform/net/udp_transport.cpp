@@ -1,0 +1,133 @@
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/net/protocol.h"
+#include "platform/net/transport.h"
+
+namespace df {
+namespace {
+
+constexpr std::size_t kChannelCount = 2;
+
+/// Silence is judged above the transport. This only has to be longer than any time-out set there.
+constexpr enet_uint32 kGiveUpAfterMs = 120'000;
+
+/// Answered with itself, so that a forged sender gains nothing by it.
+constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
+
+std::optional<ENetAddress> Resolve(const std::string& name, std::uint16_t port) {
+  static const bool ready = enet_initialize() == 0;
+  ENetAddress address{ENET_HOST_ANY, port};
+  if (!ready || (!name.empty() && enet_address_set_host(&address, name.c_str()) != 0)) return std::nullopt;
+  return address;
+}
+
+void SendProbe(ENetSocket socket, const ENetAddress& to) {
+  const ENetBuffer buffer{const_cast<char*>(kProbe.data()), kProbe.size()};
+  enet_socket_send(socket, &to, &buffer, 1);
+}
+
+int AnswerProbe(ENetHost* host, ENetEvent*) {
+  if (std::string_view(reinterpret_cast<char*>(host->receivedData), host->receivedDataLength) != kProbe) return 0;
+  SendProbe(host->socket, host->receivedAddress);
+  return 1;
+}
+
+class UdpSocket final : public Socket {
+ public:
+  UdpSocket(ENetHost* host, std::size_t maxPacket) : host(host) {
+    host->maximumPacketSize = protocol::kMaxServerPacket;
+    host->maximumWaitingData = 4 * maxPacket;
+  }
+
+  ~UdpSocket() override {
+    while (!peers.empty()) Close(peers.begin()->first);
+    enet_host_destroy(host);
+  }
+
+  std::optional<Notice> Poll() override {
+    for (ENetEvent event; enet_host_service(host, &event, 0) > 0;) {
+      const int link = event.peer->incomingPeerID;
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        enet_peer_timeout(event.peer, 0, kGiveUpAfterMs, kGiveUpAfterMs);
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 1, 0);  // never drops by choice
+        peers[link] = event.peer;
+        return Notice{Notice::Kind::connected, link};
+      }
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        peers.erase(link);
+        return Notice{Notice::Kind::disconnected, link};
+      }
+      Notice notice{Notice::Kind::received, link, {event.packet->data, event.packet->data + event.packet->dataLength}};
+      enet_packet_destroy(event.packet);
+      if (peers.contains(link)) return notice;
+    }
+    return std::nullopt;
+  }
+
+  void Send(int link, Channel channel, ByteView bytes) override {
+    const auto peer = peers.find(link);
+    if (peer == peers.end()) return;
+    const enet_uint32 flags = channel == Channel::reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (enet_peer_send(peer->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+  }
+
+  void Flush() override { enet_host_flush(host); }
+
+  void Close(int link) override {
+    const auto peer = peers.extract(link);
+    if (!peer) return;
+    Flush();
+    enet_peer_disconnect_now(peer.mapped(), 0);
+  }
+
+ private:
+  ENetHost* host;
+  std::unordered_map<int, ENetPeer*> peers;
+};
+
+class UdpTransport final : public Transport {
+ public:
+  std::unique_ptr<Socket> Listen(const std::string& name, std::uint16_t& port, int maxLinks) override {
+    const std::optional<ENetAddress> address = Resolve(name, port);
+    const auto links = static_cast<std::size_t>(std::min<int>(maxLinks, ENET_PROTOCOL_MAXIMUM_PEER_ID));
+    ENetHost* host = address ? enet_host_create(&*address, links, kChannelCount, 0, 0) : nullptr;
+    if (!host) return nullptr;
+    host->intercept = AnswerProbe;
+    port = host->address.port;
+    return std::make_unique<UdpSocket>(host, protocol::kMaxClientPacket);
+  }
+
+  std::unique_ptr<Socket> Connect(const std::string& name, std::uint16_t port) override {
+    const std::optional<ENetAddress> address = Resolve(name, port);
+    ENetHost* host = address ? enet_host_create(nullptr, 1, kChannelCount, 0, 0) : nullptr;
+    if (!host) return nullptr;
+    auto socket = std::make_unique<UdpSocket>(host, protocol::kMaxServerPacket);
+    if (!enet_host_connect(host, &*address, kChannelCount, 0)) return nullptr;
+    return socket;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Transport> MakeUdpTransport() { return std::make_shared<UdpTransport>(); }
+
+std::optional<std::chrono::milliseconds> ProbeUdpServer(const std::string& name, std::uint16_t port,
+                                                        std::chrono::milliseconds patience) {
+  const std::optional<ENetAddress> address = Resolve(name, port);
+  const ENetSocket socket = address ? enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM) : ENET_SOCKET_NULL;
+  if (socket == ENET_SOCKET_NULL) return std::nullopt;
+  const auto sent = std::chrono::steady_clock::now();
+  SendProbe(socket, *address);
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+  enet_socket_wait(socket, &condition, static_cast<enet_uint32>(patience.count()));
+  enet_socket_destroy(socket);
+  if (condition != ENET_SOCKET_WAIT_RECEIVE) return std::nullopt;
+  return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+}
+
+}  // namespace df

@@ -1,0 +1,359 @@
+#include "platform/net/network.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/core/random.h"
+#include "platform/net/replicated_list.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+#include "support/peer_test.h"
+
+namespace df {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Notes = std::vector<std::string>;
+
+PeerLocal<Notes> notes;
+
+template <class... Args>
+void Note(fmt::format_string<Args...> format, Args&&... args) {
+  notes->push_back(fmt::format(format, std::forward<Args>(args)...));
+}
+
+/// A till that its owner pays into.
+class Till final : public NetworkComponent {
+ public:
+  Command<int> CmdPay{this, &Till::OnCmdPay};
+  ObserversCall<std::string> RpcRing{this, &Till::OnRpcRing};
+  TargetCall<int> TargetReceipt{this, &Till::OnTargetReceipt};
+  Replicated<int> total{this, 0, &Till::OnTotal};
+  Replicated<std::map<int, int>> secrets{this, {}, Audience::owner};
+  ReplicatedList<int> payments{this, &Till::OnPayments};
+
+ private:
+  void OnCmdPay(Connection& sender, int amount) {
+    total += amount;
+    payments.Add(amount);
+    secrets = {{sender.ClientId(), amount}};
+    RpcRing("ding");
+    TargetReceipt(amount);
+  }
+
+  void OnRpcRing(const std::string& sound) { Note("{} at {}", sound, *total); }
+  void OnTargetReceipt(int amount) { Note("receipt {}", amount); }
+  void OnTotal(int before, int after, bool asServer) {
+    Note("{} total {}>{}", asServer ? "server" : "client", before, after);
+  }
+  void OnStartClient() override { Note("start{}", IsOwner() ? " as owner" : ""); }
+  void OnStopClient() override { Note("stop"); }
+
+  void OnPayments(ListOperation operation, int index, int before, int after, bool asServer) {
+    if (!asServer) Note("{} [{}] {}>{}", EnumName(operation), index, before, after);
+  }
+};
+
+class Vanisher final : public NetworkComponent {
+  void OnStartClient() override { Destroy(); }
+};
+
+class OnePool final : public NetworkObjectPool {
+  NetworkObject& RetrieveObject(int templateId, Vec3 position, Quat rotation, bool) override {
+    if (!kept) return *NetworkObject::TemplateWithId(templateId).Instantiate(position, rotation).Get<NetworkObject>();
+    kept->GetObject().SetActive(true);
+    return *std::exchange(kept, nullptr);
+  }
+
+  void StoreObject(NetworkObject& object, bool) override {
+    object.GetObject().SetActive(false);
+    object.ResetForReuse();
+    kept = object;
+  }
+
+  Ref<NetworkObject> kept;
+};
+
+REGISTER_COMPONENT(Till);
+REGISTER_COMPONENT(Vanisher);
+
+struct Greeting {
+  static void Describe(auto& type) { type.Field("name", &Greeting::name); }
+  std::string name;
+};
+
+const Notes kOwnerSees{"start as owner", "client total 0>7", "add [0] 0>7", "ding at 7", "receipt 7"};
+
+class NetworkTest : public BedTest {
+ protected:
+  NetworkTest() {
+    AddContent("scenes/Field.json", R"({"objects": []})");
+    AddContent("scenes/Menu.json", R"({"objects": []})");
+    AddContent("scenes/Cellar.json",
+               R"({"objects": [{"name": "Safe", "components": {"NetworkObject": {}, "Till": {}}}]})");
+    AddContent("templates/till.json", R"({"children": [{"name": "Eyes"}], "components":
+      {"NetworkObject": {}, "Vanisher": {}, "Till": {}, "NetworkTransform": {"ownerWrites": true, "camera": "Eyes"}}})");
+    AddContent(
+        "templates/coin.json",
+        R"({"components": {"NetworkObject": {"viewDistance": 50, "pooled": true}, "Till": {}, "NetworkTransform": {}}})");
+  }
+
+  /// Gives each client that greets it a till.
+  void Serve() {
+    Network::Settings().onlineScene = "Field";
+    Network::Server().OnBroadcast<Greeting>(&owner, [](Connection& from, const Greeting&) {
+      from.loadedStartScenes.Add([](Connection& loaded, bool asServer) {
+        if (asServer) Network::Server().Spawn(Template("till").Instantiate(), loaded);
+      });
+    });
+    ASSERT_TRUE(Network::Server().Start());
+  }
+
+  static void Connect() {
+    Network::Settings().offlineScene = "Menu";
+    Network::Client().stateChanged.Add([](ConnectionState state) {
+      if (state == ConnectionState::started) Network::Client().Broadcast(Greeting{"hello"});
+    });
+    Network::Client().Start();
+  }
+
+  static Ref<Till> OwnTill() {
+    const Ref<Connection> local = Network::Client().LocalConnection();
+    return local && local->FirstObject() ? local->FirstObject()->Get<Till>() : nullptr;
+  }
+
+  static Ref<Till> TillOn(BedPeer& peer, int id) {
+    return peer.Do([id] { return NetworkObject::Find(id) ? NetworkObject::Find(id)->Get<Till>() : nullptr; });
+  }
+
+  static Notes Take(BedPeer& peer) {
+    return peer.Do([] { return std::exchange(*notes, {}); });
+  }
+
+  BedPeer& AddServer() {
+    BedPeer& server = bed.AddPeer("server");
+    server.Do([this] { Serve(); });
+    return server;
+  }
+
+  BedPeer& AddClient() {
+    BedPeer& client = bed.AddPeer("client");
+    client.Do(Connect);
+    bed.Run(1.5);
+    return client;
+  }
+
+  Referable owner;
+};
+
+TEST_F(NetworkTest, CallsAndValuesReachTheRightClientsInOrder) {
+  BedPeer& server = AddServer();
+  BedPeer& first = AddClient();
+  const Ref<Till> till = first.Do(OwnTill);
+  first.Do([&] { till->CmdPay(7); });
+  bed.Run(0.2);
+  EXPECT_EQ(Take(first), kOwnerSees);
+  EXPECT_THAT(Take(server), ElementsAre("server total 0>7"));
+  EXPECT_EQ(till->secrets->at(0), 7);
+
+  BedPeer& late = AddClient();
+  EXPECT_THAT(Take(late), ElementsAre("client total 0>7", "add [0] 0>7", "start", "start as owner"));
+  const Ref<Till> seen = TillOn(late, till->ObjectId());
+  late.Do([&] { seen->CmdPay(1000); });
+  first.Do([&] { till->CmdPay(1); });
+  bed.Run(0.2);
+  EXPECT_THAT(Take(late), ElementsAre("client total 7>8", "add [1] 0>1", "ding at 8"));
+  EXPECT_THAT(*seen->secrets, IsEmpty());
+}
+
+TEST_F(NetworkTest, AHostRunsBothSidesOnOneObject) {
+  BedPeer& host = AddServer();
+  const Peer::Scope scope = host.Enter();
+  Connect();
+  bed.Run(0.5);
+  const Ref<Till> till = OwnTill();
+  till->CmdPay(7);
+  EXPECT_EQ(till->total, 0);
+  bed.Run(0.1);
+  Notes expected = kOwnerSees;
+  expected.insert(expected.begin() + 1, "server total 0>7");
+  EXPECT_EQ(Take(host), expected);
+  EXPECT_EQ(till->payments.Count(), 1);
+
+  till->RpcRing("last");
+  till->Despawn();
+  bed.Step();
+  EXPECT_THAT(Take(host), ElementsAre("last at 7", "stop"));
+  EXPECT_FALSE(till);
+
+  Network::Client().Stop();
+  bed.Run(0.2);
+  EXPECT_EQ(Scenes::Main().Name(), "Field");
+  Network::Server().Stop();
+  bed.Run(0.2);
+  EXPECT_EQ(Scenes::Main().Name(), "Menu");
+}
+
+TEST_F(NetworkTest, TheSameExchangeWorksBetweenTwoProcessesOverUdp) {
+  const auto runUntil = [this](const std::function<bool()>& done) {
+    for (int frame = 0; frame < 60'000 && !done(); ++frame) {
+      bed.Step(0.001);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  int portPipe[2];
+  ASSERT_EQ(pipe(portPipe), 0);
+  const pid_t child = fork();
+  const Peer::Scope scope = bed.AddPeer("udp").Enter();
+  NetworkSettings& settings = Network::Settings();
+  settings = {.listenAddress = "127.0.0.1", .port = 0};
+
+  if (child == 0) {
+    Serve();
+    const bool served = write(portPipe[1], &settings.port, 2) == 2 && runUntil([] { return !notes->empty(); }) &&
+                        runUntil([] { return Network::Server().Clients().empty(); });
+    _exit(served ? 0 : 1);
+  }
+  ASSERT_EQ(read(portPipe[0], &settings.port, 2), 2);
+  EXPECT_TRUE(ProbeUdpServer("127.0.0.1", settings.port, std::chrono::seconds(30)));
+  EXPECT_FALSE(Network::Server().Start()) << "the port is taken";
+  Connect();
+  ASSERT_TRUE(runUntil([] { return bool(OwnTill()); }));
+  OwnTill()->CmdPay(7);
+  runUntil([] { return notes->size() == kOwnerSees.size(); });
+  EXPECT_EQ(*notes, kOwnerSees);
+  Network::Client().Stop();
+  bed.Step();
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(NetworkTest, ASpawnIsFilledAfterwardsAndAPooledCopyStartsAfresh) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  for (BedPeer* peer : {&server, &client}) peer->Do([] { Network::Pool() = Object::Create("Pool").Add<OnePool>(); });
+  Take(client);
+  const Peer::Scope scope = server.Enter();
+  const auto spawn = [] {
+    const Ref<Till> coin = Network::Retrieve(Template("coin"), {900, 0, 0}).Get<Till>();
+    Network::Server().Spawn(coin->GetObject());
+    coin->GetObject().SetPosition({3, 0, 0});
+    return coin;
+  };
+  const Ref<Till> brief = spawn();
+  brief->RpcRing("early");
+  brief->total = 5;
+  brief->payments.Add(5);
+  brief->Despawn();
+  const Ref<Till> again = spawn();
+  bed.Run(0.1);
+  EXPECT_THAT(Take(client), ElementsAre("client total 0>5", "add [0] 0>5", "start", "early at 5", "stop", "start"));
+  EXPECT_EQ(again, brief);
+  EXPECT_FALSE(brief.SameUse());
+  EXPECT_EQ(TillOn(client, again->ObjectId())->payments.Count(), 0);
+}
+
+TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  const Peer::Scope scope = server.Enter();
+  const Ref<Till> coin = Template("coin").Instantiate({200, 0, 0}, {}).Get<Till>();
+  Network::Server().Spawn(coin->GetObject());
+  for (BedPeer* peer : {&server, &client}) peer->Do([] { Scenes::Load("Cellar", Scenes::Mode::additive); });
+  bed.Run(1);
+  const Ref<Till> safe = Scenes::FindObject("Safe")->Get<Till>();
+  safe->total = 3;
+  EXPECT_FALSE(TillOn(client, coin->ObjectId()) || TillOn(client, safe->ObjectId()));
+
+  Network::Server().FindClient(0)->JoinScene("Cellar");
+  client.Do([] { OwnTill()->GetObject().SetPosition({180, 0, 0}); });
+  bed.Run(1);
+  EXPECT_TRUE(TillOn(client, coin->ObjectId()));
+  EXPECT_EQ(TillOn(client, safe->ObjectId())->total, 3);
+
+  coin->GetObject().SetPosition({});
+  bed.Run(1);
+  EXPECT_FALSE(TillOn(client, coin->ObjectId()));
+}
+
+TEST_F(NetworkTest, TheOwnersMovementArrivesSmoothlyOverABadLinkAndRestIsSilent) {
+  bed.Link().delay = 0.075;
+  bed.Link().loss = 0.1f;
+  BedPeer& server = AddServer();
+  BedPeer& mover = AddClient();
+  BedPeer& watcher = AddClient();
+  Object& own = mover.Do(OwnTill)->GetObject();
+  const Object& seen = TillOn(watcher, own.Get<Till>()->ObjectId())->GetObject();
+  for (int frame = 1; frame <= 120; ++frame) {
+    const float before = seen.Position().x;
+    mover.Do([&] { own.SetPosition({frame * 0.1f, 0, 0}); });
+    bed.Step();
+    EXPECT_THAT(seen.Position().x - before, testing::AllOf(testing::Ge(0), testing::Lt(0.25f)));
+  }
+  bed.Run(1);
+  mover.Do([&] { own.Find("Eyes")->SetLocalEuler({-20, 135, 0}); });
+  bed.Run(1);
+  EXPECT_NEAR(seen.Position().x, 12, 0.01);
+  EXPECT_LT(Angle(seen.Find("Eyes")->Rotation(), own.Find("Eyes")->Rotation()), 0.1f);
+  EXPECT_NEAR(mover.Do([] { return Network::Client().LocalConnection()->RoundTrip(); }), 0.17, 0.04);
+
+  const auto sent = [&] { return server.Do([] { return Network::Server().BytesSent(); }); };
+  const std::uint64_t before = sent();
+  bed.Run(2);
+  EXPECT_LT(sent() - before, 100) << "only the answers to pings";
+}
+
+TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
+  const std::function<void(BedPeer&, BedPeer&)> ways[] = {
+      [](BedPeer&, BedPeer& client) { client.Do([] { Network::Client().Stop(); }); },
+      [](BedPeer& server, BedPeer&) { server.Do([] { Network::Server().Clients()[0]->Disconnect(); }); },
+      [this](BedPeer&, BedPeer&) { bed.Link().cut = true; },
+      [](BedPeer& server, BedPeer&) { server.Do([] { Network::Server().Stop(); }); },
+  };
+  BedPeer& server = AddServer();
+  server.Do([] {
+    Network::Server().clientStateChanged.Add([](Connection& client, ConnectionState state) {
+      if (state == ConnectionState::stopped) Note("stopped {}", client.FirstObject()->IsSpawned());
+    });
+    Network::Server().destroyingClientObjects.Add(
+        [](Connection& client) { Note("last {}", bool(client.FirstObject())); });
+  });
+  for (const auto& leave : ways) {
+    BedPeer& client = AddClient();
+    leave(server, client);
+    bed.Run(17, 0.1);
+    bed.Link().cut = false;
+    EXPECT_THAT(Take(server), ElementsAre("stopped true", "last true"));
+    EXPECT_FALSE(server.Do(Scenes::FindComponent<Till>));
+    EXPECT_EQ(client.Do([] { return Scenes::Main().Name(); }), "Menu");
+  }
+}
+
+TEST_F(NetworkTest, AFullServerTurnsAwayAndRandomMessagesDoNoHarm) {
+  BedPeer& server = AddServer();
+  server.Do([] { Network::Settings().maxClients = 2; });
+  BedPeer& honest = AddClient();
+  BedPeer& hostile = AddClient();
+  EXPECT_EQ(AddClient().Do([] { return Network::Client().State(); }), ConnectionState::stopped);
+
+  RandomSource random(3);
+  for (int i = 0; i < 20'000; ++i) {
+    Bytes message(random.Int(0, 24));
+    for (std::uint8_t& byte : message) byte = static_cast<std::uint8_t>(random.Int(0, random.Int(0, 2) ? 12 : 256));
+    hostile.Do([&] { Network::Client().Send(message, Channel::reliable); });
+    if (i % 50 == 0) bed.Step();
+  }
+  honest.Do([] { OwnTill()->CmdPay(7); });
+  bed.Run(0.2);
+  EXPECT_THAT(Take(honest), Contains("receipt 7"));
+  EXPECT_EQ(honest.Do(OwnTill)->total, 7);
+}
+
+}  // namespace
+}  // namespace df
