@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/model/model.h"
 #include "platform/physics/collider.h"
 
 namespace df {
@@ -9,8 +10,9 @@ namespace df {
 /// Triangles with a search tree, which any number of colliders can share.
 class CollisionMesh {
  public:
-  /// The mesh of the node "Collision" of "models/<name>.glb", or of the whole model if it has no such node.
-  static std::shared_ptr<const CollisionMesh> OfModel(const std::string& name);
+  /// The mesh of one node of a model, in the model's space. Without a node: all its collision nodes, or all that is
+  /// drawn if it has none.
+  static std::shared_ptr<const CollisionMesh> OfModel(const std::string& name, const std::string& node = {});
 
   CollisionMesh(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices);
   ~CollisionMesh();
@@ -30,12 +32,13 @@ class CollisionMesh {
   std::unique_ptr<Tree> tree;
 };
 
-/// The surface of a "model" (see `CollisionMesh::OfModel`). It is hollow, and rays see only its front faces. On a
+/// The surface of a "model", or of its "node" (see `CollisionMesh::OfModel`). It is hollow, and rays see only its front faces. On a
 /// simulated body it counts as its bounding box.
 class MeshCollider final : public Collider {
  public:
   static void Describe(Type<MeshCollider>& type);
 
+  void SetModel(ModelRef newModel, std::string newNode = {});
   void SetMesh(std::shared_ptr<const CollisionMesh> newMesh);
   Primitive BoundingBox() const;
 
@@ -44,9 +47,10 @@ class MeshCollider final : public Collider {
   void VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const override;
 
  private:
-  const CollisionMesh* Mesh() const;
+  const CollisionMesh* GetMesh() const;
 
-  std::string model;
+  ModelRef model;
+  std::string node;
   mutable std::shared_ptr<const CollisionMesh> mesh;
 };
 

@@ -1,0 +1,116 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace df {
+
+REGISTER_COMPONENT(BoxCollider);
+REGISTER_COMPONENT(SphereCollider);
+REGISTER_COMPONENT(CapsuleCollider);
+
+void Collider::Describe(Type<Collider>& type) {
+  type.Field("isTrigger", &Collider::isTrigger);
+  type.Field("notices", &Collider::notices);
+}
+
+void Collider::SetTrigger(bool on) {
+  if (std::exchange(isTrigger, on) != on) ShapeChanged();
+}
+
+void Collider::SetNoticedLayers(LayerMask layers) {
+  notices = layers;
+  ShapeChanged();
+}
+
+Ref<Rigidbody> Collider::AttachedBody() const { return GetObject().GetInParents<Rigidbody>(); }
+
+Vec3 Collider::ClosestPoint(Vec3 point) const {
+  std::optional<Vec3> closest;
+  VisitNear(WorldBounds(), [&](const Primitive& piece) {
+    const Vec3 candidate = piece.ClosestPoint(point);
+    if (!closest || Distance(candidate, point) < Distance(*closest, point)) closest = candidate;
+  });
+  return closest.value_or(point);
+}
+
+void Collider::VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const {
+  VisitNear({glm::min(from, to), glm::max(from, to)}, visit);
+}
+
+void Collider::OnEnable() {
+  WatchPose();
+  PhysicsWorld::Current().Add(*this);
+}
+
+void Collider::OnDisable() { PhysicsWorld::Current().Remove(*this); }
+void Collider::OnLayerChanged() { PhysicsWorld::Current().Refile(*this); }
+void Collider::OnAncestryChanged() { ShapeChanged(); }
+void Collider::OnPoseChanged() { PhysicsWorld::Current().Moved(*this); }
+
+void Collider::ShapeChanged() {
+  if (Running()) PhysicsWorld::Current().Reshape(*this);
+}
+
+void ConvexCollider::Describe(Type<ConvexCollider>& type) {
+  type.Base<Collider>();
+  type.Field("center", &ConvexCollider::center);
+}
+
+void ConvexCollider::SetCenter(Vec3 localPoint) {
+  if (std::exchange(center, localPoint) != localPoint) ShapeChanged();
+}
+
+void BoxCollider::Describe(Type<BoxCollider>& type) {
+  type.Base<ConvexCollider>();
+  type.Field("size", &BoxCollider::size);
+}
+
+void BoxCollider::SetSize(Vec3 newSize) {
+  if (std::exchange(size, newSize) != newSize) ShapeChanged();
+}
+
+Primitive BoxCollider::Shape() const {
+  const Object& object = GetObject();
+  return Primitive::Box(object.ToWorld(Center()), object.Rotation(), glm::abs(size * object.Scale()) / 2.f);
+}
+
+void SphereCollider::Describe(Type<SphereCollider>& type) {
+  type.Base<ConvexCollider>();
+  type.Field("radius", &SphereCollider::radius);
+}
+
+void SphereCollider::SetRadius(float newRadius) {
+  if (std::exchange(radius, newRadius) != newRadius) ShapeChanged();
+}
+
+Primitive SphereCollider::Shape() const {
+  const Vec3 scale = glm::abs(GetObject().Scale());
+  return Primitive::Sphere(GetObject().ToWorld(Center()), radius * std::max({scale.x, scale.y, scale.z}));
+}
+
+void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
+  type.Base<ConvexCollider>();
+  type.Field("radius", &CapsuleCollider::radius);
+  type.Field("height", &CapsuleCollider::height);
+  type.Field("axis", &CapsuleCollider::axis);
+}
+
+void CapsuleCollider::SetShape(float newRadius, float newHeight, Axis newAxis) {
+  radius = newRadius;
+  height = newHeight;
+  axis = newAxis;
+  ShapeChanged();
+}
+
+Primitive CapsuleCollider::Shape() const {
+  const int along = static_cast<int>(axis);
+  const Vec3 scale = glm::abs(GetObject().Scale()), middle = GetObject().ToWorld(Center());
+  const float worldRadius = radius * std::max(scale[(along + 1) % 3], scale[(along + 2) % 3]);
+  Vec3 half;
+  half[along] = std::max(0.f, height * scale[along] / 2 - worldRadius);
+  half = Rotation() * half;
+  return Primitive::Capsule(middle - half, middle + half, worldRadius);
+}
+
+}  // namespace df

@@ -1,0 +1,99 @@
+#include "platform/physics/collider_index.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <bit>
+
+namespace df {
+namespace {
+
+/// A collider may move this far before its tree has to change.
+constexpr float kSlack = 0.3f;
+
+btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
+btDbvtVolume ToBullet(const Bounds& bounds) { return btDbvtVolume::FromMM(ToBullet(bounds.min), ToBullet(bounds.max)); }
+
+struct Collector final : btDbvt::ICollide {
+  void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<Collider*>(leaf->data)); }
+
+  std::vector<Collider*> found;
+};
+
+}  // namespace
+
+struct ColliderIndex::Shelf {
+  btDbvt tree;
+  btNodeStack stack;
+  std::vector<Collider*> stale;
+};
+
+ColliderIndex::ColliderIndex() : shelves(std::make_unique<std::array<Shelf, 2 * kLayerCount>>()) {}
+ColliderIndex::~ColliderIndex() = default;
+
+void ColliderIndex::Add(Collider& collider) {
+  collider.shelf = collider.GetObject().Layer() + (collider.isTrigger ? kLayerCount : 0);
+  MarkStale(collider);
+}
+
+void ColliderIndex::Remove(Collider& collider) {
+  if (collider.shelf < 0) return;
+  Shelf& shelf = (*shelves)[std::exchange(collider.shelf, -1)];
+  if (collider.leaf) shelf.tree.remove(std::exchange(collider.leaf, nullptr));
+  if (collider.staleSlot < 0) return;
+  shelf.stale.back()->staleSlot = collider.staleSlot;
+  shelf.stale[std::exchange(collider.staleSlot, -1)] = shelf.stale.back();
+  shelf.stale.pop_back();
+}
+
+void ColliderIndex::MarkStale(Collider& collider) {
+  if (collider.shelf < 0 || collider.staleSlot >= 0) return;
+  std::vector<Collider*>& stale = (*shelves)[collider.shelf].stale;
+  collider.staleSlot = static_cast<int>(stale.size());
+  stale.push_back(&collider);
+}
+
+void ColliderIndex::Refresh(Shelf& shelf) {
+  while (!shelf.stale.empty()) {
+    Collider& collider = *shelf.stale.back();
+    shelf.stale.pop_back();
+    collider.staleSlot = -1;
+    const Bounds bounds = collider.WorldBounds();
+    if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
+    btDbvtVolume volume = ToBullet(bounds);
+    if (collider.leaf) {
+      shelf.tree.update(collider.leaf, volume, kSlack);
+    } else {
+      collider.leaf = shelf.tree.insert(volume, &collider);
+    }
+  }
+}
+
+template <class Search>
+std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
+  Collector collector;
+  std::uint64_t wanted = selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
+  for (; wanted != 0; wanted &= wanted - 1) {
+    Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    Refresh(shelf);
+    if (!shelf.tree.empty()) search(shelf, collector);
+  }
+  return std::move(collector.found);
+}
+
+std::vector<Collider*> ColliderIndex::Near(const Bounds& area, Selection selection) {
+  return Collect(selection, [volume = ToBullet(area)](Shelf& shelf, Collector& collector) {
+    shelf.tree.collideTVNoStackAlloc(shelf.tree.m_root, volume, shelf.stack, collector);
+  });
+}
+
+std::vector<Collider*> ColliderIndex::Along(Vec3 from, Vec3 to, Selection selection) {
+  const Vec3 line = to - from, seam(1e-3f);
+  const Vec3 inverse = glm::mix(1.f / line, Vec3(BT_LARGE_FLOAT), glm::equal(line, Vec3(0)));
+  unsigned signs[]{inverse.x < 0, inverse.y < 0, inverse.z < 0};
+  return Collect(selection, [&](Shelf& shelf, Collector& collector) {
+    shelf.tree.rayTestInternal(shelf.tree.m_root, ToBullet(from), ToBullet(to), ToBullet(inverse), signs, 1,
+                               ToBullet(-seam), ToBullet(seam), shelf.stack, collector);
+  });
+}
+
+}  // namespace df

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/collider.h"
+
+namespace df {
+
+/// Finds colliders by place. Each layer has a search tree for its solids and one for its triggers, and a tree learns
+/// of movement only when it is searched, so hit boxes cost nothing between shots.
+class ColliderIndex {
+ public:
+  struct Selection {
+    LayerMask solids;
+    LayerMask triggers;
+  };
+
+  ColliderIndex();
+  ~ColliderIndex();
+
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void MarkStale(Collider& collider);
+
+  /// The colliders that may meet an area or a line.
+  std::vector<Collider*> Near(const Bounds& area, Selection selection);
+  std::vector<Collider*> Along(Vec3 from, Vec3 to, Selection selection);
+
+ private:
+  struct Shelf;
+
+  template <class Search>
+  std::vector<Collider*> Collect(Selection selection, Search search);
+  static void Refresh(Shelf& shelf);
+
+  std::unique_ptr<std::array<Shelf, 2 * kLayerCount>> shelves;
+};
+
+}  // namespace df

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/physics/collider.h"
+
+namespace df {
+
+class PhysicsWorld;
+
+/// Moves the simulated bodies. The solver's world holds only those, and stand-ins for the colliders that they could
+/// reach in this step, so its cost does not grow with the map; while every body sleeps it is not stepped at all.
+class Simulation {
+ public:
+  explicit Simulation(PhysicsWorld& world);
+  ~Simulation();
+
+  void BodyChanged(Rigidbody& body);
+  void ColliderChanged(Collider& collider);
+  void Step();
+
+ private:
+  struct Body;
+  class Solver;
+
+  std::unique_ptr<Solver> solver;
+};
+
+}  // namespace df

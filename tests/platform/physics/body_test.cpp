@@ -1,0 +1,85 @@
+#include "physics_fixture.h"
+
+namespace df {
+namespace {
+
+using testing::ElementsAre;
+
+class BodyTest : public PhysicsTest {
+ protected:
+  /// As thin as a knife, with its collider on a child.
+  static Rigidbody& AddKnife(Vec3 position) {
+    Object& knife = Place("knife", kThing, position);
+    AddBox("blade", kThing, position + Vec3(0, 0, 0.1f), {0.02f, 0.03f, 0.3f}, &knife);
+    knife.Add<Witness>();
+    return knife.Add<Rigidbody>();
+  }
+};
+
+TEST_F(BodyTest, ThinThingsFallOntoTheLandAndComeToRest) {
+  AddLand();
+  std::vector<Ref<Rigidbody>> knives;
+  for (float i = 0; i < 12; ++i) {
+    knives.emplace_back(AddKnife({i * 1.3f - 9, 0.5f + i * 2, i}));
+    knives.back()->GetObject().SetEuler(Vec3(31, 77, 53) * i);
+  }
+  bed.Run(8);
+  for (const auto& knife : knives) {
+    EXPECT_NEAR(knife->Position().y - kFarOut.y, 0.02, 0.03);
+    EXPECT_TRUE(knife->IsSleeping());
+    EXPECT_EQ(knife->Velocity(), Vec3());
+  }
+  knives[0]->AddForce({0, 5, 0}, ForceMode::velocityChange);
+  bed.Run(0.4);
+  EXPECT_GT(knives[0]->Position().y - kFarOut.y, 1);
+}
+
+TEST_F(BodyTest, AFastThrowPassesWhatItIgnoresAndHitsTheNextThing) {
+  AddLand();
+  BoxCollider& thrower = AddBox("thrower", kWalker, {1, 1.5f, 0}, Vec3(1));
+  AddBox("ghost", kGhost, {3, 1.5f, 0}, Vec3(1));
+  BoxCollider& board = AddBox("board", kWalker, {5.3f, 1.5f, 0}, {0.02f, 2, 2});
+  for (const auto& [target, x] : {std::pair("hit board", 5.3f), std::pair("hit land", 10.f)}) {
+    Rigidbody& knife = AddKnife({0, 1.5f, -0.1f});
+    Physics::IgnoreCollision(*knife.GetObject().GetInTree<Collider>(), thrower);
+    knife.AddForce({45, 0, 0}, ForceMode::velocityChange);
+    bed.Run(0.3);
+    EXPECT_THAT(knife.Get<Witness>()->Take(), ElementsAre(target));
+    EXPECT_LT(knife.Position().x - kFarOut.x, x);
+    knife.GetObject().Destroy();
+    board.SetEnabled(false);
+  }
+}
+
+TEST_F(BodyTest, ABodyAtRestFallsWhenItsSupportGoes) {
+  AddLand();
+  BoxCollider& table = AddBox("table", kGround, {0, 1, 0}, {2, 0.1f, 2});
+  Rigidbody& knife = AddKnife({0, 1.2f, 0});
+  ASSERT_TRUE(bed.RunUntil([&] { return knife.IsSleeping(); }));
+  EXPECT_GT(knife.Position().y - kFarOut.y, 1);
+  table.GetObject().Destroy();
+  bed.Run(1);
+  EXPECT_LT(knife.Position().y - kFarOut.y, 0.1);
+}
+
+TEST_F(BodyTest, AJointHoldsALimbWithinItsLimits) {
+  Object& trunk = Place("trunk", kGhost, {});
+  trunk.Add<BoxCollider>();
+  Rigidbody& anchor = trunk.Add<Rigidbody>();
+  anchor.SetMass(1e5f);
+  anchor.SetUseGravity(false);
+  Object& limb = Place("limb", kGhost, {0, 0, 1}, &trunk);
+  limb.Add<BoxCollider>().SetCenter({0, 0, 1});
+  limb.Add<Rigidbody>();
+  limb.Add<Joint>([&](Joint& joint) {
+    joint.connectedBody = anchor;
+    joint.minAngles = {-5, 0, 0};
+    joint.maxAngles = {40, 0, 0};
+  });
+  bed.Run(3);
+  EXPECT_THAT(limb.LocalPosition(), IsNear(Vec3(0, 0, 1), 0.01f));
+  EXPECT_NEAR(limb.LocalEuler().x, 40, 1);
+}
+
+}  // namespace
+}  // namespace df

@@ -1,0 +1,80 @@
+#include "physics_fixture.h"
+#include "platform/core/random.h"
+#include "platform/physics/mesh_collider.h"
+
+namespace df {
+namespace {
+
+using QueryTest = PhysicsTest;
+
+TEST_F(QueryTest, RaysMeetEveryShapeFromOutsideOnly) {
+  AddBox("box", kGround, {0, 0, 5}, {2, 2, 2}).SetTrigger(true);
+  Place("ball", kGround, {5, 0, 0}).Add<SphereCollider>();
+  Place("capsule", kGround, {0, -5, 0}).Add<CapsuleCollider>();
+  Object& wall = Place("wall", kGround, {-5, 0, 0});
+  wall.Add<MeshCollider>().SetMesh(std::make_shared<CollisionMesh>(std::vector<Vec3>{{-1, -1, 1}, {1, -1, 1}, {0, 1, 1}},
+                                                                   std::vector<std::uint32_t>{0, 1, 2}));
+  wall.SetEuler({0, 90, 0});
+  wall.SetLocalScale(Vec3(2));
+
+  const std::tuple<Vec3, std::string, float> cases[]{
+      {kForward, "box", 4}, {kRight, "ball", 4.5f}, {kDown, "capsule", 4}, {-kRight, "wall", 3}};
+  for (const auto& [direction, name, distance] : cases) {
+    const auto hit = Physics::Raycast(kFarOut, direction * 3.f);
+    ASSERT_TRUE(hit) << name;
+    EXPECT_EQ(hit->GetObject().Name(), name);
+    EXPECT_NEAR(hit->distance, distance, 2e-3) << name;
+    EXPECT_THAT(hit->normal, IsNear(-direction, 1e-3f)) << name;
+    EXPECT_NEAR(Physics::SphereCast(kFarOut, 0.2f, direction, 9).value().distance, distance - 0.2, 2e-3) << name;
+    EXPECT_FALSE(Physics::Raycast(kFarOut, direction, distance - 0.01f)) << name;
+    EXPECT_FALSE(Physics::Raycast(hit->point + direction * 0.1f, -direction, 1)) << name;
+    EXPECT_THAT(hit->collider->ClosestPoint(kFarOut), IsNear(hit->point, 2e-3f)) << name;
+    EXPECT_EQ(Physics::OverlapSphere(hit->point - direction * 0.3f, 0.31f).size(), 1u) << name;
+    EXPECT_EQ(Physics::OverlapSphere(hit->point - direction * 0.3f, 0.29f).size(), 0u) << name;
+  }
+  EXPECT_FALSE(Physics::Raycast(kFarOut, kForward, 9, QueryFilter::Solids(LayerMask::All())));
+  EXPECT_FALSE(Physics::Raycast(kFarOut, {}));
+  EXPECT_FALSE(Physics::Raycast(kFarOut, Vec3(NAN)));
+}
+
+TEST_F(QueryTest, TheNextQuerySeesEveryChange) {
+  Object& body = Place("body", kWalker, {});
+  body.Add<Rigidbody>().SetKinematic(true);
+  BoxCollider& head = AddBox("head", kWalker, {0, 0, 5}, Vec3(1), &body);
+  const auto cast = [] { return Physics::Raycast(kFarOut, kForward, 50, LayerMask::Of({kWalker})); };
+  EXPECT_EQ(&cast().value().BodyObject(), &body);
+
+  body.SetPosition(kFarOut + Vec3(0, 0, 20));
+  EXPECT_NEAR(cast().value().distance, 24.5, 1e-3);
+  head.GetObject().SetLayer(kGhost);
+  EXPECT_FALSE(cast());
+  head.GetObject().SetLayer(kWalker);
+  EXPECT_TRUE(cast());
+  head.SetEnabled(false);
+  EXPECT_FALSE(cast());
+}
+
+TEST_F(QueryTest, RaysAgreeWithTheHeightsOfRoughGround) {
+  auto field = std::make_shared<HeightField>(HeightField{16, 4, std::vector<float>(17 * 17)});
+  for (float& height : field->heights) height = RandomFloat(0, 3);
+  Place("land", kGround, {}).Add<HeightFieldCollider>().SetField(field);
+  for (int i = 0; i < 400; ++i) {
+    const Vec2 at = i % 2 ? Vec2(RandomInt(0, 33), RandomInt(0, 33)) * 2.f : Vec2(RandomFloat(0, 64), RandomFloat(0, 64));
+    const auto hit = Physics::Raycast(kFarOut + Vec3(at.x, 100, at.y), kDown);
+    ASSERT_TRUE(hit) << at.x << " " << at.y;
+    EXPECT_NEAR(hit->point.y - kFarOut.y, field->Sample(at), 2e-3);
+  }
+}
+
+TEST_F(QueryTest, ATrunkIsPartOfItsTerrainAndCanBeFelled) {
+  HeightFieldCollider& land = AddLand();
+  const auto cast = [] { return Physics::Raycast(kFarOut + Vec3(-20, 1.5f, 0), kRight, 100); };
+  EXPECT_EQ(cast().value().collider, &land);
+  EXPECT_THAT(cast()->normal, IsNear(-kRight, 1e-3f));
+  EXPECT_NEAR(cast()->distance, 29.75, 2e-3);
+  land.SetTrunks({});
+  EXPECT_FALSE(cast());
+}
+
+}  // namespace
+}  // namespace df
