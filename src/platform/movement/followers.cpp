@@ -1,0 +1,68 @@
+#include "platform/movement/followers.h"
+
+namespace df {
+namespace {
+
+constexpr float kLongestLag = 0.6f;
+
+float ShareLeft(float sharpness) { return std::exp(-sharpness * Clock::Delta()); }
+
+}  // namespace
+
+REGISTER_COMPONENT(SmoothPosition);
+REGISTER_COMPONENT(SmoothRotation);
+REGISTER_COMPONENT(TurnToHeading);
+REGISTER_COMPONENT(FollowPosition);
+
+void SmoothPosition::OnEnable() {
+  mover = GetObject().GetInParents<Mover>();
+  if (mover) stepped = mover->Stepped();
+}
+
+void SmoothPosition::OnDisable() { SetLag(0); }
+
+void SmoothPosition::LateUpdate() {
+  if (!mover) return;
+  const auto step = static_cast<float>(mover->Stepped() - std::exchange(stepped, mover->Stepped()));
+  SetLag(std::clamp(lag + step, -kLongestLag, kLongestLag) * ShareLeft(sharpness));
+}
+
+void SmoothPosition::SetLag(float newLag) {
+  if (std::abs(newLag) < 1e-4f) newLag = 0;
+  GetObject().SetLocalPosition(GetObject().LocalPosition() + kUp * (std::exchange(lag, newLag) - newLag));
+}
+
+void SmoothRotation::Describe(Type<SmoothRotation>& type) {
+  type.Field("target", &SmoothRotation::target);
+  type.Field("sharpness", &SmoothRotation::sharpness);
+}
+
+Quat SmoothRotation::Wanted() const {
+  const Object* leader = target ? target.Get() : GetObject().Parent();
+  return leader ? leader->Rotation() : Rotation();
+}
+
+void SmoothRotation::OnEnable() { current = Wanted(); }
+
+void SmoothRotation::LateUpdate() {
+  current = Slerp(Wanted(), current, ShareLeft(sharpness));
+  GetObject().SetRotation(current);
+}
+
+void TurnToHeading::LateUpdate() {
+  if (target) GetObject().SetRotation(LookRotation(Cross(target->Right(), kUp)));
+}
+
+void FollowPosition::Describe(Type<FollowPosition>& type) {
+  type.Field("target", &FollowPosition::target);
+  type.Field("offset", &FollowPosition::offset);
+}
+
+void FollowPosition::LateUpdate() {
+  if (!target) return;
+  const Vec3 place = target->Position();
+  GetObject().SetPosition(place + offset);
+  if (target->IsWithin(GetObject())) target->SetPosition(place);
+}
+
+}  // namespace df

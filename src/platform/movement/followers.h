@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/movement/mover.h"
+
+// Components that make an object trail another. They act in the late update. "sharpness" is how fast one catches up:
+// about two thirds of the way in 1 / sharpness seconds.
+
+namespace df {
+
+/// For the eyes or the model below a `Mover`: eases in the steps that the feet take at once. It owns its object's local
+/// height.
+class SmoothPosition final : public Component {
+ public:
+  static void Describe(Type<SmoothPosition>& type) { type.Field("sharpness", &SmoothPosition::sharpness); }
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  void SetLag(float newLag);
+
+  float sharpness = 14;
+  Ref<Mover> mover;
+  double stepped = 0;
+  float lag = 0;
+};
+
+/// Eases toward the rotation of "target", or of its parent.
+class SmoothRotation final : public Component {
+ public:
+  static void Describe(Type<SmoothRotation>& type);
+
+  Ref<Object> target;
+
+ private:
+  void OnEnable() override;
+  void LateUpdate() override;
+  Quat Wanted() const;
+
+  float sharpness = 45;
+  Quat current;
+};
+
+/// Stays upright and faces the way that "target" faces.
+class TurnToHeading final : public Component {
+ public:
+  static void Describe(Type<TurnToHeading>& type) { type.Field("target", &TurnToHeading::target); }
+
+  Ref<Object> target;
+
+ private:
+  void LateUpdate() override;
+};
+
+/// Keeps its object at "target" plus "offset". A target below the object stays where it is.
+class FollowPosition final : public Component {
+ public:
+  static void Describe(Type<FollowPosition>& type);
+
+  Ref<Object> target;
+  Vec3 offset;
+
+ private:
+  void LateUpdate() override;
+};
+
+}  // namespace df
