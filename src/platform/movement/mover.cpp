@@ -116,7 +116,8 @@ std::optional<Mover::Footing> Mover::FindFooting(Vec3 feet, float depth) const {
   const float sole = radius * 0.5f;
   const auto rank = [this](const Footing& footing) { return std::pair(Walkable(footing.normal), footing.height); };
   std::optional<Footing> best;
-  for (const Vec3& offset : {Vec3(), Vec3(sole, 0, sole), Vec3(-sole, 0, sole), Vec3(sole, 0, -sole), Vec3(-sole, 0, -sole)}) {
+  for (const Vec3& offset :
+       {Vec3(), Vec3(sole, 0, sole), Vec3(-sole, 0, sole), Vec3(sole, 0, -sole), Vec3(-sole, 0, -sole)}) {
     const std::optional<Footing> footing = Probe(feet, offset, depth);
     if (footing && (!best || rank(*footing) > rank(*best))) best = footing;
   }
@@ -128,7 +129,8 @@ std::optional<Mover::Footing> Mover::Probe(Vec3 feet, Vec3 offset, float depth) 
   const float above = offset == Vec3() ? height / 2 : stepHeight;
   std::optional<Touch> first;
   for (const Primitive& piece : surroundings) {
-    if (const auto touch = piece.Raycast(feet + offset + kUp * above, kDown, first ? first->distance : above + depth + radius)) {
+    if (const auto touch =
+            piece.Raycast(feet + offset + kUp * above, kDown, first ? first->distance : above + depth + radius)) {
       first = touch;
     }
   }

@@ -62,13 +62,15 @@ void HeightFieldCollider::VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) c
 void HeightFieldCollider::VisitGround(const Bounds& localArea, const Visitor& visit) const {
   constexpr float kSeam = 1e-3f;
   const auto cellOf = [this](Vec3 point) {
-    return IVec2(glm::clamp(Vec2(point.x, point.z) / field->cellSize, Vec2(0), Vec2(static_cast<float>(field->cells - 1))));
+    return IVec2(
+        glm::clamp(Vec2(point.x, point.z) / field->cellSize, Vec2(0), Vec2(static_cast<float>(field->cells - 1))));
   };
   const IVec2 first = cellOf(localArea.min), last = cellOf(localArea.max);
   const Vec3 origin = Position();
   for (int z = first.y; z <= last.y; ++z) {
     for (int x = first.x; x <= last.x; ++x) {
-      const auto [low, high] = std::minmax({field->At(x, z), field->At(x + 1, z), field->At(x, z + 1), field->At(x + 1, z + 1)});
+      const auto [low, high] =
+          std::minmax({field->At(x, z), field->At(x + 1, z), field->At(x, z + 1), field->At(x + 1, z + 1)});
       if (high + kSeam < localArea.min.y || low - kSeam > localArea.max.y) continue;
       const auto& offsets = HeightField::CellTriangles(x, z);
       const auto corner = [&](int i) { return origin + field->Corner(x + offsets[i].x, z + offsets[i].y); };

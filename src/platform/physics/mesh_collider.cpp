@@ -15,7 +15,8 @@ Mesh Gather(const Model& model, const std::string& node) {
   Mesh gathered;
   for (int i = 0; i < static_cast<int>(model.nodes.size()); ++i) {
     const Model::Node& part = model.nodes[i];
-    if (part.mesh && (node.empty() ? part.IsCollision() : part.name == node)) gathered.Append(*part.mesh, model.RestMatrix(i));
+    if (part.mesh && (node.empty() ? part.IsCollision() : part.name == node))
+      gathered.Append(*part.mesh, model.RestMatrix(i));
   }
   return gathered.indices.empty() && node.empty() ? *model.whole : gathered;
 }
@@ -47,7 +48,8 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::OfModel(const std::string& n
   std::weak_ptr<const CollisionMesh>& known = (*loaded)[{name, node}];
   if (auto shared = known.lock()) return shared;
   Mesh mesh = Gather(*Model::Load(name), node);
-  if (mesh.indices.empty()) throw DataError(fmt::format("The model {} has nothing to collide with in \"{}\"", name, node));
+  if (mesh.indices.empty())
+    throw DataError(fmt::format("The model {} has nothing to collide with in \"{}\"", name, node));
   std::vector<Vec3> vertices;
   for (const Mesh::Vertex& vertex : mesh.vertices) vertices.push_back(vertex.position);
   auto made = std::make_shared<const CollisionMesh>(std::move(vertices), std::move(mesh.indices));
@@ -101,7 +103,8 @@ const CollisionMesh* MeshCollider::GetMesh() const {
 
 Primitive MeshCollider::BoundingBox() const {
   const Bounds local = GetMesh() ? mesh->GetBounds() : Bounds::Around({}, {});
-  return Primitive::Box(GetObject().ToWorld(local.Center()), Rotation(), glm::abs(local.Size() * GetObject().Scale()) / 2.f);
+  return Primitive::Box(GetObject().ToWorld(local.Center()), Rotation(),
+                        glm::abs(local.Size() * GetObject().Scale()) / 2.f);
 }
 
 Bounds MeshCollider::WorldBounds() const { return BoundingBox().GetBounds(); }

@@ -32,8 +32,8 @@ class CollisionMesh {
   std::unique_ptr<Tree> tree;
 };
 
-/// The surface of a "model", or of its "node" (see `CollisionMesh::OfModel`). It is hollow, and rays see only its front faces. On a
-/// simulated body it counts as its bounding box.
+/// The surface of a "model", or of its "node" (see `CollisionMesh::OfModel`). It is hollow, and rays see only its front
+/// faces. On a simulated body it counts as its bounding box.
 class MeshCollider final : public Collider {
  public:
   static void Describe(Type<MeshCollider>& type);

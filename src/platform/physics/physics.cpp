@@ -6,10 +6,13 @@ namespace df {
 namespace {
 
 ColliderIndex& Index() { return PhysicsWorld::Current().index; }
-ColliderIndex::Selection Select(const QueryFilter& filter) { return {filter.layers, filter.triggers ? filter.layers : LayerMask()}; }
+ColliderIndex::Selection Select(const QueryFilter& filter) {
+  return {filter.layers, filter.triggers ? filter.layers : LayerMask()};
+}
 
 std::vector<Collider*> Admitted(std::vector<Collider*> colliders, const QueryFilter& filter) {
-  if (filter.except) std::erase_if(colliders, [&](Collider* found) { return found->GetObject().IsWithin(*filter.except); });
+  if (filter.except)
+    std::erase_if(colliders, [&](Collider* found) { return found->GetObject().IsWithin(*filter.except); });
   return colliders;
 }
 
@@ -18,20 +21,24 @@ struct Cast {
   Cast(Vec3 origin, float radius, Vec3 direction, float reach)
       : origin(origin), direction(Normalized(direction)), radius(radius), reach(std::min(reach, Physics::kFar)) {}
 
-  bool Valid() const { return IsFinite(origin) && IsFinite(direction) && direction != Vec3(0) && reach >= 0 && radius >= 0; }
+  bool Valid() const {
+    return IsFinite(origin) && IsFinite(direction) && direction != Vec3(0) && reach >= 0 && radius >= 0;
+  }
   Vec3 End() const { return origin + direction * reach; }
   Bounds Sweep() const { return Primitive::Capsule(origin, End(), radius).GetBounds(); }
 
   std::vector<Collider*> Candidates(const QueryFilter& filter) const {
     if (!Valid()) return {};
-    return Admitted(radius > 0 ? Index().Near(Sweep(), Select(filter)) : Index().Along(origin, End(), Select(filter)), filter);
+    return Admitted(radius > 0 ? Index().Near(Sweep(), Select(filter)) : Index().Along(origin, End(), Select(filter)),
+                    filter);
   }
 
   std::optional<Touch> Against(const Collider& collider) const {
     std::optional<Touch> nearest;
     const auto test = [this, &nearest](const Primitive& piece) {
       const float limit = nearest ? nearest->distance : reach;
-      const auto touch = radius > 0 ? piece.SphereCast(origin, radius, direction, limit) : piece.Raycast(origin, direction, limit);
+      const auto touch =
+          radius > 0 ? piece.SphereCast(origin, radius, direction, limit) : piece.Raycast(origin, direction, limit);
       if (touch) nearest = touch;
     };
     radius > 0 ? collider.VisitNear(Sweep(), test) : collider.VisitAlong(origin, End(), test);
@@ -102,7 +109,8 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(Vec3 center, float radius, Que
 }
 
 void Physics::VisitNear(const Bounds& area, QueryFilter filter, const Collider::Visitor& visit) {
-  for (const Collider* collider : Admitted(Index().Near(area, Select(filter)), filter)) collider->VisitNear(area, visit);
+  for (const Collider* collider : Admitted(Index().Near(area, Select(filter)), filter))
+    collider->VisitNear(area, visit);
 }
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Current().Ignore(a, b, ignore); }

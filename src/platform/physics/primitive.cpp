@@ -104,7 +104,9 @@ Bounds Primitive::GetBounds() const {
   return {a - reach, a + reach};
 }
 
-Vec3 Primitive::Center() const { return kind == Kind::box ? a : kind == Kind::capsule ? (a + b) / 2.f : (a + b + c) / 3.f; }
+Vec3 Primitive::Center() const {
+  return kind == Kind::box ? a : kind == Kind::capsule ? (a + b) / 2.f : (a + b + c) / 3.f;
+}
 
 Vec3 Primitive::ClosestPoint(Vec3 point) const {
   const Separation separation = From(point);
@@ -119,7 +121,9 @@ Separation Primitive::From(Vec3 point) const {
   const Vec3 offset =
       local - (kind == Kind::capsule ? ClosestOnSegment({}, b - a, local) : ClosestOnTriangle({}, b - a, c - a, local));
   const float distance = Length(offset);
-  const Vec3 normal = distance > 1e-5f ? offset / distance : kind == Kind::capsule ? kRight : Normalized(Cross(b - a, c - a));
+  const Vec3 normal = distance > 1e-5f        ? offset / distance
+                      : kind == Kind::capsule ? kRight
+                                              : Normalized(Cross(b - a, c - a));
   return {distance - radius, point - normal * (distance - radius), normal};
 }
 

@@ -64,7 +64,7 @@ class Rigidbody final : public Component {
   Vec3 velocity;
   Vec3 angularVelocity;
   Vec3 push;
-  Vec3 twist;  // angular impulse that is not applied yet
+  Vec3 twist;                        // angular impulse that is not applied yet
   std::optional<Vec3> centerOfMass;  // while it is simulated
   bool steered = false;
   bool sleeping = false;

@@ -35,7 +35,8 @@ Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat FromBullet(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
 Vec3 HalfSize(const Primitive& shape) {
-  const Vec3 half = shape.kind == Primitive::Kind::box ? shape.b : Vec3(shape.radius) + kUp * (Distance(shape.a, shape.b) / 2);
+  const Vec3 half =
+      shape.kind == Primitive::Kind::box ? shape.b : Vec3(shape.radius) + kUp * (Distance(shape.a, shape.b) / 2);
   return glm::max(half, kThinnest);
 }
 
@@ -150,7 +151,8 @@ class RuledDispatcher final : public btCollisionDispatcher {
     });
   }
 
-  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* self) override {
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* self) override {
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, self);
     contacts.clear();
     for (int i = 0; i < getNumManifolds(); ++i) Sift(*getManifoldByIndexInternal(i));
@@ -160,11 +162,13 @@ class RuledDispatcher final : public btCollisionDispatcher {
 
  private:
   /// A corner that has gone through a surface must not be held there by its back.
-  static bool FromBehind(const btCollisionObject& first, const btCollisionObject& second, const btManifoldPoint& point) {
+  static bool FromBehind(const btCollisionObject& first, const btCollisionObject& second,
+                         const btManifoldPoint& point) {
     const auto side = [&point](const btCollisionObject& body) {
       return point.m_normalWorldOnB.dot(body.getWorldTransform().getOrigin() - point.getPositionWorldOnB());
     };
-    return (second.getCollisionShape()->isConcave() && side(first) < 0) || (first.getCollisionShape()->isConcave() && side(second) > 0);
+    return (second.getCollisionShape()->isConcave() && side(first) < 0) ||
+           (first.getCollisionShape()->isConcave() && side(second) > 0);
   }
 
   void Sift(btPersistentManifold& manifold) {
@@ -176,8 +180,9 @@ class RuledDispatcher final : public btCollisionDispatcher {
         manifold.removeContactPoint(i);
         continue;
       }
-      contacts.push_back({other, own, FromBullet(point.getPositionWorldOnB()), FromBullet(point.m_normalWorldOnB),
-                          FromBullet(second.getInterpolationLinearVelocity() - first.getInterpolationLinearVelocity())});
+      contacts.push_back(
+          {other, own, FromBullet(point.getPositionWorldOnB()), FromBullet(point.m_normalWorldOnB),
+           FromBullet(second.getInterpolationLinearVelocity() - first.getInterpolationLinearVelocity())});
     }
   }
 
@@ -196,7 +201,8 @@ void CollectParts(const Object& object, Parts& parts) {
 int DepthOf(const Object& object) { return object.Parent() ? DepthOf(*object.Parent()) + 1 : 0; }
 
 void Report(const Collision& collision) {
-  const Collision mirrored{collision.own, collision.collider, collision.point, -collision.normal, -collision.relativeVelocity};
+  const Collision mirrored{collision.own, collision.collider, collision.point, -collision.normal,
+                           -collision.relativeVelocity};
   for (const Collision* side : {&collision, &mirrored}) {
     if (!side->own) continue;
     ForEachListener<CollisionListener>(*side->own, [side](CollisionListener& listener) {
@@ -392,7 +398,8 @@ class Simulation::Solver {
     for (const Ref<Rigidbody>& owner : std::exchange(waiting, {})) {
       if (!owner || !owner->Simulated()) continue;
       Body& body = *bodies.emplace_back(std::make_unique<Body>(*owner));
-      dynamics.addRigidBody(body.rigid.get(), btBroadphaseProxy::DefaultFilter, body.parts.empty() ? 0 : btBroadphaseProxy::AllFilter);
+      dynamics.addRigidBody(body.rigid.get(), btBroadphaseProxy::DefaultFilter,
+                            body.parts.empty() ? 0 : btBroadphaseProxy::AllFilter);
       for (const Ref<Collider>& part : body.parts) {
         carriers[part.Get()] = &body;
         Dismiss(part.Get());
@@ -408,11 +415,13 @@ class Simulation::Solver {
     const Body* parent = joint && joint->Running() && joint->connectedBody ? Find(*joint->connectedBody) : nullptr;
     if (!parent) return;
     const Quat intoParent = Inverse(parent->owner.Rotation());
-    const btTransform inParent = ToBullet(intoParent * (body.owner.Position() - parent->owner.Position()) - parent->offset,
-                                          joint->restRotation.value_or(intoParent * body.owner.Rotation()));
+    const btTransform inParent =
+        ToBullet(intoParent * (body.owner.Position() - parent->owner.Position()) - parent->offset,
+                 joint->restRotation.value_or(intoParent * body.owner.Rotation()));
 
     // The solver measures the first body's turn from the second.
-    body.joint = std::make_unique<btGeneric6DofSpring2Constraint>(*body.rigid, *parent->rigid, ToBullet(-body.offset, {}), inParent);
+    body.joint = std::make_unique<btGeneric6DofSpring2Constraint>(*body.rigid, *parent->rigid,
+                                                                  ToBullet(-body.offset, {}), inParent);
     body.joint->setAngularLowerLimit(ToBullet(joint->minAngles * kDegToRad));
     body.joint->setAngularUpperLimit(ToBullet(joint->maxAngles * kDegToRad));
     dynamics.addConstraint(body.joint.get(), true);
@@ -438,7 +447,8 @@ class Simulation::Solver {
     path.Add({path.min + travel, path.max + travel});
     std::vector<Collider*> found = world.index.Near(path, {layers, {}});
     std::erase_if(found, [&](const Collider* other) {
-      return carriers.contains(other) || std::ranges::none_of(body.parts, [&](auto& part) { return world.Collide(*part, *other); });
+      return carriers.contains(other) ||
+             std::ranges::none_of(body.parts, [&](auto& part) { return world.Collide(*part, *other); });
     });
     return found;
   }
@@ -507,9 +517,12 @@ class Simulation::Solver {
       collider->VisitNear(body.Extent(), [&body](const Primitive& piece) {
         if (piece.kind != Primitive::Kind::triangle) return;
         for (int i = 0; i < body.compound.getNumChildShapes(); ++i) {
-          const Vec3 corner = FromBullet(body.rigid->getWorldTransform() * body.compound.getChildTransform(i).getOrigin());
-          const auto touch = piece.Raycast(body.Center(), Normalized(corner - body.Center()), Distance(corner, body.Center()));
-          if (touch) body.rigid->translate(ToBullet(touch->normal * (Dot(touch->point - corner, touch->normal) + kThinnest)));
+          const Vec3 corner =
+              FromBullet(body.rigid->getWorldTransform() * body.compound.getChildTransform(i).getOrigin());
+          const auto touch =
+              piece.Raycast(body.Center(), Normalized(corner - body.Center()), Distance(corner, body.Center()));
+          if (touch)
+            body.rigid->translate(ToBullet(touch->normal * (Dot(touch->point - corner, touch->normal) + kThinnest)));
         }
       });
     }

@@ -22,7 +22,8 @@ void TellBoth(const Ref<Collider>& a, const Ref<Collider>& b, Tell tell) {
 }  // namespace
 
 LayerMask TriggerTracker::NoticedBy(const Collider& collider) const {
-  return collider.isTrigger ? collider.notices.value_or(world.rules.triggers[collider.GetObject().Layer()]) : LayerMask();
+  return collider.isTrigger ? collider.notices.value_or(world.rules.triggers[collider.GetObject().Layer()])
+                            : LayerMask();
 }
 
 void TriggerTracker::Introduce(Collider& collider) {
@@ -34,7 +35,8 @@ void TriggerTracker::Introduce(Collider& collider) {
 }
 
 void TriggerTracker::Unsettle(Collider& collider) {
-  const bool matters = noticers[collider.GetObject().Layer()].bits || NoticedBy(collider).bits || !collider.touching.empty();
+  const bool matters =
+      noticers[collider.GetObject().Layer()].bits || NoticedBy(collider).bits || !collider.touching.empty();
   if (!matters || collider.unsettledSlot >= 0) return;
   collider.unsettledSlot = static_cast<int>(unsettled.size());
   unsettled.push_back(&collider);

@@ -12,8 +12,8 @@ TEST_F(QueryTest, RaysMeetEveryShapeFromOutsideOnly) {
   Place("ball", kGround, {5, 0, 0}).Add<SphereCollider>();
   Place("capsule", kGround, {0, -5, 0}).Add<CapsuleCollider>();
   Object& wall = Place("wall", kGround, {-5, 0, 0});
-  wall.Add<MeshCollider>().SetMesh(std::make_shared<CollisionMesh>(std::vector<Vec3>{{-1, -1, 1}, {1, -1, 1}, {0, 1, 1}},
-                                                                   std::vector<std::uint32_t>{0, 1, 2}));
+  wall.Add<MeshCollider>().SetMesh(std::make_shared<CollisionMesh>(
+      std::vector<Vec3>{{-1, -1, 1}, {1, -1, 1}, {0, 1, 1}}, std::vector<std::uint32_t>{0, 1, 2}));
   wall.SetEuler({0, 90, 0});
   wall.SetLocalScale(Vec3(2));
 
@@ -59,7 +59,8 @@ TEST_F(QueryTest, RaysAgreeWithTheHeightsOfRoughGround) {
   for (float& height : field->heights) height = RandomFloat(0, 3);
   Place("land", kGround, {}).Add<HeightFieldCollider>().SetField(field);
   for (int i = 0; i < 400; ++i) {
-    const Vec2 at = i % 2 ? Vec2(RandomInt(0, 33), RandomInt(0, 33)) * 2.f : Vec2(RandomFloat(0, 64), RandomFloat(0, 64));
+    const Vec2 at =
+        i % 2 ? Vec2(RandomInt(0, 33), RandomInt(0, 33)) * 2.f : Vec2(RandomFloat(0, 64), RandomFloat(0, 64));
     const auto hit = Physics::Raycast(kFarOut + Vec3(at.x, 100, at.y), kDown);
     ASSERT_TRUE(hit) << at.x << " " << at.y;
     EXPECT_NEAR(hit->point.y - kFarOut.y, field->Sample(at), 2e-3);

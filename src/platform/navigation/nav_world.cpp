@@ -1,0 +1,162 @@
+#include "platform/navigation/nav_world.h"
+
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <cstring>
+
+#include "platform/core/peer.h"
+#include "platform/core/workers.h"
+#include "platform/navigation/nav_builder.h"
+#include "platform/scene/frame_loop.h"
+
+namespace df {
+namespace {
+
+constexpr int kLongestPath = 1024;
+constexpr float kShortWay = 60;
+constexpr int kShortSearch = 1024;
+constexpr int kLongSearch = 32768;
+
+/// How far from the mesh a path may start or end.
+constexpr float kFarthestOff = 6;
+
+/// No obstacle reaches a tile from farther than this.
+constexpr float kObstacleReach = 0.5f;
+
+PeerLocal<NavWorld> current;
+
+Bounds ReachOf(const Primitive& obstacle) {
+  const Bounds bounds = obstacle.GetBounds();
+  return {bounds.min - kObstacleReach, bounds.max + kObstacleReach};
+}
+
+struct NearestPolygon final : dtPolyQuery {
+  NearestPolygon(const dtNavMeshQuery& query, Vec3 point, float radius)
+      : query(query), point(point), distance(radius) {}
+
+  void process(const dtMeshTile*, dtPoly**, dtPolyRef* polygons, int count) override {
+    for (const dtPolyRef polygon : std::span(polygons, count)) {
+      Vec3 closest;
+      query.closestPointOnPoly(polygon, &point.x, &closest.x, nullptr);
+      if (Distance(closest, point) > distance) continue;
+      distance = Distance(closest, point);
+      found = {polygon, closest};
+    }
+  }
+
+  const dtNavMeshQuery& query;
+  Vec3 point;
+  float distance;
+  std::optional<NavWorld::Spot> found;
+};
+
+}  // namespace
+
+NavWorld& NavWorld::Current() { return current; }
+
+const dtQueryFilter& NavWorld::Filter() {
+  static const dtQueryFilter kEverything;
+  return kEverything;
+}
+
+NavWorld::NavWorld() { FrameLoop::On(Phase::lateUpdate).Add(this, &NavWorld::CarveNext); }
+NavWorld::~NavWorld() = default;
+
+void NavWorld::Install(std::shared_ptr<const NavData> newData) {
+  if (newData == data) return;
+  data = std::move(newData);
+  ++revision;
+  mesh.reset();
+  if (!data) return;
+  mesh = std::make_unique<dtNavMesh>();
+  const dtNavMeshParams grid{{0, 0, 0}, NavData::kTileSize, NavData::kTileSize, NavData::kMostTiles, 1024};
+  mesh->init(&grid);
+  for (const NavData::Tile& tile : data->tiles) Put(tile.place, tile);
+  query = std::make_unique<dtNavMeshQuery>();
+  query->init(mesh.get(), kLongSearch);
+  shortQuery = std::make_unique<dtNavMeshQuery>();
+  shortQuery->init(mesh.get(), kShortSearch);
+  for (const auto& [key, obstacle] : obstacles) Touch(obstacle);
+}
+
+void NavWorld::Put(IVec2 place, const std::optional<NavData::Tile>& tile) {
+  ++revision;
+  if (const dtTileRef old = mesh->getTileRefAt(place.x, place.y, 0)) mesh->removeTile(old, nullptr, nullptr);
+  if (!tile) return;
+  auto* bytes = static_cast<unsigned char*>(dtAlloc(tile->bytes.size(), DT_ALLOC_PERM));
+  std::memcpy(bytes, tile->bytes.data(), tile->bytes.size());
+  if (dtStatusFailed(mesh->addTile(bytes, static_cast<int>(tile->bytes.size()), DT_TILE_FREE_DATA, 0, nullptr)))
+    dtFree(bytes);
+}
+
+void NavWorld::SetObstacle(const void* key, std::optional<Primitive> shape) {
+  if (const auto old = obstacles.extract(key)) Touch(old.mapped());
+  if (shape) Touch(obstacles[key] = *shape);
+}
+
+void NavWorld::Touch(const Primitive& obstacle) {
+  const IVec2 first = NavData::PlaceOf(ReachOf(obstacle).min), last = NavData::PlaceOf(ReachOf(obstacle).max);
+  for (int z = first.y; z <= last.y; ++z) {
+    for (int x = first.x; x <= last.x; ++x) touched.insert({x, z});
+  }
+}
+
+void NavWorld::CarveNext() {
+  if (carving || !data || touched.empty()) return;
+  const auto [x, z] = touched.extract(touched.begin()).value();
+  const IVec2 place(x, z);
+  const auto baked = std::ranges::find(data->tiles, place, &NavData::Tile::place);
+  if (baked == data->tiles.end()) return;
+  std::vector<Primitive> inside;
+  for (const auto& [key, obstacle] : obstacles) {
+    if (ReachOf(obstacle).Overlaps(NavData::BoundsOf(place))) inside.push_back(obstacle);
+  }
+  if (inside.empty()) return Put(place, *baked);
+
+  // Should the carving fail, the baked tile stays.
+  carving = true;
+  const auto result = std::make_shared<std::optional<NavData::Tile>>(*baked);
+  Workers::Run([result, inside] { *result = NavBuilder::Carve(**result, inside); },
+               [this, result, place, source = data] {
+                 carving = false;
+                 if (source == data) Put(place, *result);
+               });
+}
+
+// Widens the search until it finds something, so a large radius costs only where it is needed.
+std::optional<NavWorld::Spot> NavWorld::Nearest(Vec3 point, float radius) const {
+  if (!mesh || !IsFinite(point) || !(radius >= 0)) return {};
+  for (float reach = std::min(radius, 1.f);; reach = std::min(radius, reach * 4)) {
+    NearestPolygon search(*query, point, reach);
+    const Vec3 halfSize(reach);
+    query->queryPolygons(&point.x, &halfSize.x, &Filter(), &search);
+    if (search.found || reach >= std::min(radius, NavData::kTileSize * 64)) return search.found;
+  }
+}
+
+std::optional<NavWorld::Spot> NavWorld::Locate(Vec3 point) const { return Nearest(point, kFarthestOff); }
+
+std::vector<std::uint32_t> NavWorld::FindPolygons(const Spot& from, const Spot& to) {
+  std::array<dtPolyRef, kLongestPath> polygons;
+  int count = 0;
+  (Distance(from.point, to.point) < kShortWay ? shortQuery : query)
+      ->findPath(from.polygon, to.polygon, &from.point.x, &to.point.x, &Filter(), polygons.data(), &count,
+                 kLongestPath);
+  return {polygons.begin(), polygons.begin() + count};
+}
+
+NavPath NavWorld::PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const {
+  if (polygons.empty()) return {};
+  NavPath path{polygons.back() == to.polygon ? NavPath::Status::complete : NavPath::Status::partial};
+  Vec3 end = to.point;
+  if (path.status == NavPath::Status::partial) query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
+  int count = 0;
+  path.corners.resize(polygons.size() + 2);
+  query->findStraightPath(&from.point.x, &end.x, polygons.data(), static_cast<int>(polygons.size()), &path.corners[0].x,
+                          nullptr, nullptr, &count, static_cast<int>(path.corners.size()));
+  path.corners.resize(count);
+  path.polygons = std::move(polygons);
+  return count > 0 ? path : NavPath();
+}
+
+}  // namespace df

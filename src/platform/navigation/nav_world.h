@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "platform/core/ref.h"
+#include "platform/navigation/nav_data.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/primitive.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace df {
+
+/// The inside of this folder: one peer's mesh and the obstacles on it. Other folders go through `Navigation`.
+class NavWorld final : public Referable {
+ public:
+  struct Spot {
+    std::uint32_t polygon = 0;
+    Vec3 point;
+  };
+
+  static NavWorld& Current();
+  static const dtQueryFilter& Filter();
+
+  NavWorld();
+  ~NavWorld() override;
+
+  void Install(std::shared_ptr<const NavData> newData);
+  const NavData* Installed() const { return data.get(); }
+
+  /// Changes whenever polygons come or go.
+  int Revision() const { return revision; }
+  dtNavMeshQuery& Query() { return *query; }
+
+  /// Adds, moves or (with nothing) removes an obstacle. The tiles under it are remade on a worker.
+  void SetObstacle(const void* key, std::optional<Primitive> shape);
+
+  std::optional<Spot> Nearest(Vec3 point, float radius) const;
+
+  /// Where one who is at `point` stands, or would have to go.
+  std::optional<Spot> Locate(Vec3 point) const;
+
+  std::vector<std::uint32_t> FindPolygons(const Spot& from, const Spot& to);
+  NavPath PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const;
+
+ private:
+  using Place = std::pair<int, int>;
+
+  void Put(IVec2 place, const std::optional<NavData::Tile>& tile);
+  void Touch(const Primitive& obstacle);
+  void CarveNext();
+
+  std::shared_ptr<const NavData> data;
+  std::unique_ptr<dtNavMesh> mesh;
+  std::unique_ptr<dtNavMeshQuery> query;
+  std::unique_ptr<dtNavMeshQuery> shortQuery;  // gives up sooner on a goal that cannot be reached
+  std::map<const void*, Primitive> obstacles;
+  std::set<Place> touched;
+  bool carving = false;
+  int revision = 0;
+};
+
+}  // namespace df

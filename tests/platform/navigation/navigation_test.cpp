@@ -1,0 +1,131 @@
+#include "platform/navigation/nav_agent.h"
+#include "platform/navigation/nav_surface.h"
+#include "platform/physics/collider.h"
+#include "support/peer_test.h"
+
+namespace df {
+namespace {
+
+using Status = NavPath::Status;
+
+/// A yard across a fine and a coarse tile, with a wall along z = 10 that has a doorway at x = 10, and a roof 3 m up.
+class NavigationTest : public PeerTest {
+ protected:
+  NavigationTest() {
+    AddBox({0, -0.5f, 10}, {40, 1, 18});
+    AddBox({-5.25f, 1.5f, 10}, {29.5f, 3, 0.2f});
+    AddBox({15.25f, 1.5f, 10}, {9.5f, 3, 0.2f});
+    AddBox({15, 2.9f, 5}, {4, 0.2f, 4});
+  }
+
+  void AddBox(Vec3 center, Vec3 size) {
+    Object& box = Object::Create("box", &yard);
+    box.SetPosition(center);
+    box.Add<BoxCollider>().SetSize(size);
+  }
+
+  void Bake() {
+    NavSources sources;
+    NavSurface::Collect(yard, LayerMask::All(), sources);
+    NavData data;
+    data.tiles.push_back(NavBuilder::Build(sources.Around({0, 0}), {0, 0}, NavBuilder::kFineCell).value());
+    data.tiles.push_back(NavBuilder::Build(sources.Around({-1, 0}), {-1, 0}, NavBuilder::kCoarseCell).value());
+    surface.data = NavData::Decode(data.Encode(), "yard");
+    surface.AddData();
+  }
+
+  static NavAgent& AddAgent(Vec3 position) {
+    Object& walker = Object::Create("walker");
+    walker.SetPosition(position);
+    return walker.Add<NavAgent>([](NavAgent& agent) {
+      TypeOf<NavAgent>().Read(DataReader(Json::Parse(R"({"groundLayers": [0], "avoidLayers": [0]})"), "agent"), &agent);
+    });
+  }
+
+  const Vec3 kBefore{-15, 0, 5}, kBehind{-15, 0, 15}, kRoof{15, 3, 5};
+  Object& yard = Object::Create("yard");
+  NavSurface& surface = yard.Add<NavSurface>();
+};
+
+TEST_F(NavigationTest, TheNearestPointIsNearestInThreeDimensions) {
+  EXPECT_FALSE(Navigation::SamplePosition(kBefore, 1000));
+  Bake();
+  EXPECT_NEAR(Navigation::SamplePosition({15, 2, 5}, 3).value().y, 3, 0.15);
+  EXPECT_NEAR(Navigation::SamplePosition({15, 1, 5}, 3).value().y, 0, 0.15);
+  EXPECT_FALSE(Navigation::SamplePosition({23, 3, 10}, 4));
+  EXPECT_NEAR(Navigation::SamplePosition({900, 0, 15}, 1000).value().x, 19.6, 0.4);
+}
+
+TEST_F(NavigationTest, PathsAreCompletePartialOrInvalid) {
+  Bake();
+  const NavPath around = Navigation::CalculatePath(kBefore, kBehind);
+  EXPECT_EQ(around.status, Status::complete);
+  EXPECT_NEAR(around.Length(), 51, 1.5);
+  EXPECT_EQ(Navigation::CalculatePath(kBefore, kRoof).status, Status::partial);
+  EXPECT_EQ(Navigation::CalculatePath(kBefore, {0, 0, -50}).status, Status::invalid);
+}
+
+TEST_F(NavigationTest, AnAgentGoesRoundAPostAndThroughTheDoorToItsStoppingDistance) {
+  Bake();
+  Object& post = Object::Create("post");
+  post.SetPosition({-2.7f, 1, 7.3f});
+  post.Add<CapsuleCollider>();
+  NavAgent& agent = AddAgent(kBefore);
+  EXPECT_EQ(agent.PathStatus(), Status::complete);
+  agent.stoppingDistance = 1;
+  agent.isStopped = true;
+  ASSERT_TRUE(agent.SetDestination(kBehind));
+  bed.Run(1);
+  EXPECT_EQ(agent.Position(), kBefore);
+
+  agent.isStopped = false;
+  for (int frame = 0; frame < 20 * 60; ++frame) {
+    if (frame % 2 == 0) agent.SetDestination(kBehind);
+    bed.Step();
+    ASSERT_GT(Distance(agent.Position() + kUp, post.Position()), 0.5);
+  }
+  EXPECT_NEAR(Distance(agent.Position(), kBehind), 0.95, 0.05);
+  EXPECT_LE(agent.RemainingDistance(), 1);
+  EXPECT_NEAR(agent.Position().y, 0, 1e-3);
+  EXPECT_LT(agent.GetObject().Forward().x, -0.9);
+}
+
+TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
+  Object& plank = Object::Create("plank");
+  plank.Add<NavObstacle>().SetBox({}, {1.4f, 0.2f, 0.04f});
+  plank.SetPose({10, 1.1f, 9.88f}, FromEuler(0, 0, 20));
+  Bake();
+  NavAgent& agent = AddAgent({10, 0, 5});
+  agent.SetDestination({10, 0, 15});
+  bed.Run(4);
+  EXPECT_EQ(agent.PathStatus(), Status::partial);
+  EXPECT_LT(agent.Position().z, 10);
+  EXPECT_EQ(Navigation::CalculatePath(kBefore, {10, 0, 5}).status, Status::complete);
+  plank.Destroy();
+  bed.Run(4);
+  EXPECT_NEAR(agent.Position().z, 15, 0.1);
+}
+
+TEST_F(NavigationTest, ALinkLeadsOffTheRoofOneWay) {
+  yard.Add<NavLink>([](NavLink& link) {
+    link.start = {13.6f, 3, 5};
+    link.end = {12, 0, 5};
+    link.bothWays = false;
+  });
+  Bake();
+  EXPECT_EQ(Navigation::CalculatePath(kBefore, kRoof).status, Status::partial);
+  NavAgent& agent = AddAgent(kRoof);
+  agent.SetDestination({5, 0, 5});
+  bed.Run(6);
+  EXPECT_LT(Distance(agent.Position(), {5, 0, 5}), 0.1);
+}
+
+TEST_F(NavigationTest, DamagedDataIsRefused) {
+  Bake();
+  const std::string bytes = surface.data->Encode();
+  EXPECT_THROW(NavData::Decode(bytes.substr(0, bytes.size() - 5), "cut"), DataError);
+  EXPECT_THROW(NavData::Decode("<html>", "page"), DataError);
+}
+
+}  // namespace
+}  // namespace df
