@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/mixer.h"
+#include "platform/core/random.h"
 
 namespace df {
 
@@ -19,6 +20,7 @@ void AudioSource::Describe(Type<AudioSource>& type) {
   type.Field("maxDistance", &AudioSource::maxDistance);
   type.Field("rolloff", &AudioSource::rolloff);
   type.Operation("Play", &AudioSource::Play);
+  type.Operation("PlaySound", &AudioSource::PlaySound);
   type.Operation("Stop", &AudioSource::Stop);
 }
 
@@ -29,6 +31,11 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(const SoundClip& oneShot, float volumeScale) {
   if (Running() && oneShot) Mixer::Current().Start(*this, Mixer::Kind::oneShot, oneShot, volumeScale);
+}
+
+void AudioSource::PlaySound(const std::string& name) {
+  const auto clips = FromJson<std::vector<SoundClip>>(name, "PlaySound");
+  PlayOneShot(RandomElement(clips));
 }
 
 void AudioSource::Stream(std::span<const std::int16_t> samples, int samplesPerSecond) {

@@ -20,6 +20,9 @@ class AudioSource final : public Component {
   /// Plays beside whatever else it plays. No clip, no sound.
   void PlayOneShot(const SoundClip& oneShot, float volumeScale = 1);
 
+  /// A random variant of a sound such as "Weapons/Rack" as a one-shot; an operation, for clip events.
+  void PlaySound(const std::string& name);
+
   /// Plays mono samples after those streamed before, for speech. What would lag more than half a second is dropped.
   void Stream(std::span<const std::int16_t> samples, int samplesPerSecond);
 
