@@ -1,0 +1,120 @@
+#include "game/records/quad_tree_base.h"
+
+namespace df {
+namespace {
+
+constexpr float kReinsertionPeriod = 0.5f;
+
+}  // namespace
+
+REGISTER_COMPONENT(QuadTreeBase);
+REGISTER_COMPONENT(QTref_Enemies);
+REGISTER_COMPONENT(QTref_EnemiesSpawners);
+REGISTER_COMPONENT(QTref_ItemsSpawners);
+REGISTER_COMPONENT(QuadTreeRef);
+
+void PlaneRect::Describe(Type<PlaneRect>& type) {
+  type.Field("x", &PlaneRect::x);
+  type.Field("y", &PlaneRect::y);
+  type.Field("width", &PlaneRect::width);
+  type.Field("height", &PlaneRect::height);
+}
+
+void QuadTreeBase::Describe(Type<QuadTreeBase>& type) {
+  type.Field("maxLevels", &QuadTreeBase::maxLevels);
+  type.Field("bounds", &QuadTreeBase::bounds);
+  type.Field("minNodeSize", &QuadTreeBase::minNodeSize);
+  type.Field("is3D", &QuadTreeBase::is3D);
+  type.Field("updatePositions", &QuadTreeBase::updatePositions);
+  type.Field("listCapacity", &QuadTreeBase::listCapacity);
+}
+
+// Before the start, so that the tree can be filled in the frame that made it.
+void QuadTreeBase::OnWake() {
+  if (!root) root = this;
+}
+
+void QuadTreeBase::OnStart() {
+  if (root == this && updatePositions) StartRoutine(UpdatePositionsCor());
+}
+
+void QuadTreeBase::OnDestroy() {
+  if (root == this) Clear();
+}
+
+void QuadTreeBase::Init(QuadTreeBase& treeRoot) {
+  root = treeRoot;
+  is3D = treeRoot.is3D;
+}
+
+bool QuadTreeBase::Insert(Component& obj) {
+  if (!bounds.Contains(GetObjPos(obj.Position()))) return false;
+  if (nodes.empty() && level < maxLevels && bounds.width > minNodeSize && bounds.height > minNodeSize) Split();
+  if (std::ranges::none_of(nodes, [&obj](const auto& node) { return node->Insert(obj); })) objects.emplace_back(obj);
+  return true;
+}
+
+void QuadTreeBase::Split() {
+  const float width = bounds.width / 2, height = bounds.height / 2;
+  for (const Vec2& corner : {Vec2(width, height), Vec2(0, height), Vec2(0, 0), Vec2(width, 0)}) {
+    nodes.push_back(CreateChildNode(level + 1, {bounds.x + corner.x, bounds.y + corner.y, width, height}));
+  }
+}
+
+Ref<QuadTreeBase> QuadTreeBase::CreateChildNode(int childLevel, const PlaneRect& childBounds) {
+  return Object::Create("QuadTree", &GetObject()).Add<QuadTreeBase>([&](QuadTreeBase& node) {
+    node.level = childLevel;
+    node.bounds = childBounds;
+    node.maxLevels = maxLevels;
+    node.minNodeSize = minNodeSize;
+    node.Init(*root);
+  });
+}
+
+bool QuadTreeBase::Remove(const Component& obj) {
+  return std::erase(objects, &obj) > 0 || std::ranges::any_of(nodes, [&obj](auto& node) { return node->Remove(obj); });
+}
+
+std::vector<Ref<Component>> QuadTreeBase::RetrieveObjectsInArea(const PlaneRect& area) const {
+  std::vector<Ref<Component>> found;
+  Collect(area, found);
+  return found;
+}
+
+void QuadTreeBase::Collect(const PlaneRect& area, std::vector<Ref<Component>>& found) const {
+  if (!bounds.Overlaps(area)) return;
+  for (const Ref<Component>& obj : objects) {
+    if (obj && area.Contains(GetObjPos(obj->Position())) && std::ranges::count(found, obj) == 0) found.push_back(obj);
+  }
+  for (const Ref<QuadTreeBase>& node : nodes) node->Collect(area, found);
+}
+
+Routine QuadTreeBase::UpdatePositionsCor() {
+  std::vector<Ref<Component>> moved;
+  moved.reserve(listCapacity);
+  for (;;) {
+    UpdateObjectPositions(moved);
+    co_await Seconds(kReinsertionPeriod);
+  }
+}
+
+void QuadTreeBase::UpdateObjectPositions(std::vector<Ref<Component>>& movedObjects) {
+  movedObjects.clear();
+  for (const Ref<Component>& obj : objects) {
+    if (!obj || !bounds.Contains(GetObjPos(obj->Position()))) movedObjects.push_back(obj);
+  }
+  for (const Ref<Component>& obj : movedObjects) {
+    std::erase(objects, obj);
+    if (obj) root->Insert(*obj);
+  }
+  for (const Ref<QuadTreeBase>& node : nodes) node->UpdateObjectPositions(movedObjects);
+}
+
+void QuadTreeBase::Clear() {
+  objects.clear();
+  for (const Ref<QuadTreeBase>& node : std::exchange(nodes, {})) {
+    if (node) node->Clear();
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,86 @@
+#include "platform/core/routine.h"
+
+#include "platform/core/workers.h"
+#include "platform/scene/frame_loop.h"
+#include "support/peer_test.h"
+
+namespace df {
+namespace {
+
+using testing::ElementsAre;
+
+class RoutineTest : public PeerTest {
+ protected:
+  Routine Note(std::string text, float after) {
+    co_await Seconds(after);
+    notes.push_back(text);
+  }
+
+  Routine Sequence() {
+    notes.emplace_back("begun");
+    co_await Note("nested", 1);
+    co_await group.Start(Note("other", 1));
+    co_await EndOfFrame();
+    notes.emplace_back("ended");
+  }
+
+  Routine StopSelf() {
+    co_await NextFrame();
+    group.StopAll();
+    notes.emplace_back("until the next wait");
+    co_await Note("never", 0);
+  }
+
+  Routine Fail() {
+    co_await NextFrame();
+    throw std::runtime_error("broken");
+  }
+
+  Routine CallFailing() {
+    co_await Fail();
+    notes.emplace_back("never");
+  }
+
+  Routine Await(Pending<int> result) { notes.push_back(std::to_string(co_await result)); }
+
+  std::vector<std::string> notes;
+  RoutineGroup group;
+};
+
+TEST_F(RoutineTest, RunsAtOnceAndWaitsExactly) {
+  const RoutineHandle handle = group.Start(Sequence());
+  for (int frame = 1; frame < 60; ++frame) bed.Step();
+  EXPECT_THAT(notes, ElementsAre("begun"));
+  bed.Step();
+  EXPECT_THAT(notes, ElementsAre("begun", "nested"));
+  bed.Run(1);
+  EXPECT_THAT(notes, ElementsAre("begun", "nested", "other", "ended"));
+  EXPECT_FALSE(handle.Running());
+}
+
+TEST_F(RoutineTest, StoppingOrFailingEndsOnlyThatRoutine) {
+  group.Start(StopSelf());
+  StartPeerRoutine(CallFailing());
+  StartPeerRoutine(Note("unharmed", 0.5f));
+  bed.Run(1);
+  EXPECT_THAT(notes, ElementsAre("until the next wait", "unharmed"));
+  ExpectError("broken");
+}
+
+TEST_F(RoutineTest, WorkInALaneKeepsItsOrderAndIsFinishedAtShutdown) {
+  std::vector<int> order;
+  for (int i = 0; i < 50; ++i) Workers::Run([&order, i] { order.push_back(i); }, {}, "file");
+  group.Start(Await(Workers::Compute<int>([&order] { return static_cast<int>(order.size()); }, "file")));
+  EXPECT_TRUE(Workers::Busy("file"));
+  bed.Step();
+  EXPECT_FALSE(Workers::Busy("file"));
+  EXPECT_TRUE(std::ranges::is_sorted(order));
+  EXPECT_THAT(notes, ElementsAre("50"));
+
+  Workers::Run([] { throw std::runtime_error("disk full"); });
+  FrameLoop::Shutdown();
+  ExpectError("disk full");
+}
+
+}  // namespace
+}  // namespace df

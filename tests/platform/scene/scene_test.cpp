@@ -1,0 +1,158 @@
+#include "platform/scene/scene.h"
+
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene_event.h"
+#include "platform/scene/template.h"
+#include "support/peer_test.h"
+
+namespace df {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+PeerLocal<std::vector<std::string>> notes;
+
+struct Purse {
+  static void Describe(Type<Purse>& type) { type.Field("coins", &Purse::coins); }
+  int coins = 0;
+};
+
+class Probe final : public Component {
+ public:
+  static void Describe(Type<Probe>& type) {
+    type.Field("partner", &Probe::partner);
+    type.Field("purse", &Probe::purse);
+    type.Field("poked", &Probe::poked);
+    type.Operation("Pay", &Probe::Pay);
+  }
+
+  void Note(std::string_view what) const { notes->push_back(fmt::format("{} {}", GetObject().Name(), what)); }
+  void Pay(int coins) { purse->coins += coins; }
+
+  Routine NoteCor(std::string what) {
+    co_await Seconds(1);
+    Note(what);
+  }
+
+  Ref<Probe> partner;
+  std::shared_ptr<Purse> purse;
+  SceneEvent poked;
+  int updates = 0;
+  int fixedUpdates = 0;
+
+ private:
+  void OnWake() override { Note("wake"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note(partner ? "destroy, partner there" : "destroy"); }
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+};
+
+REGISTER_COMPONENT(Probe);
+
+class SceneTest : public PeerTest {
+ protected:
+  SceneTest() {
+    AddContent("templates/pair.json", R"({"name": "A",
+      "components": {"Probe": {"partner": "#B", "poked": [{"target": "B", "call": "Probe.Pay", "argument": 5}]}},
+      "children": [{"name": "B", "position": [0, 0, 1], "components": {"Probe": {"partner": "..", "purse": {"coins": 1}}}}]
+    })");
+  }
+
+  std::vector<std::string> TakeNotes() { return std::exchange(*notes, {}); }
+
+  const Template pair{"pair"};
+};
+
+TEST_F(SceneTest, AnObjectWakesAtOnceStartsLaterAndGoesAtTheEndOfTheFrame) {
+  const Ref<Probe> a = pair.Instantiate().Get<Probe>();
+  EXPECT_THAT(TakeNotes(), ElementsAre("A wake", "B wake", "A enable", "B enable"));
+  bed.Run(1);
+  EXPECT_THAT(TakeNotes(), ElementsAre("A start", "B start"));
+  EXPECT_EQ(a->updates, 60);
+  EXPECT_EQ(a->fixedUpdates, 50);
+
+  a->SetEnabled(false);
+  bed.Step();
+  EXPECT_EQ(a->updates, 60);
+  a->GetObject().Destroy();
+  EXPECT_TRUE(a);
+  bed.Step();
+  EXPECT_FALSE(a);
+  EXPECT_THAT(TakeNotes(),
+              ElementsAre("A disable", "B disable", "A destroy, partner there", "B destroy, partner there"));
+}
+
+TEST_F(SceneTest, ACopyHasItsOwnReferencesRecordsAndBindings) {
+  const Ref<Probe> first = pair.Instantiate().Get<Probe>();
+  const Ref<Probe> second = pair.Instantiate({10, 0, 0}, FromEuler(0, 90, 0)).Get<Probe>();
+  second->poked();
+  EXPECT_EQ(second->partner->partner, second);
+  EXPECT_EQ(second->partner->purse->coins, 6);
+  EXPECT_EQ(first->partner->purse->coins, 1);
+  EXPECT_LT(Distance(second->partner->Position(), {11, 0, 0}), 1e-5f);
+
+  second->partner->GetObject().SetParent(&first->GetObject());
+  first->GetObject().SetPosition({0, 5, 0});
+  EXPECT_LT(Distance(second->partner->Position(), {11, 5, 0}), 1e-5f);
+}
+
+TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
+  Probe& probe = Object::Create("P").Add<Probe>();
+  probe.CallEvery("Tick", 0.25f, 0.25f, [&] { probe.Note("tick"); });
+  probe.CallAfter("Late", 0.4f, [&] { probe.Note("cancelled"); });
+  probe.CancelCall("Late");
+  probe.StartRoutine(probe.NoteCor("plain"));
+  probe.StartLastingRoutine(probe.NoteCor("lasting"));
+  bed.Run(0.6);
+  probe.GetObject().SetActive(false);
+  bed.Run(1);
+  EXPECT_THAT(TakeNotes(), ElementsAre("P wake", "P enable", "P start", "P tick", "P tick", "P disable", "P lasting"));
+}
+
+TEST_F(SceneTest, ABackgroundLoadSpreadsOverFramesAndStartsNothingEarly) {
+  std::string objects =
+      R"({"template": "pair", "name": "Rich", "edit": {"B": {"components": {"Probe": {"purse": {"coins": 9}}}}}})";
+  for (int i = 0; i < 400; ++i) objects += R"(, {"template": "pair"})";
+  AddContent("scenes/Town.json", R"({"objects": [)" + objects + "]}");
+  AddContent("scenes/Menu.json", R"({"objects": []})");
+  const Ref<Object> kept = Object::Create("Kept");
+  kept->Persist();
+
+  const Pending<bool> load = Scenes::LoadInBackground("Town", Scenes::Mode::additive);
+  bed.Run(3 * TestBed::kFrame);
+  EXPECT_FALSE(Scenes::IsLoaded("Town"));
+  ASSERT_TRUE(bed.RunUntil([&] { return load.Done(); }));
+  EXPECT_EQ(std::ranges::find(*notes, "Rich start") - notes->begin(), 401 * 4);
+  const Ref<Object> rich = Scenes::FindObject("Rich");
+  EXPECT_EQ(rich->Get<Probe>()->partner->purse->coins, 9);
+
+  Scenes::Load("Menu");
+  EXPECT_FALSE(rich);
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(SceneTest, WrongDataStopsTheLoadAndSaysWhere) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"name": "X", "colour": 1})", "scenes/Bad.json: objects[X].colour: no such field"},
+      {R"({"components": {"Prob": {}}})", "objects[0].components.Prob: no such component"},
+      {R"({"components": {"Probe": {"partner": "#Nobody"}}})", R"(Probe.partner: there is no object "#Nobody")"},
+      {R"({"components": {"Probe": {"partner": "C"}}, "children": [{"name": "C"}]})", R"("C" has no )"},
+      {R"({"components": {"Probe": {"poked": [{"call": "Probe.Rob"}]}}})", "poked[0].call: no such operation"},
+      {R"({"template": "trio"})", R"(there is no template "trio")"},
+  };
+  const Ref<Object> before = Object::Create("Before");
+  for (const auto& [object, message] : cases) {
+    AddContent("scenes/Bad.json", fmt::format(R"({{"objects": [{}]}})", object));
+    EXPECT_THAT([] { Scenes::Load("Bad"); }, ThrowsMessage<DataError>(HasSubstr(message)));
+  }
+  EXPECT_TRUE(before);
+  EXPECT_THAT(*notes, ElementsAre());
+}
+
+}  // namespace
+}  // namespace df
