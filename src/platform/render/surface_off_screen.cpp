@@ -1,5 +1,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES3/gl3.h>
 
 #include "platform/render/surface.h"
 
@@ -30,6 +31,7 @@ class OffScreenSurface final : public Surface {
   }
 
   void MakeCurrent() override { eglMakeCurrent(SharedDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, context); }
+  void Present() override { glFinish(); }
   IVec2 Size() const override { return size; }
   void Resize(IVec2 newSize) override { size = newSize; }
 

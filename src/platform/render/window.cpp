@@ -1,6 +1,8 @@
 #include "platform/render/window.h"
 
 #include "platform/core/peer.h"
+#include "platform/render/gl/painter.h"
+#include "platform/render/render_world.h"
 #include "platform/render/surface.h"
 #include "platform/scene/frame_loop.h"
 
@@ -8,7 +10,33 @@ namespace df {
 namespace {
 
 struct WindowState : Referable {
-  WindowState() { FrameLoop::On(Phase::input).Add(this, &WindowState::DeliverEvents); }
+  WindowState() {
+    FrameLoop::On(Phase::input).Add(this, &WindowState::DeliverEvents);
+    FrameLoop::On(Phase::draw).Add(this, &WindowState::EndFrame);
+  }
+
+  ~WindowState() override {
+    if (surface) surface->MakeCurrent();
+  }
+
+  void EndFrame() {
+    if (!surface) return;
+    RenderWorld::Current().ReportVisibility();
+    if (onDemand) return;
+    Draw(!offScreen);
+    surface->Present();
+  }
+
+  void Draw(bool toWindow) {
+    using Timer = std::chrono::steady_clock;
+    const auto start = Timer::now();
+    const FramePlan plan = FramePlan::Make();
+    const auto planned = Timer::now();
+    surface->MakeCurrent();
+    FrameStatistics& statistics = Graphics::LastFrame() = painter->Paint(plan, surface->Size(), toWindow);
+    statistics.prepareSeconds = std::chrono::duration<double>(planned - start).count();
+    statistics.driverSeconds = std::chrono::duration<double>(Timer::now() - planned).count();
+  }
 
   void DeliverEvents() {
     if (surface) surface->Poll(waiting);
@@ -21,10 +49,13 @@ struct WindowState : Referable {
   }
 
   std::unique_ptr<Surface> surface;
+  std::unique_ptr<Painter> painter;
   Event<const WindowEvent&> events;
   std::vector<WindowEvent> waiting;
   IVec2 size = WindowOptions().size;  // without a surface
   std::string clipboard;              // likewise
+  bool offScreen = false;
+  bool onDemand = false;
   bool fullScreen = false;
   bool focused = true;
   bool pointerCaptured = false;
@@ -37,6 +68,9 @@ PeerLocal<WindowState> state;
 void Window::Open(const WindowOptions& options) {
   if (IsOpen()) throw std::logic_error("The window is open already");
   state->surface = options.offScreen ? Surface::OffScreen(options.size) : Surface::OnScreen(options);
+  state->surface->MakeCurrent();
+  state->painter = std::make_unique<Painter>();
+  state->offScreen = state->onDemand = options.offScreen;
   SetFullScreen(options.fullScreen);
   Inject({WindowEvent::Kind::resized});
 }
@@ -79,5 +113,14 @@ void Window::SetClipboard(const std::string& text) {
 
 Event<const WindowEvent&>& Window::Events() { return state->events; }
 void Window::Inject(WindowEvent event) { state->waiting.push_back(std::move(event)); }
+void Window::SetOnDemand(bool on) { state->onDemand = on; }
+
+Image Window::Capture() {
+  if (!IsOpen()) throw std::logic_error("There is no window to capture");
+  state->Draw(false);
+  return state->painter->ReadPicture();
+}
+
+std::string Window::DeviceName() { return IsOpen() ? state->painter->DeviceName() : std::string(); }
 
 }  // namespace df

@@ -21,7 +21,7 @@ struct WindowOptions {
   IVec2 size{1280, 720};
   bool fullScreen = false;
 
-  /// Needs no display and draws only when `Capture` asks. The scene and the interface carry on regardless.
+  /// Needs no display, and at first draws only on demand. The scene and the interface carry on regardless.
   bool offScreen = false;
 };
 
@@ -60,6 +60,12 @@ void Inject(WindowEvent event);
 
 /// Draws the cameras and the overlay as they stand, and returns the picture. The window must be open.
 Image Capture();
+
+/// Whether it draws only for `Capture` instead of every frame.
+void SetOnDemand(bool on);
+
+/// The name of the graphics card; empty without a window.
+std::string DeviceName();
 
 }  // namespace Window
 }  // namespace df
