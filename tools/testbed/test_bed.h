@@ -50,6 +50,8 @@ class TestBed {
 
   BedPeer& AddPeer(std::string name);
 
+  const std::vector<std::unique_ptr<BedPeer>>& Peers() const { return peers; }
+
   /// Shuts the peer down as the end of its process would.
   void RemovePeer(BedPeer& peer);
 

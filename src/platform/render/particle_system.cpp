@@ -136,7 +136,8 @@ Bounds ParticleSystem::ComputeBounds() {
   Bounds bounds;
   for (const Particle& particle : particles) {
     const float age = static_cast<float>(Clock::Now() - particle.born);
-    bounds.Add(Bounds::Around(PlaceAt(particle, age), Vec3(particle.size * sizeOverLife.Evaluate(age / particle.life))));
+    bounds.Add(
+        Bounds::Around(PlaceAt(particle, age), Vec3(particle.size * sizeOverLife.Evaluate(age / particle.life))));
   }
   return bounds;
 }

@@ -67,7 +67,7 @@ class ParticleSystem final : public Renderer {
   Vec3 PlaceAt(const Particle& particle, float age) const;
   float Draw(Vec2 range) { return random.Float(range.x, range.y); }
 
-  Vec3 box;  // the size of the space they are born in
+  Vec3 box;           // the size of the space they are born in
   float spread = 20;  // degrees from the forward axis; 180 is every way
   Vec2 life{1};
   Vec2 speed{1};

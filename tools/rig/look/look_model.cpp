@@ -52,7 +52,8 @@ class LookSheet final : public PortraitCommand {
 
   Image Look(TestBed&) override {
     std::vector<std::string> names = Content::List("models", Model::kExtension);
-    std::erase_if(names, [this](auto& name) { return !name.starts_with(prefix) || Model::Load(name)->whole->indices.empty(); });
+    std::erase_if(
+        names, [this](auto& name) { return !name.starts_with(prefix) || Model::Load(name)->whole->indices.empty(); });
     if (names.empty()) throw std::runtime_error("No model's name begins with " + prefix);
 
     const int count = static_cast<int>(names.size());

@@ -13,7 +13,8 @@ constexpr std::array kSwitchNames{"SKINNED",    "TEXTURED", "BLENDED",      "DIS
 
 /// Returns the compiler's remarks.
 std::string AttachStage(unsigned program, GLenum stage, const std::string& body) {
-  const std::string source = fmt::format("#version 300 es\n{}{}", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "", body);
+  const std::string source =
+      fmt::format("#version 300 es\n{}{}", stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "", body);
   const char* text = source.c_str();
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &text, nullptr);
