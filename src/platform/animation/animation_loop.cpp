@@ -21,6 +21,7 @@ AnimationLoop& AnimationLoop::Current() { return *loop; }
 
 AnimationLoop::AnimationLoop() {
   FrameLoop::On(Phase::animation).Add([this] { Update(); });
+  Physics::Querying().Add([this](const Primitive& shape, LayerMask layers) { PoseInReach(shape, layers); });
 }
 
 void AnimationLoop::Add(Animator& animator) {

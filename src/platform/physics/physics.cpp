@@ -5,6 +5,8 @@
 namespace df {
 namespace {
 
+PeerLocal<Event<const Primitive&, LayerMask>> querying;
+
 ColliderIndex& Index() { return PhysicsWorld::Current().index; }
 ColliderIndex::Selection Select(const QueryFilter& filter) {
   return {filter.layers, filter.triggers ? filter.layers : LayerMask()};
@@ -29,6 +31,7 @@ struct Cast {
 
   std::vector<Collider*> Candidates(const QueryFilter& filter) const {
     if (!Valid()) return {};
+    Physics::Querying()(Primitive::Capsule(origin, End(), radius), filter.layers);
     return Admitted(radius > 0 ? Index().Near(Sweep(), Select(filter)) : Index().Along(origin, End(), Select(filter)),
                     filter);
   }
@@ -97,6 +100,7 @@ std::vector<RayHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float reach
 }
 
 std::vector<Ref<Collider>> Physics::Overlap(const Primitive& shape, QueryFilter filter) {
+  Querying()(shape, filter.layers);
   std::vector<Ref<Collider>> found;
   for (Collider* collider : Admitted(Index().Near(shape.GetBounds(), Select(filter)), filter)) {
     if (PhysicsWorld::Overlaps(shape, *collider)) found.emplace_back(collider);
@@ -112,6 +116,8 @@ void Physics::VisitNear(const Bounds& area, QueryFilter filter, const Collider::
   for (const Collider* collider : Admitted(Index().Near(area, Select(filter)), filter))
     collider->VisitNear(area, visit);
 }
+
+Event<const Primitive&, LayerMask>& Physics::Querying() { return *querying; }
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Current().Ignore(a, b, ignore); }
 

@@ -58,6 +58,10 @@ std::vector<Ref<Collider>> OverlapSphere(Vec3 center, float radius, QueryFilter 
 /// Visits the pieces of the colliders around `area`. The visitor must not change the scene.
 void VisitNear(const Bounds& area, QueryFilter filter, const Collider::Visitor& visit);
 
+/// Raised with the shape that a cast or an overlap covers, before it looks, so that bodies which are only posed on
+/// demand can catch up.
+Event<const Primitive&, LayerMask>& Querying();
+
 /// The two neither collide nor trigger each other, until this is undone or either is switched off.
 void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
 
