@@ -51,8 +51,8 @@ float Brightest(vec3 color) { return max(color.r, max(color.g, color.b)); }
 // Straight up to a knee, then an ever flatter shoulder, so that sunlit snow keeps its shape.
 vec3 Shown(vec3 light) {
   const float knee = 0.55;
-  vec3 over = max(light - knee, 0.0);
-  return sqrt(min(light, knee) + (1.0 - knee) * over / (over + 1.0 - knee));
+  vec3 over = max(light - knee, 0.0) / (1.0 - knee);
+  return sqrt(min(light, knee) + (1.0 - knee) * over * inversesqrt(1.0 + over * over));
 }
 
 float Haze(float up) {
@@ -66,8 +66,9 @@ vec3 SkyColor(vec3 direction) {
   vec3 color = mix(mix(skyBottom, skyTop, pow(height, skyShape.z)), fogColor, Haze(direction.y));
   float strength = Brightest(sunLight);
   float toward = max(dot(direction, toSun), 0.0);
-  float glow = (0.35 * toward * toward * toward + 0.55 * pow(toward, 28.0)) * min(strength, 1.0);
-  return mix(color, sqrt(sunLight / max(strength, 0.001)) * Brightest(color) * 1.18, glow);
+  float glow = (0.3 * toward * toward * toward + 0.65 * pow(toward, 40.0)) * min(strength, 1.0);
+  vec3 hue = mix(sqrt(sunLight / max(strength, 0.001)), vec3(1.0), 0.45);
+  return mix(color, hue * min(Brightest(color) * 1.3, 1.0), glow);
 }
 
 float Fog(float away) {
@@ -77,7 +78,7 @@ float Fog(float away) {
 
 // Blue from the sky, and dimmer and warmer from the ground.
 vec3 AmbientLight(vec3 normal) {
-  vec3 around = ambient * mix(vec3(0.44, 0.44, 0.47), vec3(0.52, 0.62, 0.80), normal.y * 0.5 + 0.5);
+  vec3 around = ambient * mix(vec3(0.62, 0.57, 0.54), vec3(0.56, 0.64, 0.78), normal.y * 0.5 + 0.5);
   return around * (1.0 + 0.13 * normal.x + 0.07 * normal.z);
 }
 

@@ -82,8 +82,8 @@ float Sunlit(float away) {
 }
 
 vec4 Water(vec3 look, float away) {
-  vec2 at = position.xz;
-  at += 1.3 * sin(at.yx * 0.23 + time * 0.2);
+  vec2 at = position.xz * 1.8;
+  at += 1.1 * sin(at.yx * 0.41 + time * 0.2);
   vec2 slope = vec2(0.8, 0.6) * sin(dot(at, vec2(0.9, 0.7)) + time * 1.1) +
                vec2(-0.4, 0.9) * sin(dot(at, vec2(-0.8, 1.7)) + time * 1.5) +
                vec2(0.7, -0.2) * sin(dot(at, vec2(3.7, -1.1)) + time * 2.3);
@@ -93,7 +93,7 @@ vec4 Water(vec3 look, float away) {
   float grazing = pow(1.0 - min(abs(dot(look, rippled)), 0.999), 4.0);
   float lit = Sunlit(away);
   vec3 light = mix(shade + sunshine * lit, Linear(SkyColor(mirrored)), 0.05 + 0.6 * grazing);
-  light += sunLight * lit * 2.0 * pow(max(dot(mirrored, toSun), 0.0), 300.0);
+  light += sunLight * lit * 2.0 * pow(max(dot(mirrored, toSun), 0.0), 700.0);
   return vec4(light, min(0.8 + grazing + away * 0.004, 1.0));
 }
 

@@ -1,4 +1,4 @@
-// Particles, lines and sprites. What does not cover what is behind it only adds its light. Switch: TEXTURED.
+// Particles, lines and sprites. Switch: TEXTURED.
 varying vec2 uv;
 varying vec4 color;
 varying float sharpness;

@@ -12,7 +12,7 @@ Light& Stage::AddSun(float yaw) {
   object.SetEuler({kElevation, yaw, 0});
   Light& sun = object.Add<Light>();
   sun.kind = Light::Kind::directional;
-  sun.color = {1, 0.87f, 0.68f};
+  sun.color = {1, 0.85f, 0.6f};
   return sun;
 }
 

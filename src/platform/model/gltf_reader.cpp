@@ -204,7 +204,9 @@ class GltfReader {
   }
 
   Model::Skin ReadSkin(const tinygltf::Skin& from) const {
-    if (from.joints.size() > Model::kMaxJoints) throw DataError("a skin has too many joints");
+    if (from.joints.empty() || from.joints.size() > Model::kMaxJoints) {
+      throw DataError(fmt::format("a skin must have 1 to {} joints", Model::kMaxJoints));
+    }
     Model::Skin skin;
     for (const int joint : from.joints) {
       if (nodeIndex.at(joint) < 0) throw DataError("a joint is not in the scene");

@@ -3,6 +3,9 @@
 namespace df {
 namespace {
 
+// A glow adds its light, but also hides some of what is behind it, or it would not show against snow.
+constexpr float kGlowCover = 0.7f;
+
 float EdgeSharpness(const QuadStyle& style) {
   if (style.image || style.shape == QuadStyle::Shape::square) return 0;
   return style.shape == QuadStyle::Shape::soft ? 1 : 5;
@@ -44,7 +47,7 @@ std::vector<MeshInstance>& DrawList::InstancesOf(const std::shared_ptr<const Mes
 
 void DrawList::AddQuad(Vec3 center, Vec3 right, Vec3 up, Color color, const QuadStyle& style) {
   const ColorBytes bytes = ColorBytes::From(color);
-  const Vec3 fill(EdgeSharpness(style), !style.additive, style.lit);
+  const Vec3 fill(EdgeSharpness(style), style.glows ? kGlowCover : 1, !style.glows);
   quads.push_back({{{{center - right - up, {0, 1}, bytes, fill},
                      {center - right + up, {0, 0}, bytes, fill},
                      {center + right + up, {1, 0}, bytes, fill},

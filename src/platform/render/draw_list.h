@@ -55,8 +55,7 @@ struct QuadStyle {
   enum class Shape { soft, disc, square };
 
   Shape shape = Shape::soft;
-  bool additive = false;
-  bool lit = false;  ///< dims with the light around it
+  bool glows = false;  ///< has light of its own instead of being lit
   std::shared_ptr<const Image> image;
 };
 
@@ -79,7 +78,7 @@ class DrawList {
     Vec3 position;
     Vec2 uv;
     ColorBytes color;
-    Vec3 style;  ///< the sharpness of its round edge (0 for none), whether it covers what is behind, whether it is lit
+    Vec3 style;  ///< the sharpness of its round edge (0 for none), how much it covers what is behind, whether it is lit
   };
 
   struct Quad {

@@ -10,7 +10,7 @@ namespace df {
 namespace {
 
 // What an intensity of 1 means in the shaders' units.
-constexpr float kSunGain = 1.55f;
+constexpr float kSunGain = 1.9f;
 constexpr float kLampGain = 2.5f;
 
 constexpr float kFaintestShadowingSun = 0.03f;
@@ -47,7 +47,7 @@ void SetAtmosphere(CameraUniforms& uniforms) {
 
 void SetStudioLight(CameraUniforms& uniforms, const View& view) {
   uniforms.fogDensity = 0;
-  uniforms.ambient = {1.15f, 1.03f, 0.88f};  // white, once the shaders have given it the sky's blue
+  uniforms.ambient = {0.95f, 0.92f, 0.85f};  // white, once the shaders have given it the sky's blue
   uniforms.toSun = view.rotation * Normalized(Vec3(-0.45f, 0.7f, -0.55f));
   uniforms.sunLight = {1.05f, 1.0f, 0.92f};
 }

@@ -30,7 +30,7 @@ Bounds LineRenderer::ComputeBounds() {
 }
 
 void LineRenderer::Submit(DrawList& list) {
-  const QuadStyle style{.shape = QuadStyle::Shape::disc, .additive = glows && !material, .lit = !glows && !material};
+  const QuadStyle style{.shape = QuadStyle::Shape::disc, .glows = glows || material};
   for (std::size_t i = 1; i < points.size(); ++i) {
     list.AddBand(WorldPoint(i - 1), WorldPoint(i), width, material ? material->color : tint, style);
   }

@@ -143,7 +143,7 @@ Bounds ParticleSystem::ComputeBounds() {
 }
 
 void ParticleSystem::Submit(DrawList& list) {
-  const QuadStyle style{.shape = shape, .additive = glows, .lit = !glows, .image = image ? image.Share() : nullptr};
+  const QuadStyle style{.shape = shape, .glows = glows, .image = image ? image.Share() : nullptr};
   const View& view = list.GetView();
   for (const Particle& particle : particles) {
     const float age = static_cast<float>(Clock::Now() - particle.born);

@@ -33,7 +33,7 @@ void SpriteRenderer::Submit(DrawList& list) {
   const Quat rotation = facesCamera ? list.GetView().rotation : Rotation();
   const Vec2 half = size * Vec2(GetObject().Scale()) / 2.f;
   list.AddQuad(Position(), rotation * kRight * half.x, rotation * kUp * half.y, tint,
-               {.shape = shape, .additive = glows, .lit = !glows, .image = image ? image.Share() : nullptr});
+               {.shape = shape, .glows = glows, .image = image ? image.Share() : nullptr});
 }
 
 void Decal::Project(Vec3 point, Vec3 normal) {

@@ -1,7 +1,7 @@
 #include "platform/render/window.h"
 
 #include "platform/core/peer.h"
-#include "platform/render/gl/painter.h"
+#include "platform/render/gl/frame_painter.h"
 #include "platform/render/render_world.h"
 #include "platform/render/surface.h"
 #include "platform/scene/frame_loop.h"
@@ -49,7 +49,7 @@ struct WindowState : Referable {
   }
 
   std::unique_ptr<Surface> surface;
-  std::unique_ptr<Painter> painter;
+  std::unique_ptr<FramePainter> painter;
   Event<const WindowEvent&> events;
   std::vector<WindowEvent> waiting;
   IVec2 size = WindowOptions().size;  // without a surface
@@ -69,7 +69,7 @@ void Window::Open(const WindowOptions& options) {
   if (IsOpen()) throw std::logic_error("The window is open already");
   state->surface = options.offScreen ? Surface::OffScreen(options.size) : Surface::OnScreen(options);
   state->surface->MakeCurrent();
-  state->painter = std::make_unique<Painter>();
+  state->painter = std::make_unique<FramePainter>();
   state->offScreen = state->onDemand = options.offScreen;
   SetFullScreen(options.fullScreen);
   Inject({WindowEvent::Kind::resized});

@@ -1,6 +1,7 @@
 #include "rig/look/look_command.h"
 
 #include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "rig/look/caption.h"
 #include "rig/stage.h"
@@ -51,6 +52,7 @@ Image PortraitCommand::Portrait(const Bounds& box) const {
   camera.background = {0.16f, 0.18f, 0.21f};
   Light& sun = Stage::AddSun(yaw + kSunTurn);
   Object& ground = Stage::AddGround(box.min.y - 0.002f);
+  ground.Get<Renderer>()->tint = {0.6f, 0.64f, 0.68f};  // so that a snowy roof stands out
   ground.SetActive(camera.clear == Camera::Clear::sky);
 
   Image picture = Window::Capture();

@@ -1,4 +1,4 @@
-#include "platform/render/gl/painter.h"
+#include "platform/render/gl/frame_painter.h"
 
 #include <GLES3/gl3.h>
 
@@ -29,7 +29,7 @@ unsigned LightingSwitches(const CameraUniforms& uniforms) {
 
 }  // namespace
 
-Painter::Stream::Stream(std::size_t stride, std::initializer_list<VertexAttribute> layout)
+FramePainter::Stream::Stream(std::size_t stride, std::initializer_list<VertexAttribute> layout)
     : array(GlName::VertexArray()),
       vertices(GlName::Buffer(GL_ARRAY_BUFFER)),
       indices(GlName::Buffer(GL_ELEMENT_ARRAY_BUFFER)) {
@@ -37,14 +37,15 @@ Painter::Stream::Stream(std::size_t stride, std::initializer_list<VertexAttribut
 }
 
 template <class Vertex>
-void Painter::Stream::Fill(const std::vector<Vertex>& newVertices, const std::vector<std::uint32_t>& newIndices) const {
+void FramePainter::Stream::Fill(const std::vector<Vertex>& newVertices,
+                                const std::vector<std::uint32_t>& newIndices) const {
   glBindVertexArray(array);
   glBindBuffer(GL_ARRAY_BUFFER, vertices);
   glBufferData(GL_ARRAY_BUFFER, std::span(newVertices).size_bytes(), newVertices.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, std::span(newIndices).size_bytes(), newIndices.data(), GL_STREAM_DRAW);
 }
 
-Painter::Painter()
+FramePainter::FramePainter()
     : deviceName(reinterpret_cast<const char*>(glGetString(GL_RENDERER))),
       cameraBuffer(GlName::Buffer(GL_UNIFORM_BUFFER)),
       noVertices(GlName::VertexArray()),
@@ -61,7 +62,7 @@ Painter::Painter()
   glDepthFunc(GL_LEQUAL);
 }
 
-FrameStatistics Painter::Paint(const FramePlan& plan, IVec2 size, bool toWindow) {
+FrameStatistics FramePainter::Paint(const FramePlan& plan, IVec2 size, bool toWindow) {
   statistics = {};
   cache.DropOrphans();
 
@@ -88,24 +89,24 @@ FrameStatistics Painter::Paint(const FramePlan& plan, IVec2 size, bool toWindow)
   return statistics;
 }
 
-Image Painter::ReadPicture() const {
+Image FramePainter::ReadPicture() const {
   picture.Resolve();
   return picture.Read();
 }
 
-void Painter::SetCamera(const CameraUniforms& uniforms) const {
+void FramePainter::SetCamera(const CameraUniforms& uniforms) const {
   glBindBuffer(GL_UNIFORM_BUFFER, cameraBuffer);
   glBufferData(GL_UNIFORM_BUFFER, sizeof uniforms, &uniforms, GL_STREAM_DRAW);
 }
 
-void Painter::DrawTriangles(std::uint32_t firstIndex, std::uint32_t indexCount, std::size_t copies) {
+void FramePainter::DrawTriangles(std::uint32_t firstIndex, std::uint32_t indexCount, std::size_t copies) {
   glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
                           reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)), copies);
   statistics.triangles += static_cast<int>(indexCount / 3 * copies);
   ++statistics.drawCalls;
 }
 
-void Painter::PaintPass(const FramePlan::Pass& pass, RenderTarget& target, IVec2 size) {
+void FramePainter::PaintPass(const FramePlan::Pass& pass, RenderTarget& target, IVec2 size) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -128,7 +129,7 @@ void Painter::PaintPass(const FramePlan::Pass& pass, RenderTarget& target, IVec2
   PaintQuads(pass.list);
 }
 
-void Painter::PaintShadows(const FramePlan::Pass& pass) {
+void FramePainter::PaintShadows(const FramePlan::Pass& pass) {
   const int count = static_cast<int>(pass.shadowLists.size());
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.2f, 2);
@@ -144,14 +145,14 @@ void Painter::PaintShadows(const FramePlan::Pass& pass) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Painter::PaintMeshes(const DrawList& list, unsigned passSwitches) {
+void FramePainter::PaintMeshes(const DrawList& list, unsigned passSwitches) {
   const std::vector<DrawList::Batch>& batches = list.Batches();
   for (std::size_t i = 0; i < batches.size(); ++i) {
     PaintBatch(batches[passSwitches & kBlended ? batches.size() - 1 - i : i], passSwitches);
   }
 }
 
-void Painter::PaintBatch(const DrawList::Batch& batch, unsigned passSwitches) {
+void FramePainter::PaintBatch(const DrawList::Batch& batch, unsigned passSwitches) {
   const Mesh::Section whole{0, static_cast<std::uint32_t>(batch.mesh->indices.size())};
   const bool asOne = batch.material || batch.mesh->sections.empty();
   const unsigned switches = passSwitches | (batch.joints.empty() ? 0u : kSkinned) |
@@ -171,7 +172,7 @@ void Painter::PaintBatch(const DrawList::Batch& batch, unsigned passSwitches) {
   }
 }
 
-void Painter::SetMaterial(const Material& material, const DrawList::Batch& batch, unsigned switches) {
+void FramePainter::SetMaterial(const Material& material, const DrawList::Batch& batch, unsigned switches) {
   const bool depthOnly = switches & kDepthOnly;
   const bool textured = material.texture && !depthOnly;
   shaders.Use("mesh", switches | (textured ? kTextured : 0u));
@@ -183,7 +184,7 @@ void Painter::SetMaterial(const Material& material, const DrawList::Batch& batch
   glUniformMatrix3x4fv(shaders.Uniform("joints"), batch.joints.size(), GL_FALSE, glm::value_ptr(batch.joints[0][0]));
 }
 
-void Painter::PaintSky(const CameraUniforms& uniforms) {
+void FramePainter::PaintSky(const CameraUniforms& uniforms) {
   Mat4 aroundEye = uniforms.viewProjection;
   aroundEye[3] = {0, 0, -1, 0};  // a direction has no use for the camera's place or its depth range
   shaders.Use("sky");
@@ -195,7 +196,7 @@ void Painter::PaintSky(const CameraUniforms& uniforms) {
   ++statistics.drawCalls;
 }
 
-void Painter::PaintQuads(const DrawList& list) {
+void FramePainter::PaintQuads(const DrawList& list) {
   constexpr std::array<std::uint32_t, 6> kCorners{0, 1, 2, 0, 2, 3};
   const std::vector<DrawList::Quad>& quads = list.Quads();
   if (quads.empty()) return;
@@ -217,7 +218,7 @@ void Painter::PaintQuads(const DrawList& list) {
   }
 }
 
-void Painter::PaintOverlay(const Overlay& overlay, IVec2 size) {
+void FramePainter::PaintOverlay(const Overlay& overlay, IVec2 size) {
   glViewport(0, 0, size.x, size.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

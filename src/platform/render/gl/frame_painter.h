@@ -10,9 +10,9 @@
 namespace df {
 
 /// Carries out frame plans with OpenGL. Its context must be current whenever it is made, used or destroyed.
-class Painter {
+class FramePainter {
  public:
-  Painter();
+  FramePainter();
 
   /// Draws into the window's own buffer, or into one that `ReadPicture` reads.
   FrameStatistics Paint(const FramePlan& plan, IVec2 size, bool toWindow);
