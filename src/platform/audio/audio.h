@@ -14,7 +14,8 @@ namespace Audio {
 
 inline constexpr int kLoopbackRate = 44100;
 
-/// Opens the machine's sound card. Having none is not an error: it is logged, and the game stays silent.
+/// Opens the machine's sound card, which ends whatever plays. Having none is not an error: it is logged, and the game
+/// stays silent.
 void OpenDevice();
 
 /// Opens a device that plays only into `Record`, which gives the next seconds of it as [left, right] pairs.

@@ -16,7 +16,8 @@ TEST(SoundBakeTest, AToneHasItsPitchLengthAndPeak) {
   for (std::size_t i = 1; i < wave.samples.size(); ++i) rises += wave.samples[i - 1] < 0 && wave.samples[i] >= 0;
   EXPECT_NEAR(rises, 200, 2);
   EXPECT_FLOAT_EQ(wave.Length(), 0.5f);
-  EXPECT_NEAR(std::ranges::max(wave.samples), 16384, 5);
+  const auto [lowest, highest] = std::ranges::minmax(wave.samples);
+  EXPECT_NEAR(std::max<int>(highest, -lowest), 16384, 5);
 }
 
 TEST(SoundBakeTest, ASeedRepeatsALoopWhoseEndsMeet) {

@@ -80,7 +80,9 @@ void AudioManager::OnWake() {
 void AudioManager::OnStart() {
   SoundLibrary::StopAll();
   SoundLibrary::Play({"Music Ambience", "Dark Rumble LOOP"});
-  Button::AnyClicked().Add(this, [this](auto&&...) { SoundLibrary::Play(clickFX); });
+  Button::AnyClicked().Add(this, [this](const Button& button) {
+    if (button.action.empty()) SoundLibrary::Play(clickFX);
+  });
 }
 
 SoundClip AudioManager::GetClipByTag(std::string_view tag) const {

@@ -81,7 +81,7 @@ class AudioManager final : public Component {
   Sounds equipDefault, equipGunsDefault;
   LibrarySound doorlockSoundFX, doorLockingSoundFX, doorUnlockSoundFX, doorCreakSoundFX;
   LibrarySound creature;
-  LibrarySound clickFX;  // any button of the interface
+  LibrarySound clickFX;  // of the interface's buttons, but not of the touch controls
 };
 
 }  // namespace df
