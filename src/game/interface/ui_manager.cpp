@@ -1,0 +1,92 @@
+#include "game/interface/ui_manager.h"
+
+#include "game/interface/display_weapon.h"
+#include "platform/ui/button.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/screen_graph.h"
+
+namespace df {
+
+REGISTER_COMPONENT(UIManager);
+
+void UIManager::Describe(Type<UIManager>& type) {
+  type.Field("progHealth", &UIManager::progHealth);
+  type.Field("progFood", &UIManager::progFood);
+  type.Field("progThirst", &UIManager::progThirst);
+  type.Field("healing", &UIManager::healing);
+  type.Field("progBlood", &UIManager::progBlood);
+  type.Field("stunnedCG", &UIManager::stunnedCG);
+  type.Field("respawnTime", &UIManager::respawnTime);
+  type.Field("respawnTimerLabel", &UIManager::respawnTimerLabel);
+  type.Field("canRespawnLabel", &UIManager::canRespawnLabel);
+  type.Field("watchAdButton", &UIManager::watchAdButton);
+  type.Field("respawnButton", &UIManager::respawnButton);
+  type.Field("respawnText", &UIManager::respawnText);
+  type.Field("wakeUp", &UIManager::wakeUp);
+  type.Field("wakeUpAds", &UIManager::wakeUpAds);
+  type.Field("waitingForAdsDieScreen", &UIManager::waitingForAdsDieScreen);
+  type.Field("waitingForAdsWakeupScreen", &UIManager::waitingForAdsWakeupScreen);
+  type.Field("errorTextDie", &UIManager::errorTextDie);
+  type.Field("errorTextWakeup", &UIManager::errorTextWakeup);
+  type.Field("itemNameGO", &UIManager::itemNameGO);
+  type.Field("crosshair", &UIManager::crosshair);
+  type.Field("redCrosshairColor", &UIManager::redCrosshairColor);
+  type.Field("optics", &UIManager::optics);
+  type.Field("arrows", &UIManager::arrows);
+  type.Field("runImage", &UIManager::runImage);
+  type.Field("zoomButton", &UIManager::zoomButton);
+  type.Field("zoomSprite", &UIManager::zoomSprite);
+  type.Field("throwSprite", &UIManager::throwSprite);
+  type.Field("throwGunButton", &UIManager::throwGunButton);
+  type.Field("flashlightButton", &UIManager::flashlightButton);
+  type.Field("laserButton", &UIManager::laserButton);
+  type.Field("playGestureButton", &UIManager::playGestureButton);
+  type.Field("buildButton", &UIManager::buildButton);
+  type.Field("mic", &UIManager::mic);
+  type.Field("playersCount", &UIManager::playersCount);
+  type.Field("displayWeapon", &UIManager::displayWeapon);
+  type.Field("getoutButton", &UIManager::getoutButton);
+  type.Field("cursorProgress", &UIManager::cursorProgress);
+  type.Field("getoutBack", &UIManager::getoutBack);
+  type.Field("punchForce", &UIManager::punchForce);
+
+  type.Operation("DisableCrosshair", &UIManager::DisableCrosshair);
+  type.Operation("SetRedCrosshair", &UIManager::SetRedCrosshair);
+}
+
+void UIManager::OnWake() {
+  if (Instance) {
+    GetObject().SetActive(false);
+    return GetObject().Destroy();
+  }
+  Instance = this;
+  GetObject().Persist();
+  itemNameText = itemNameGO->Child(0).Get<Label>();
+  defaultCrosshairColor = crosshair->GetColor();
+}
+
+void UIManager::OnStart() {
+  DisableItemName();
+  arrows->SetActive(false);
+  runImage->SetActive(false);
+  displayWeapon->Hide();
+}
+
+void UIManager::Update() {
+  if (needWait > 0) --needWait;
+  if (canGetout) UpdateGetout();
+}
+
+void UIManager::ForgetPlayer() {
+  PI = nullptr;
+  PC = nullptr;
+  PA = nullptr;
+  PAnim = nullptr;
+  PS = nullptr;
+  PG = nullptr;
+  SetGetout(false);
+}
+
+void UIManager::StopCraftAndConstr() { ScreenGraph::Send("ClosePanels"); }
+
+}  // namespace df

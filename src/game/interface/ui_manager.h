@@ -1,0 +1,157 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/scene/component.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/theme.h"
+
+namespace df {
+
+class Button;
+class DisplayWeapon;
+class Group;
+class Label;
+class Picture;
+class PlayerAnimations;
+class PlayerAttack;
+class PlayerCraft;
+class PlayerGestures;
+class PlayerInventory;
+class PlayerStats;
+class Progress;
+struct ItemBase;
+
+/// The hub of a client's interface, on the root that outlives scene loads ("interface/root"). Play shows its state
+/// through it, and the controls reach the local player through it. It decides no rule of the game. A dedicated server
+/// has none.
+class UIManager final : public Component {
+ public:
+  static void Describe(Type<UIManager>& type);
+
+  static inline PeerLocal<Ref<UIManager>> Instance;
+
+  // The local player's components, from its start on the network until `ForgetPlayer`. Without them, whatever needs
+  // them does nothing.
+  Ref<PlayerInventory> PI;
+  Ref<PlayerCraft> PC;
+  Ref<PlayerAttack> PA;
+  Ref<PlayerAnimations> PAnim;
+  Ref<PlayerStats> PS;
+  Ref<PlayerGestures> PG;
+
+  /// For when the local player despawns: its object goes back to the pool and may become someone else's.
+  void ForgetPlayer();
+
+  // Vitals and overlays.
+
+  void SetMainStats(int health, int food, int thirst);
+  void SetHealing(bool on);
+  void SetBlood(float strength);
+  void Stun();
+  void Unstun();
+
+  // Sleep, death and respawn.
+
+  void Death();
+  void Respawn();
+  void SetRespawnTime(int seconds);
+
+  /// Offers the advertisement instead of the plain way on, unless the device is offline.
+  void NeedWatch(bool ads);
+  void SetWaitingForAds(bool shown, const std::string& text);
+
+  // The middle of the screen.
+
+  void SetItemName(const std::string& name);
+  void DisableItemName();
+  void EnableCrosshair();
+  void DisableCrosshair();
+  void SetRedCrosshair();
+  void SetZoomCrosshair(bool on, const ItemBase* item);
+
+  // Buttons and signs.
+
+  void SetArrows(bool on);
+  void SetZoomSprite();
+  void SetThrowSprite();
+  void SetThrowGunButton(bool shown);
+  void SetFlashlightButton(bool shown);
+  void SetLaserButton(bool shown);
+  void SetPlayGestureButton(bool shown);
+  void SetBuildButton(bool shown);
+  void SetMic(bool shown);
+  void SetPlayersCount(const std::string& text);
+
+  /// The player is held and may punch free, or is free again.
+  void SetGetout(bool held);
+  void SetGetoutProgress();
+
+  /// Closes every panel.
+  void StopCraftAndConstr();
+
+  Ref<DisplayWeapon> displayWeapon;
+
+ private:
+  void OnWake() override;
+  void OnStart() override;
+  void Update() override;
+
+  void UpdateGetout();
+  Routine SetBackCrosshairColor();
+
+  Ref<Progress> progHealth;
+  Ref<Progress> progFood;
+  Ref<Progress> progThirst;
+  Ref<Object> healing;
+  Ref<Progress> progBlood;
+  Ref<Group> stunnedCG;
+
+  Ref<Label> respawnTime;
+  Ref<Object> respawnTimerLabel;
+  Ref<Object> canRespawnLabel;
+  Ref<Object> watchAdButton;
+  Ref<Button> respawnButton;
+  Ref<Label> respawnText;
+  Ref<Object> wakeUp;
+  Ref<Object> wakeUpAds;
+  Ref<Object> waitingForAdsDieScreen;
+  Ref<Object> waitingForAdsWakeupScreen;
+  Ref<Label> errorTextDie;
+  Ref<Label> errorTextWakeup;
+
+  Ref<Object> itemNameGO;
+  Ref<Label> itemNameText;
+  std::string itemName;
+  Ref<Picture> crosshair;
+  UiColor redCrosshairColor;
+  Color defaultCrosshairColor;
+  RoutineHandle setBackCrosshairColorCor;
+  std::map<int, Ref<Object>> optics;  // by `ItemBase::Optics` flag
+
+  Ref<Object> arrows;
+  Ref<Object> runImage;
+  bool arrowsEnabled = false;
+  Ref<Picture> zoomButton;
+  Sprite zoomSprite;
+  Sprite throwSprite;
+  Ref<Object> throwGunButton;
+  Ref<Object> flashlightButton;
+  Ref<Object> laserButton;
+  Ref<Object> playGestureButton;
+  Ref<Object> buildButton;
+  Ref<Object> mic;
+  Ref<Label> playersCount;
+
+  Ref<Object> getoutButton;
+  Ref<Progress> cursorProgress;
+  bool canGetout = false;
+  float getoutProgress = 0;  // only what the player sees: the server counts for itself
+  float getoutBack = 0.2f;   // per second
+  float punchForce = 0.1f;
+
+  int needWait = 0;  // frames until tiles may be placed on a grid that was rebuilt
+};
+
+}  // namespace df
