@@ -1,5 +1,6 @@
 #include "rig/tour.h"
 
+#include "driver/screen_driver.h"
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 
@@ -51,6 +52,7 @@ Image Tour::Shot(BedPeer& viewer, std::string_view name) {
   picture.Save(file);
   const FrameStatistics& frame = Graphics::LastFrame();
   fmt::print("  shot    {} ({} triangles, {} draw calls)\n", file.string(), frame.triangles, frame.drawCalls);
+  for (const std::string& flaw : ScreenDriver::TextFlaws()) Fail(flaw);
   return picture;
 }
 

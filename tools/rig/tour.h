@@ -40,7 +40,7 @@ class Tour {
   /// Steps the bed until `done`. If that does not come within the time, the tour fails and ends.
   void WaitUntil(std::string_view what, const std::function<bool()>& done, double seconds = 10);
 
-  /// Saves what the viewer sees as "<number>-<name>.png".
+  /// Saves what the viewer sees as "<number>-<name>.png". Text that is cut off or shows its key fails the tour.
   Image Shot(BedPeer& viewer, std::string_view name);
 
   TestBed bed;

@@ -26,7 +26,8 @@ void DisplayWeapon::Show(const ItemInfo& item) {
   weaponName->SetText(kind.name);
   fading = StartLastingRoutine(FadeName());
   UpdateAmmo(item.curAmmo, kind.maxAmmo);
-  weaponAmmo->GetObject().SetActive(kind.type == ItemType::pistol || (kind.type == ItemType::weapon && item.curAmmo != -1));
+  weaponAmmo->GetObject().SetActive(kind.type == ItemType::pistol ||
+                                    (kind.type == ItemType::weapon && item.curAmmo != -1));
 }
 
 void DisplayWeapon::Hide() {

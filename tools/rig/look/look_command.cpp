@@ -18,7 +18,8 @@ void LookCommand::Describe(CommandOptions& options) {
 int LookCommand::Run() {
   if (size.x < 1 || size.y < 1) throw std::runtime_error("--size must be at least 1,1");
   TestBed bed;
-  const Peer::Scope scope = bed.AddPeer("look").Enter();
+  peer = &bed.AddPeer("look");
+  const Peer::Scope scope = peer->Enter();
   Window::Open({.size = size, .offScreen = true});
   Graphics::SetQuality(quality);
   Look(bed).Save(out);

@@ -21,6 +21,7 @@ class LookCommand : public RigCommand {
   virtual Image Look(TestBed& bed) = 0;
 
   IVec2 size{1280, 720};
+  BedPeer* peer = nullptr;
 
  private:
   std::string out = "look.png";
