@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "bake/baker.h"
+#include "bake/pictures/preview.h"
 #include "platform/core/content.h"
 
 namespace df {
@@ -35,6 +36,20 @@ int BakeAssets(BakeOptions options) {
   return result.errors.empty() ? 0 : 1;
 }
 
+CLI::App* AddPreviewCommand(CLI::App& app, Modelling::PreviewOptions& options, std::string& out) {
+  CLI::App* command = app.add_subcommand("preview", "Draws models from their sources, without baking");
+  command->add_option("model", options.models, "Such as weapons/rifle, or weapons/ for all there")->required();
+  command->add_option("--out", out, "The PNG file to write")->capture_default_str();
+  command->add_option("--clip", options.clips, "Strips of the clips whose name contains one of these")->delimiter(',');
+  command->add_option("--view", options.view, "PITCH,YAW of the camera")->delimiter(',')->expected(2);
+  command->add_option("--eye", options.eye, "X,Y,Z,PITCH,YAW of a player's eye")->delimiter(',')->expected(5);
+  command->add_option("--slice", options.slice, "LOW,HIGH: only these heights")->delimiter(',')->expected(2);
+  command->add_option("--width", options.width, "In pixels")->check(CLI::Range(256, 4096));
+  command->add_flag("--collision", options.collision, "The collision meshes instead");
+  command->add_flag("--icons", options.icons, "The icons instead");
+  return command;
+}
+
 int Main(int argc, char** argv) {
   BakeOptions options{.folders = {Content::DataFolder(), Content::AssetFolder()},
                       .sources = Content::DataFolder() / "..",
@@ -44,8 +59,17 @@ int Main(int argc, char** argv) {
   app.add_option("filter", options.filters, "Only the jobs whose name contains one of these");
   app.add_flag("--server", options.serverOnly, "Only what a dedicated server needs");
   app.add_flag("--no-cache", noCache, "Leave alone the cache that checkouts share");
+  Modelling::PreviewOptions previewOptions;
+  std::string previewFile = "preview.png";
+  const CLI::App* previewCommand = AddPreviewCommand(app, previewOptions, previewFile);
   CLI11_PARSE(app, argc, argv);
 
+  if (previewCommand->parsed()) {
+    const Modelling::Preview preview = Modelling::DrawPreview(options.folders, previewOptions);
+    WriteWholeFile(previewFile, preview.png);
+    fmt::print("{}", preview.facts);
+    return 0;
+  }
   if (!noCache) options.cache = CacheFolder();
   return BakeAssets(options);
 }

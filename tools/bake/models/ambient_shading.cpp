@@ -20,7 +20,7 @@ std::vector<Blocker> Blockers(const Figure& figure) {
     if (!figure.Drawn(face) || face.finish == Finish::glass) continue;
     for (const auto& [a, b, c] : face.Triangles()) {
       Blocker blocker{face.corners[a].position, face.corners[b].position, face.corners[c].position};
-      for (const Vec3 point : {blocker.a, blocker.b, blocker.c}) blocker.bounds.Add(point);
+      for (const Vec3& point : {blocker.a, blocker.b, blocker.c}) blocker.bounds.Add(point);
       blockers.push_back(blocker);
     }
   }
@@ -42,7 +42,8 @@ float Occlusion(Vec3 point, Vec3 normal, const std::vector<Blocker>& blockers, f
   std::array<float, kRays> closeness{};
   for (const Blocker& blocker : blockers) {
     if (!reach.Overlaps(blocker.bounds)) continue;
-    if (std::max({Dot(blocker.a - point, normal), Dot(blocker.b - point, normal), Dot(blocker.c - point, normal)}) <= 0) {
+    if (std::max({Dot(blocker.a - point, normal), Dot(blocker.b - point, normal), Dot(blocker.c - point, normal)}) <=
+        0) {
       continue;
     }
     for (int ray = 0; ray < kRays; ++ray) {
@@ -69,9 +70,10 @@ void ShadeAmbient(Figure& figure, float strength) {
     if (!figure.Drawn(face) || face.finish != Finish::opaque) continue;
     const Vec3 normal = face.Normal(), center = face.Center();
     for (Corner& corner : face.corners) {
-      // Sampled a little way in, or a long face would be as dark throughout as at its very edges.
+      // A long face is sampled a little way in and shaded less, or what hides its corner would smear along it.
+      const float weight = strength * std::min(1.f, 0.6f * range / Distance(center, corner.position));
       const Vec3 inward = ClampLength((center - corner.position) * 0.25f, range * 0.6f);
-      corner.light = 1 - strength * Occlusion(corner.position + inward + normal * range * 0.04f, normal, blockers, range);
+      corner.light = 1 - weight * Occlusion(corner.position + inward + normal * range * 0.04f, normal, blockers, range);
     }
   }
 }

@@ -14,7 +14,8 @@ IconSettings ReadIcon(const Fields& icon, const Poser& poser) {
   icon.Allow("cells view pose above");
   Stance stance;
   if (const Json* pose = icon.Find("pose")) poser.Apply(*pose, icon.scope, stance);
-  return {icon.Pair("cells", Vec2(1)), icon.Vector("view", kUsualView), poser.Solve(stance), icon.Number("above", -1e9f)};
+  return {icon.Pair("cells", Vec2(1)), icon.Vector("view", kUsualView), poser.Solve(stance),
+          icon.Number("above", -1e9f)};
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ struct Moment {
   /// Never overshoots, so that a held pose is still and a planted foot stays planted.
   float Blend(float before, float from, float to, float after) const {
     if (keys[2]->ease->shape) return glm::mix(from, to, keys[2]->ease->shape(fraction));
-    const auto slope = [&](float a, float b, int first) { return (b - a) / std::max(times[first + 1] - times[first], 1e-4f); };
+    const auto slope = [&](float a, float b, int first) {
+      return (b - a) / std::max(times[first + 1] - times[first], 1e-4f);
+    };
     const auto tangent = [&](float a, float b) { return a * b > 0 ? 2 * a * b / (a + b) * (times[2] - times[1]) : 0; };
     const float middle = slope(from, to, 1), t = fraction;
     const float start = tangent(slope(before, from, 0), middle), end = tangent(middle, slope(to, after, 2));
@@ -50,7 +52,8 @@ struct Moment {
   template <class Vector>
   Vector Blend(const std::array<Vector, 4>& values) const {
     Vector result;
-    for (int i = 0; i < Vector::length(); ++i) result[i] = Blend(values[0][i], values[1][i], values[2][i], values[3][i]);
+    for (int i = 0; i < Vector::length(); ++i)
+      result[i] = Blend(values[0][i], values[1][i], values[2][i], values[3][i]);
     return result;
   }
 
@@ -74,7 +77,8 @@ class ClipBuilder {
   Clip Build(const std::string& name) {
     source.Allow("like let length loop pose keys mirror alternate events");
     const std::span<const Json> rows = source.List("keys");
-    length = source.Number("length", rows.empty() ? 1 : source.scope.Numbers(Json::Array{rows.back().AsArray().at(0)}, 1)[0]);
+    length = source.Number("length",
+                           rows.empty() ? 1 : source.scope.Numbers(Json::Array{rows.back().AsArray().at(0)}, 1)[0]);
     if (length <= 0) throw DataError("the clip has no length");
     const int intervals = std::max(kFewestIntervals, CeilToInt(length * kSamplesPerSecond));
     if (!rows.empty()) ReadKeys(rows);
@@ -100,7 +104,9 @@ class ClipBuilder {
     return stance;
   }
 
-  Pose Solve(const Stance& stance) const { return poser.Solve(source.Flag("mirror") ? poser.MirrorImage(stance) : stance); }
+  Pose Solve(const Stance& stance) const {
+    return poser.Solve(source.Flag("mirror") ? poser.MirrorImage(stance) : stance);
+  }
 
   Key ReadKey(const Json::Array& row) const {
     if (row.size() < 2) throw DataError("a key is [time, pose] or [time, pose, ease]");
@@ -119,7 +125,8 @@ class ClipBuilder {
       keys.push_back(Within(fmt::format("key {}", keys.size() + 1), [&] { return ReadKey(row.AsArray()); }));
     }
     if (source.Flag("alternate")) {
-      for (const Key& key : std::vector(keys)) keys.push_back({key.time + length / 2, poser.MirrorImage(key.stance), key.ease});
+      for (const Key& key : std::vector(keys))
+        keys.push_back({key.time + length / 2, poser.MirrorImage(key.stance), key.ease});
     }
     if (keys.front().time > 0) keys.insert(keys.begin(), {0, BaseAt(0)});
     if (keys.back().time < length) keys.push_back({length, (loop ? keys.front() : keys.back()).stance});

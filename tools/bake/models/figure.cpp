@@ -74,7 +74,8 @@ int Figure::TriangleCount() const {
 
 Pose Figure::RestPose() const {
   Pose pose;
-  for (const Node& node : nodes) pose.push_back(node.parent < 0 ? Frame() : nodes[node.parent].rest.Inverted() * node.rest);
+  for (const Node& node : nodes)
+    pose.push_back(node.parent < 0 ? Frame() : nodes[node.parent].rest.Inverted() * node.rest);
   return pose;
 }
 
@@ -84,7 +85,8 @@ Frame Figure::Locate(const Pose& pose, int node) const {
 
 std::vector<Face> Figure::Posed(const Pose& pose) const {
   std::vector<Frame> moves;
-  for (int node = 0; node < std::ssize(nodes); ++node) moves.push_back(Locate(pose, node) * nodes[node].rest.Inverted());
+  for (int node = 0; node < std::ssize(nodes); ++node)
+    moves.push_back(Locate(pose, node) * nodes[node].rest.Inverted());
   std::vector<Face> posed;
   for (const Face& face : faces) {
     if (!Drawn(face)) continue;

@@ -129,7 +129,8 @@ class GlbWriter {
   void AddFace(const Face& face, Vertices& vertices) const {
     const Frame toNode = figure.nodes[face.node].rest.Inverted();
     const std::uint32_t first = vertices.positions.size();
-    for (const auto& [a, b, c] : face.Triangles()) vertices.indices.insert(vertices.indices.end(), {first + a, first + c, first + b});
+    for (const auto& [a, b, c] : face.Triangles())
+      vertices.indices.insert(vertices.indices.end(), {first + a, first + c, first + b});
     for (int i = 0; i < std::ssize(face.corners); ++i) {
       vertices.positions.push_back(Mirrored(toNode * face.corners[i].position));
       vertices.normals.push_back(Mirrored(toNode.rotation * face.Normal()));
@@ -145,7 +146,7 @@ class GlbWriter {
     primitive.material = MaterialFor(finish);
     primitive.attributes["POSITION"] = AddAccessor(vertices.positions, TINYGLTF_TYPE_VEC3, kVertexData);
     Bounds bounds;
-    for (const Vec3 position : vertices.positions) bounds.Add(position);
+    for (const Vec3& position : vertices.positions) bounds.Add(position);
     model.accessors.back().minValues = Doubles(bounds.min);
     model.accessors.back().maxValues = Doubles(bounds.max);
     primitive.attributes["NORMAL"] = AddAccessor(vertices.normals, TINYGLTF_TYPE_VEC3, kVertexData);
@@ -198,7 +199,8 @@ class GlbWriter {
   void AddChannel(const Clip& clip, int node, const char* path, bool always, Read read) {
     using Value = decltype(read(Frame()));
     const auto moves = [&](const Clip& clip, Value from) {
-      return std::ranges::any_of(clip.samples, [&](const Pose& pose) { return glm::distance(read(Exported(pose[node])), from) > 1e-5f; });
+      return std::ranges::any_of(
+          clip.samples, [&](const Pose& pose) { return glm::distance(read(Exported(pose[node])), from) > 1e-5f; });
     };
     const Value atRest = read(Exported(rest[node]));
     if (!always && std::ranges::none_of(figure.clips, [&](const Clip& any) { return moves(any, atRest); })) return;

@@ -8,16 +8,17 @@ namespace df::Modelling {
 namespace {
 
 constexpr std::string_view kPartKeys =
-    "parts use with let if at on turn scale mirror repeat step ring each node in bone blend color vary rough snow glow "
+    "parts use with let if at on turn scale mirror repeat step ring each node in bone blend color pick vary rough snow "
+    "glow "
     "sides collide solid hidden";
 constexpr std::string_view kFileKeys =
-    "params variants define parts skeleton props include poses clips icon ambient seed";
+    "params defaults variants define parts skeleton props include poses clips icon ambient seed";
 constexpr int kDeepest = 40;
 
 Mat4 Translation(Vec3 offset) { return Compose(offset, Frame().rotation, Vec3(1)); }
 
 std::string ColliderName(const Json& value, const Scope& scope) {
-  if (value.IsString()) return "Collision_" + value.AsString();
+  if (value.IsString()) return "Collision_" + scope.Text(value);
   return scope.Truth(value) ? "Collision" : "";
 }
 
@@ -30,7 +31,7 @@ Vec3 Wobble(Vec3 point, int seed) {
 
 Face FaceOf(const std::vector<Vec3>& points) {
   Face face;
-  for (const Vec3 point : points) face.corners.push_back({point});
+  for (const Vec3& point : points) face.corners.push_back({point});
   return face;
 }
 
@@ -49,7 +50,7 @@ Polygons Roughened(const Polygons& polygons, float amount, int seed) {
 float Lift(const Polygons& polygons) {
   Bounds bounds;
   for (const Polygon& polygon : polygons) {
-    for (const Vec3 point : polygon.points) bounds.Add(point);
+    for (const Vec3& point : polygon.points) bounds.Add(point);
   }
   return -bounds.min.y;
 }
@@ -58,7 +59,7 @@ float Lift(const Polygons& polygons) {
 
 Scope PartBuilder::AddModel(const ModelName& name, bool drawProps) {
   const Json& source = sources.File(name.file);
-  const Json arguments = name.variant.empty() ? Json() : source.At("variants").At(name.variant);
+  const Json arguments = name.variant.empty() ? Json() : sources.File(name.variantFile).At("variants").At(name.variant);
   const Json* seed = arguments.Find("seed") ? arguments.Find("seed") : source.Find("seed");
   Context context{Scope(seed ? seed->AsInt() : 1), name.file};
   const Fields file{source, context.scope};
@@ -77,8 +78,12 @@ void PartBuilder::Enter(const Json& source, const Json& arguments, Context& cont
   }
   if (arguments.IsObject()) {
     for (const auto& [name, value] : arguments.AsMembers()) {
-      if (!source.Find("params") || !source.At("params").Find(name)) context.scope.Set(name, value);
+      if (!source.Find("params") || !source.At("params").Find(name))
+        context.scope.Set(name, context.scope.Resolved(value));
     }
+  }
+  for (const auto& [name, fallback] : file.Members("defaults")) {
+    if (!context.scope.Find(name)) context.scope.Set(name, context.scope.Resolved(fallback));
   }
   if (file.Find("skeleton") && !figure.HasSkeleton()) {
     AddSkeleton(figure, {sources.File(file.Text("skeleton")), context.scope});
@@ -150,7 +155,9 @@ void PartBuilder::AddPart(const Json& source, Context context) {
 }
 
 void PartBuilder::Inherit(const Fields& part, Context& context) {
-  const auto sided = [&](const std::string& name) { return figure.NodeNamed(context.mirrored ? OtherSide(name) : name); };
+  const auto sided = [&](const std::string& name) {
+    return figure.NodeNamed(context.mirrored ? OtherSide(name) : name);
+  };
   if (part.Find("in")) {
     context.node = sided(part.Text("in"));
     context.matrix = figure.nodes[context.node].rest.Matrix();
@@ -158,10 +165,11 @@ void PartBuilder::Inherit(const Fields& part, Context& context) {
   }
   if (part.Find("bone")) context.bones.clear();
   for (const Json& name : part.List("bone")) {
-    context.bones.push_back(sided(name.AsString()));
+    context.bones.push_back(sided(context.scope.Text(name)));
     if (figure.nodes[context.bones.back()].kind != NodeKind::joint) throw DataError(name.Dump() + " is not a bone");
   }
   if (const Json* color = part.json.Find("color")) context.color = context.scope.Resolved(*color);
+  if (const Json* pick = part.json.Find("pick")) context.color = context.scope.OneOf(context.scope.Resolved(*pick));
   if (const Json* collide = part.Find("collide")) context.collider = ColliderName(*collide, context.scope);
   context.sides = std::max(3, RoundToInt(part.Number("sides", context.sides)));
   context.blend = part.Number("blend", context.blend);
@@ -242,7 +250,8 @@ void PartBuilder::AddFace(const Polygon& polygon, const Context& context) {
   face.node = context.node;
   if (!context.bones.empty()) {
     face.node = 0;
-    for (Corner& corner : face.corners) corner.influences = Weigh(figure, context.bones, corner.position, context.blend);
+    for (Corner& corner : face.corners)
+      corner.influences = Weigh(figure, context.bones, corner.position, context.blend);
   }
   figure.faces.push_back(std::move(face));
 }

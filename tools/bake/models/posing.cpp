@@ -41,7 +41,8 @@ void Poser::Apply(const Json& pose, const Scope& outer, Stance& stance, bool mir
   for (const Json::Member& member : pose.AsMembers()) {
     if (member.key == "let" || member.key == "mirror" || member.key == "use") continue;
     ForEachSide(member.key, [&](const std::string& name, bool left) {
-      Within(name, [&] { ApplyWish(mirrored ? OtherSide(name) : name, member.value, scope, mirrored != left, stance); });
+      Within(name,
+             [&] { ApplyWish(mirrored ? OtherSide(name) : name, member.value, scope, mirrored != left, stance); });
     });
   }
 }

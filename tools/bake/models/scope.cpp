@@ -29,6 +29,9 @@ Json Scope::Resolved(const Json& value) const {
   const std::size_t star = std::min(text.find('*'), text.size());
   const Json* shaded = Find(Trim(std::string_view(text).substr(0, star)));
   if (shaded && shaded->IsString()) return shaded->AsString() + text.substr(star);
+  if (shaded && shaded->IsArray() && !shaded->AsArray().empty() && shaded->AsArray()[0].IsString()) {
+    return shaded->AsArray()[0].AsString() + text.substr(star);
+  }
   try {
     return Number(value);
   } catch (const DataError&) {
@@ -55,6 +58,9 @@ float Scope::Number(const Json& value) const {
 }
 
 bool Scope::Truth(const Json& value) const {
+  if (value.IsString() && value.AsString().starts_with('!') && Find(value.AsString().substr(1))) {
+    return !Truth(value.AsString().substr(1));
+  }
   const Json& named = Lookup(value);
   if (&named != &value && named.IsString()) return named.AsString() != "none";
   return Number(value) != 0;
@@ -91,6 +97,11 @@ std::string Scope::Text(const Json& value) const {
 }
 
 float Scope::Random() const { return ((*random)() >> 8) / static_cast<float>(1 << 24); }
+
+const Json& Scope::OneOf(const Json& list) const {
+  if (list.AsArray().empty()) throw DataError("there is nothing to choose from");
+  return list.AsArray()[static_cast<int>(Random() * list.AsArray().size())];
+}
 
 const Json* Fields::Find(std::string_view key) const {
   const Json* value = json.Find(key);

@@ -18,6 +18,8 @@ class Scope {
 
   void Set(const std::string& name, Json value) { variables[name] = std::make_shared<Json>(std::move(value)); }
 
+  const Json* Find(std::string_view name) const;
+
   /// Works out and sets the members of an object in order, so that each may use those before it.
   void SetAll(const Json* values);
 
@@ -39,10 +41,9 @@ class Scope {
 
   /// In [0, 1).
   float Random() const;
+  const Json& OneOf(const Json& list) const;
 
  private:
-  const Json* Find(std::string_view name) const;
-
   std::map<std::string, std::shared_ptr<const Json>, std::less<>> variables;
   std::shared_ptr<std::mt19937> random;
 };

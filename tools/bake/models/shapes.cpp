@@ -2,8 +2,6 @@
 
 #include <stb_easy_font.h>
 
-
-
 #include "bake/models/figure.h"
 #include "bake/models/wall.h"
 
@@ -21,7 +19,7 @@ class Axis {
 
   Ring RingAt(float along, const Outline& outline, const Json* color = nullptr) const {
     Ring ring{{}, color};
-    for (const Vec2 p : outline) {
+    for (const Vec2& p : outline) {
       ring.points.push_back(name == "x" ? Vec3(along, p.y, p.x) : name == "y" ? Vec3(p.x, along, p.y) : Vec3(p, along));
     }
     return ring;
@@ -55,7 +53,8 @@ std::vector<Row> ReadRows(const ShapeRequest& request, std::size_t leastNumbers,
       }
     }
     row.color = color;
-    if (row.numbers.size() < leastNumbers) throw DataError(fmt::format("{} needs {} numbers", source.Dump(), leastNumbers));
+    if (row.numbers.size() < leastNumbers)
+      throw DataError(fmt::format("{} needs {} numbers", source.Dump(), leastNumbers));
   }
   if (rows.size() < leastRows) throw DataError(fmt::format("this shape needs {} rows", leastRows));
   return rows;
@@ -88,10 +87,13 @@ Outline Inset(const Outline& outline, float distance) {
   for (std::size_t i = 0; i < count; ++i) {
     area += outline[i].x * outline[(i + 1) % count].y - outline[i].y * outline[(i + 1) % count].x;
   }
-  const auto inward = [&](Vec2 from, Vec2 to) { return Normalized(Vec2(from.y - to.y, to.x - from.x)) * glm::sign(area); };
+  const auto inward = [&](Vec2 from, Vec2 to) {
+    return Normalized(Vec2(from.y - to.y, to.x - from.x)) * glm::sign(area);
+  };
   Outline inset;
   for (std::size_t i = 0; i < count; ++i) {
-    const Vec2 a = inward(outline[(i + count - 1) % count], outline[i]), b = inward(outline[i], outline[(i + 1) % count]);
+    const Vec2 a = inward(outline[(i + count - 1) % count], outline[i]),
+               b = inward(outline[i], outline[(i + 1) % count]);
     inset.push_back(outline[i] + (a + b) * distance / std::max(1 + glm::dot(a, b), 0.5f));
   }
   return inset;
@@ -105,7 +107,7 @@ Polygons BevelledBox(const ShapeRequest& request, Vec3 center, Vec3 size) {
     const float up = InverseLerp(-half.y, half.y, y);
     const Vec2 across = glm::max(Vec2(half.x, half.z) * Lerp(Vec2(1), taper, up) - inset, 0.f);
     Ring ring;
-    for (const Vec2 p : Chamfered(across, std::min({bevel - inset, across.x, across.y}), shift * up)) {
+    for (const Vec2& p : Chamfered(across, std::min({bevel - inset, across.x, across.y}), shift * up)) {
       ring.points.push_back(center + Vec3(p.x, y, p.y));
     }
     return ring;
@@ -151,7 +153,8 @@ Polygons MakeCylinder(const ShapeRequest& request) {
   const Vec2 size = request.part.scope.Pair(request.value);
   const float radius = size.x, top = radius * request.part.Number("taper", 1), half = size.y / 2;
   const float bevel = request.plain ? 0 : request.part.Number("bevel", 0), bore = request.part.Number("bore", 0);
-  std::vector<Row> profile{{{radius - bevel, -half}}, {{radius, bevel - half}}, {{top, half - bevel}}, {{top - bevel, half}}};
+  std::vector<Row> profile{
+      {{radius - bevel, -half}}, {{radius, bevel - half}}, {{top, half - bevel}}, {{top - bevel, half}}};
   if (bore == 0) return Revolve(request, profile, EndsOf(request.part));
   profile.insert(profile.end(), {{{bore, half}}, {{bore, -half}}});
   return Revolve(request, profile, Ends::joined);
@@ -160,7 +163,7 @@ Polygons MakeCylinder(const ShapeRequest& request) {
 Polygons MakeTorus(const ShapeRequest& request) {
   const Vec2 radii = request.part.scope.Pair(request.value);
   std::vector<Row> profile;
-  for (const Vec2 p : Ellipse(Vec2(radii.y), 5, {radii.x, 0})) profile.push_back({{p.x, p.y}});
+  for (const Vec2& p : Ellipse(Vec2(radii.y), 5, {radii.x, 0})) profile.push_back({{p.x, p.y}});
   return Revolve(request, profile, Ends::joined);
 }
 
@@ -208,7 +211,7 @@ Polygons MakeTube(const ShapeRequest& request) {
     heading = RotationBetween(heading * kForward, Normalized(here - before) + Normalized(after - here)) * heading;
     radius = path[i].Or(3, radius);
     Ring& ring = rings.emplace_back(Ring{{}, path[i].color});
-    for (const Vec2 p : Ellipse(flatten * radius, request.sides)) ring.points.push_back(here + heading * Vec3(p, 0));
+    for (const Vec2& p : Ellipse(flatten * radius, request.sides)) ring.points.push_back(here + heading * Vec3(p, 0));
   }
   return Bridge(rings, EndsOf(request.part));
 }

@@ -19,9 +19,7 @@ Vec4 Sources::ColorOf(const Json& value, const Scope& scope) {
   std::vector<std::string> factors = Split(text, '*');
   const Json name = std::string(Trim(factors[0]));
   const Json* chosen = value.IsArray() ? &value : &scope.Lookup(name);
-  while (chosen->IsArray() && !chosen->AsArray().empty()) {
-    chosen = &scope.Lookup(chosen->AsArray()[static_cast<int>(scope.Random() * chosen->AsArray().size())]);
-  }
+  if (chosen->IsArray()) chosen = &scope.OneOf(*chosen);
   const std::vector<std::string> own = Split(scope.Resolved(*chosen).AsString(), '*');
   factors.insert(factors.end(), own.begin() + 1, own.end());
 
@@ -40,13 +38,15 @@ std::vector<ModelName> ListModels(const BakeFolders& folders) {
     const Json source = folders.ReadJson("models/" + file + ".json");
     const bool hasIcon = source.Find("icon");
     const Json* variants = source.Find("variants");
-    if (!variants || !variants->IsObject()) {
-      models.push_back({file, file, "", hasIcon});
+    if (!variants) {
+      models.push_back({.output = file, .file = file, .hasIcon = hasIcon});
       continue;
     }
     const std::string folder = file.substr(0, file.rfind('/') + 1);
-    for (const Json::Member& variant : variants->AsMembers()) {
-      models.push_back({folder + variant.key, file, variant.key, hasIcon});
+    const std::string listFile = variants->IsString() ? variants->AsString() : file;
+    const Json list = listFile == file ? source : folders.ReadJson("models/" + listFile + ".json");
+    for (const Json::Member& variant : Within(listFile, [&] { return list.At("variants").AsMembers(); })) {
+      models.push_back({folder + variant.key, file, variant.key, listFile, hasIcon});
     }
   }
   return models;

@@ -30,6 +30,8 @@ struct ModelName {
   std::string output;
   std::string file;
   std::string variant;
+  /// The file that lists the variant, which may be another.
+  std::string variantFile;
   bool hasIcon = false;
 };
 

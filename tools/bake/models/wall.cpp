@@ -82,7 +82,7 @@ Polygons MakeWall(const ShapeRequest& request) {
   const float half = wall.thickness / 2;
   Polygons solid;
   const auto add = [&](const Polygons& more) { solid.insert(solid.end(), more.begin(), more.end()); };
-  for (const Vec4 panel : SolidPanels(wall)) add(Cuboid({panel.x, panel.y, -half}, {panel.z, panel.w, half}));
+  for (const Vec4& panel : SolidPanels(wall)) add(Cuboid({panel.x, panel.y, -half}, {panel.z, panel.w, half}));
   if (const float rise = request.part.Number("gable", 0); rise > 0) {
     const auto ring = [&](float z) {
       return Ring{{{-wall.length / 2, wall.height, z}, {wall.length / 2, wall.height, z}, {0, wall.height + rise, z}}};

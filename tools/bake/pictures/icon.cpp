@@ -32,7 +32,8 @@ std::vector<BakeJob> ListIconJobs(const BakeFolders& folders) {
   return jobs;
 }
 
-const BakeStepRegistration kStep({"icons", BakeStage::pictures, false, {"tools/bake/models", "tools/bake/pictures"}, ListIconJobs});
+const BakeStepRegistration kStep(
+    {"icons", BakeStage::pictures, false, {"tools/bake/models", "tools/bake/pictures"}, ListIconJobs});
 
 }  // namespace
 

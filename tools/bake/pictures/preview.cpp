@@ -34,7 +34,8 @@ std::vector<ModelName> Choose(const BakeFolders& folders, const std::vector<std:
 
 std::string Describe(const ModelName& name, const Figure& figure) {
   const Vec3 size = figure.faces.empty() ? Vec3(0) : BoundsOf(figure.faces).Size();
-  return fmt::format("{}: {} triangles, {:.2f} x {:.2f} x {:.2f} m\n", name.output, figure.TriangleCount(), size.x, size.y, size.z);
+  return fmt::format("{}: {} triangles, {:.2f} x {:.2f} x {:.2f} m\n", name.output, figure.TriangleCount(), size.x,
+                     size.y, size.z);
 }
 
 class Sheet {
@@ -42,7 +43,7 @@ class Sheet {
   explicit Sheet(const PreviewOptions& options) : options(options) {}
 
   void AddViews(const Figure& figure, const Pose& pose, bool allSides) {
-    for (const Vec2 view : kUsualViews) {
+    for (const Vec2& view : kUsualViews) {
       const auto faces = std::make_shared<std::vector<Face>>(Visible(figure, pose));
       shots.push_back({*faces, view, faces});
       if (!allSides) return;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kOversampling = 3;
 constexpr int kShadowSize = 768;
 constexpr float kNearest = 0.02f;
-const Vec3 kSunlight{0.95f, 0.87f, 0.74f};
+const Vec3 kSunlight{0.8f, 0.73f, 0.62f};
 const Vec3 kSkylight{0.56f, 0.62f, 0.74f};
 const Vec3 kGroundlight{0.36f, 0.36f, 0.4f};
 
@@ -65,7 +65,9 @@ class DepthBuffer {
   template <class Plot>
   void Fill(const std::array<Vertex, 3>& v, bool keepDepth, Plot plot) {
     const Vec3 a = Project(v[0].position), b = Project(v[1].position), c = Project(v[2].position);
-    const auto edge = [](Vec2 from, Vec2 to, Vec2 p) { return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x); };
+    const auto edge = [](Vec2 from, Vec2 to, Vec2 p) {
+      return (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
+    };
     if (edge(a, b, c) <= 0) return;
     const IVec2 low(glm::clamp(Vec2(glm::min(a, glm::min(b, c))), Vec2(0), Vec2(size)));
     const IVec2 high(glm::clamp(Vec2(glm::max(a, glm::max(b, c))), Vec2(-1), Vec2(size - 1)));
@@ -80,8 +82,9 @@ class DepthBuffer {
         float& nearest = depths[y * size.x + x];
         if (!(Dot(w, cornerDepths) < nearest)) continue;
         if (keepDepth) nearest = Dot(w, cornerDepths);
-        plot(x, y, Vertex{v[0].position * w.x + v[1].position * w.y + v[2].position * w.z,
-                          v[0].color * w.x + v[1].color * w.y + v[2].color * w.z});
+        plot(x, y,
+             Vertex{v[0].position * w.x + v[1].position * w.y + v[2].position * w.z,
+                    v[0].color * w.x + v[1].color * w.y + v[2].color * w.z});
       }
     }
   }
@@ -96,7 +99,8 @@ Picture Shrunk(const Picture& large) {
   Picture small(large.size / kOversampling, Vec4(0));
   for (int y = 0; y < large.size.y; ++y) {
     for (int x = 0; x < large.size.x; ++x) {
-      small.At(x / kOversampling, y / kOversampling) += large.At(x, y) / static_cast<float>(kOversampling * kOversampling);
+      small.At(x / kOversampling, y / kOversampling) +=
+          large.At(x, y) / static_cast<float>(kOversampling * kOversampling);
     }
   }
   return small;
@@ -115,7 +119,7 @@ void Picture::Paste(const Picture& other, IVec2 corner) {
 
 std::string Picture::ToPng() const {
   std::vector<ColorBytes> bytes;
-  for (const Vec4 pixel : pixels) {
+  for (const Vec4& pixel : pixels) {
     const Vec3 color = glm::convertLinearToSRGB(Vec3(pixel) / std::max(pixel.a, 1e-4f));
     bytes.push_back(ColorBytes::From({color.r, color.g, color.b, Clamp01(pixel.a)}));
   }

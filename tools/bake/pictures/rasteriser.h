@@ -29,7 +29,8 @@ struct Viewpoint {
   static Viewpoint Framing(const std::vector<Face>& faces, Quat rotation, IVec2 size, float fill);
 };
 
-/// Draws without a graphics card: one-sided faces, smooth edges, and a sun over the viewer's shoulder that casts shadows.
+/// Draws without a graphics card: one-sided faces, smooth edges, and a sun over the viewer's shoulder that casts
+/// shadows.
 Picture Rasterise(const std::vector<Face>& faces, const Viewpoint& viewpoint, IVec2 size);
 
 }  // namespace df::Modelling
