@@ -22,7 +22,7 @@ void DataCodec<ClipRef>::Read(const DataReader& reader, ClipRef& to) {
   const std::vector<std::string> pieces = Split(reader.String(), ':');
   if (pieces.size() != 2) reader.Fail("expected \"model:clip\"");
   to = {ModelRef(pieces[0]), pieces[1]};
-  RequireAssetFile(reader, to.model.FileName());
+  if (to.model.IsMissing()) reader.Fail("there is no file " + to.model.FileName());
 }
 
 }  // namespace df

@@ -50,6 +50,12 @@ std::string AssetRef<T>::FileName() const {
 }
 
 template <class T>
+bool AssetRef<T>::IsMissing() const {
+  if (Content::Exists(FileName())) return false;
+  return !std::is_same_v<T, Image> || !Content::List(name.substr(0, name.find('/')), ".png").empty();
+}
+
+template <class T>
 const std::shared_ptr<const T>& AssetRef<T>::Share() const {
   static Cache<T> cache;
   if (!loaded) loaded = cache.Load(FileName());
@@ -63,9 +69,5 @@ Pending<std::shared_ptr<const T>> AssetRef<T>::LoadInBackground() const {
 
 template class AssetRef<Image>;
 template class AssetRef<Model>;
-
-void RequireAssetFile(const DataReader& reader, const std::string& file) {
-  if (!Content::Exists(file)) reader.Fail("there is no file " + file);
-}
 
 }  // namespace df

@@ -23,6 +23,10 @@ class AssetRef {
   explicit operator bool() const { return !name.empty(); }
   bool operator==(const AssetRef& other) const { return name == other.name; }
 
+  /// There is no such file. A picture does not count as missing while its whole top folder is, as a dedicated server
+  /// reads the same data and bakes no pictures.
+  bool IsMissing() const;
+
   /// Loads it now if nobody has. A missing or damaged file raises a `DataError` that names it.
   const std::shared_ptr<const T>& Share() const;
   const T& operator*() const { return *Share(); }
@@ -43,13 +47,11 @@ class AssetRef {
 /// Names a PNG file by its whole path without the extension: "icons/axe".
 using ImageRef = AssetRef<Image>;
 
-void RequireAssetFile(const DataReader& reader, const std::string& file);
-
 template <class T>
 struct DataCodec<AssetRef<T>> {
   static void Read(const DataReader& reader, AssetRef<T>& to) {
     to = reader.IsNull() ? AssetRef<T>() : AssetRef<T>(reader.String());
-    if (to) RequireAssetFile(reader, to.FileName());
+    if (to && to.IsMissing()) reader.Fail("there is no file " + to.FileName());
   }
 };
 

@@ -65,6 +65,13 @@ TEST_F(ModelTest, ADamagedFileGivesAnErrorThatNamesIt) {
   EXPECT_THROW(FromJson<ModelRef>("absent", "test"), DataError);
 }
 
+TEST_F(ModelTest, DataMayNamePicturesThatAServerHasNotBaked) {
+  EXPECT_TRUE(FromJson<ImageRef>("badges/axe", "test"));
+  AddContent("badges/saw.png", Image(1, 1).EncodePng());
+  EXPECT_EQ(FromJson<ImageRef>("badges/saw", "test")->width, 1);
+  EXPECT_THROW(FromJson<ImageRef>("badges/axe", "test"), DataError);
+}
+
 TEST_F(ModelTest, ReferencesShareOneCopyUntilTheLastLetsGo) {
   AddContent("models/blade.glb", Glb(kTriangle));
   ModelRef first("blade");

@@ -21,6 +21,23 @@ Object& AddModels(const std::string& list) {
 
 constexpr const char* kModelsHelp = "A model, or several: figure,hat,rifle@Node";
 
+void Pose(const Object& group, const Clip& clip, float seconds) {
+  for (const Ref<Object>& model : group.Children()) Stage::Pose(*model, clip, seconds);
+}
+
+/// A box that stands on the ground and holds every node at every moment of the clip.
+Bounds MeasureThroughout(const Object& group, const Clip& clip) {
+  constexpr int kSteps = 16;
+  const Vec3 flesh{0.15f, 0.4f, 0.15f};
+  Bounds box;
+  for (int step = 0; step <= kSteps; ++step) {
+    Pose(group, clip, clip.length * static_cast<float>(step) / kSteps);
+    group.ForEachInTree([&](const Object& node) { box.Add(Bounds::Around(node.Position(), flesh)); });
+  }
+  box.min.y = 0;
+  return box;
+}
+
 class LookModel final : public PortraitCommand {
   void DescribeSubject(CommandOptions& options) override {
     options.Require("models", &models, kModelsHelp);
@@ -103,8 +120,8 @@ class LookClip final : public PortraitCommand {
       const float time = clip.length * static_cast<float>(index % frames) / (clip.loop ? frames : frames - 1);
       caption = fmt::format("{}  {:.2f} s", clip.name, time);
       Object& figure = AddModels(models);
-      const Bounds box = Stage::Measure(figure);
-      for (const Ref<Object>& model : figure.Children()) Stage::Pose(*model, clip, time);
+      const Bounds box = MeasureThroughout(figure, clip);
+      Pose(figure, clip, time);
       Image picture = Portrait(box);
       figure.DestroyNow();
       return picture;
