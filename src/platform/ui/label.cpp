@@ -14,8 +14,10 @@ REGISTER_COMPONENT(Label);
 namespace {
 
 constexpr float kShrinkStep = 0.94f;
-constexpr Color kShadow{0, 0, 0, 0.7f};
-const Vec2 kShadowOffset{1, -1.5f};
+
+/// A shadow lies all round the letters, so that they can be read on snow.
+constexpr Color kShadow{0, 0, 0, 0.5f};
+const std::array<Vec2, 4> kShadowOffsets{{{-1, 1}, {1, 1}, {-1, -1.5f}, {1, -1.5f}}};
 
 Vec2 CaretOf(Vec2 pen, const ShapedText::Line& line) {
   return pen + Vec2(0, line.em * (ShapedText::kBaseline - ShapedText::kLineHeight / 2));
@@ -109,16 +111,16 @@ std::size_t Label::ByteNear(Vec2 localPoint) const {
 
 void Label::Paint(Painter& painter) const {
   if (Alpha() <= 0 || !painter.Sees(GetRect().LocalArea())) return;
-  const auto paint = [&](bool asShadow) {
+  const auto paint = [&](Vec2 shift, std::optional<Color> only) {
     Walk([&](const ShapedText::Glyph* glyph, Vec2 pen, const ShapedText::Line&) {
       if (!glyph || glyph->blank) return;
-      const Color color = asShadow ? kShadow : glyph->style.color.value_or(GetColor().WithAlpha(1));
-      painter.Glyph(*glyph->font, glyph->id, pen + glyph->offset * block->size + (asShadow ? kShadowOffset : Vec2()),
-                    block->size * glyph->style.scale, color.WithAlpha(color.a * Alpha()));
+      const Color color = only.value_or(glyph->style.color.value_or(GetColor().WithAlpha(1)));
+      painter.Glyph(*glyph->font, glyph->id, pen + glyph->offset * block->size + shift, block->size * glyph->style.scale,
+                    color.WithAlpha(color.a * Alpha()));
     });
   };
-  if (shadow) paint(true);
-  paint(false);
+  if (shadow) std::ranges::for_each(kShadowOffsets, [&](Vec2 shift) { paint(shift, kShadow); });
+  paint({}, std::nullopt);
 }
 
 void Label::OnEnable() {
