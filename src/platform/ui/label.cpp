@@ -115,8 +115,8 @@ void Label::Paint(Painter& painter) const {
     Walk([&](const ShapedText::Glyph* glyph, Vec2 pen, const ShapedText::Line&) {
       if (!glyph || glyph->blank) return;
       const Color color = only.value_or(glyph->style.color.value_or(GetColor().WithAlpha(1)));
-      painter.Glyph(*glyph->font, glyph->id, pen + glyph->offset * block->size + shift, block->size * glyph->style.scale,
-                    color.WithAlpha(color.a * Alpha()));
+      painter.Glyph(*glyph->font, glyph->id, pen + glyph->offset * block->size + shift,
+                    block->size * glyph->style.scale, color.WithAlpha(color.a * Alpha()));
     });
   };
   if (shadow) std::ranges::for_each(kShadowOffsets, [&](Vec2 shift) { paint(shift, kShadow); });

@@ -53,6 +53,7 @@ Popup& Popup::SetCallbacks(std::vector<std::function<void()>> calls) {
 
 void Popup::Show() {
   if (gone || GetObject().Active() || std::ranges::count(*queue, Ref(this))) return;
+  std::erase_if(*queue, std::logical_not());
   if (queued) queue->emplace_back(this);
   if (!queued || queue->size() == 1) Appear();
 }

@@ -33,7 +33,6 @@ class Popup final : public Component {
 
  private:
   void OnWake() override;
-  void OnDestroy() override { Leave(); }
   void Appear();
   void Leave();
   void Answer(std::size_t button);

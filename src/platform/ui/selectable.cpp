@@ -5,7 +5,6 @@
 namespace df {
 namespace {
 
-constexpr float kGreyedAlpha = 0.4f;
 constexpr float kHoverLight = 0.07f;
 constexpr float kPressLight = 0.22f;
 
@@ -13,12 +12,13 @@ constexpr float kPressLight = 0.22f;
 
 void Selectable::Describe(Type<Selectable>& type) {
   type.Field("interactable", &Selectable::interactable);
+  type.Field("greyedAlpha", &Selectable::greyedAlpha);
   type.Field("lights", &Selectable::lights);
 }
 
 void Selectable::Restyle(Painter& painter) const {
   if (!interactable) {
-    painter.style.alpha *= kGreyedAlpha;
+    painter.style.alpha *= greyedAlpha;
   } else if (lights) {
     painter.highlight = pressed ? kPressLight : hovered ? kHoverLight : 0;
   }

@@ -20,6 +20,7 @@ class Selectable : public PointerHandler {
 
  private:
   bool interactable = true;
+  float greyedAlpha = 0.4f;
   bool lights = true;
   bool hovered = false;
   bool pressed = false;

@@ -2,6 +2,7 @@
 
 #include "platform/input/inject.h"
 #include "platform/render/window.h"
+#include "platform/ui/touch_controls.h"
 #include "ui_test.h"
 
 namespace df {
@@ -96,6 +97,17 @@ TEST_F(ControlsTest, APanelOrAltFreesTheMouseAndTypingMovesNobody) {
   Inject::KeyDown("W");
   bed.Step();
   EXPECT_EQ(Controls::Axis("Joystick"), Vec2(0));
+}
+
+TEST_F(ControlsTest, TwoFingersZoomAroundThePointBetweenThem) {
+  Object& map = Object::Create("Map", root.Get());
+  map.Add<Rect>();
+  map.Add<PinchZoom>();
+  const int left = screen.PressAt({100, 0}), right = screen.PressAt({200, 0});
+  screen.MoveBy(left, {-50, 0});
+  screen.MoveBy(right, {50, 0});
+  EXPECT_NEAR(map.LocalScale().x, 2, 1e-3);
+  EXPECT_NEAR(map.ToWorld({150, 0, 0}).x, 150, 0.1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ui/layout.h"
 
 #include "platform/localization/localization.h"
+#include "platform/render/camera.h"
 #include "platform/render/overlay.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
@@ -11,6 +12,12 @@ namespace df {
 namespace {
 
 using LayoutTest = UiTest;
+
+float FirstDrawnX() {
+  Overlay overlay;
+  Overlay::Wanted()(overlay);
+  return overlay.Vertices().empty() ? -1 : overlay.Vertices().front().position.x;
+}
 
 TEST_F(LayoutTest, AnchorsFollowTheWindowAndAMovedObject) {
   Show(R"({"name": "Bar", "rect": {"at": "fillTop", "size": [0, 40], "margin": [10, 5, 30, 0]}, "children": [
@@ -76,17 +83,22 @@ TEST_F(LayoutTest, LinesBreakBetweenWordsInEveryScript) {
 
 TEST_F(LayoutTest, TheKeptTrianglesFollowEveryChange) {
   Show(R"({"name": "Outer", "rect": 100, "children": [{"name": "Dot", "rect": 10, "picture": "white"}]})");
-  const auto drawnX = [] {
-    Overlay overlay;
-    Overlay::Wanted()(overlay);
-    return overlay.Vertices().empty() ? -1 : overlay.Vertices().front().position.x;
-  };
   for (const float x : {0.f, 10.f, 20.f}) {
     Named("Outer").SetLocalPosition({x, 0, 0});
-    EXPECT_EQ(drawnX(), 640 + x);
+    EXPECT_EQ(FirstDrawnX(), 640 + x);
   }
   Named("Dot").SetActive(false);
-  EXPECT_EQ(drawnX(), -1);
+  EXPECT_EQ(FirstDrawnX(), -1);
+}
+
+TEST_F(LayoutTest, AWorldCanvasIsDrawnWhereTheCameraSeesItAndNotBehindIt) {
+  AddContent("templates/plate.json",
+             R"({"components": {"WorldCanvas": {}}, "children": [{"rect": 10, "picture": "white"}]})");
+  const Camera& camera = Object::Create("Camera").Add<Camera>();
+  Object& plate = Template("plate").Instantiate({1, 0, 4}, FromEuler(0, 120, 0));
+  EXPECT_NEAR(FirstDrawnX(), camera.WorldToScreen(plate.Position()).x, 0.01);
+  plate.SetPosition({1, 0, -4});
+  EXPECT_EQ(FirstDrawnX(), -1);
 }
 
 }  // namespace
