@@ -67,7 +67,7 @@ void ShadeAmbient(Figure& figure, float strength) {
   const std::vector<Blocker> blockers = Blockers(figure);
   const float range = std::min(Length(BoundsOf(figure.faces).Size()) * kRangeOfSize, kLongestRange);
   for (Face& face : figure.faces) {
-    if (!figure.Drawn(face) || face.finish != Finish::opaque) continue;
+    if (!figure.Drawn(face) || !face.takesAmbient) continue;
     const Vec3 normal = face.Normal(), center = face.Center();
     for (Corner& corner : face.corners) {
       // A long face is sampled a little way in and shaded less, or what hides its corner would smear along it.

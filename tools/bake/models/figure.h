@@ -61,6 +61,7 @@ struct Face {
   /// Linear, with alpha.
   Vec4 color{1};
   Finish finish = Finish::opaque;
+  bool takesAmbient = true;
   int node = 0;
 
   Vec3 Normal() const;

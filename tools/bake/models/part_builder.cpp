@@ -247,6 +247,7 @@ void PartBuilder::AddFace(const Polygon& polygon, const Context& context) {
   const float variation = context.vary > 0 && !snowy ? context.vary * (context.scope.Random() * 2 - 1) : 0;
   face.color = glm::clamp(face.color * Vec4(Vec3(polygon.shade + variation), 1), 0.f, 1.f);
   face.finish = context.glow ? Finish::emissive : face.color.a < 1 ? Finish::glass : Finish::opaque;
+  face.takesAmbient = !polygon.seamless && face.finish == Finish::opaque;
   face.node = context.node;
   if (!context.bones.empty()) {
     face.node = 0;

@@ -10,6 +10,8 @@ struct Polygon {
   /// Null for the part's own colour.
   const Json* color = nullptr;
   float shade = 1;
+  /// One of several that must pass for a single surface, and so takes no ambient shading.
+  bool seamless = false;
 };
 
 using Polygons = std::vector<Polygon>;

@@ -101,6 +101,7 @@ Polygons MakeWall(const ShapeRequest& request) {
       polygons.push_back(face);
     }
   }
+  for (Polygon& polygon : polygons) polygon.seamless = true;
   Transform(polygons, wall.toPart);
   return polygons;
 }
