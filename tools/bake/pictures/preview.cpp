@@ -26,7 +26,8 @@ std::vector<ModelName> Choose(const BakeFolders& folders, const std::vector<std:
     const std::size_t before = chosen.size();
     const bool exact = std::ranges::count(all, name, &ModelName::output) > 0;
     std::ranges::copy_if(all, std::back_inserter(chosen), [&](const ModelName& model) {
-      return exact ? model.output == name : model.file == name || (name.ends_with('/') && model.output.starts_with(name));
+      return exact ? model.output == name
+                   : model.file == name || (name.ends_with('/') && model.output.starts_with(name));
     });
     if (chosen.size() == before) throw DataError(fmt::format("there is no model \"{}\"", name));
   }
