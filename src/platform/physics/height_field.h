@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,8 +13,10 @@ struct HeightField {
   int cells = 0;  ///< along each side
   float cellSize = 1;
   std::vector<float> heights;  ///< row by row, `cells + 1` to a row
+  std::vector<IVec2> holes;    ///< the few cells without ground
 
   float Size() const { return static_cast<float>(cells) * cellSize; }
+  bool HasHole(int x, int z) const { return std::ranges::count(holes, IVec2(x, z)) > 0; }
   float& At(int x, int z) { return heights[z * (cells + 1) + x]; }
   float At(int x, int z) const { return heights[z * (cells + 1) + x]; }
   Vec3 Corner(int x, int z) const {

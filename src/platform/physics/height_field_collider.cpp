@@ -71,7 +71,7 @@ void HeightFieldCollider::VisitGround(const Bounds& localArea, const Visitor& vi
     for (int x = first.x; x <= last.x; ++x) {
       const auto [low, high] =
           std::minmax({field->At(x, z), field->At(x + 1, z), field->At(x, z + 1), field->At(x + 1, z + 1)});
-      if (high + kSeam < localArea.min.y || low - kSeam > localArea.max.y) continue;
+      if (high + kSeam < localArea.min.y || low - kSeam > localArea.max.y || field->HasHole(x, z)) continue;
       const auto& offsets = HeightField::CellTriangles(x, z);
       const auto corner = [&](int i) { return origin + field->Corner(x + offsets[i].x, z + offsets[i].y); };
       visit(Primitive::Triangle(corner(0), corner(1), corner(2)));

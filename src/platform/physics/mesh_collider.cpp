@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include "platform/scene/object_builder.h"
+
 namespace df {
 namespace {
 
@@ -37,6 +39,19 @@ struct TriangleVisit final : btNodeOverlapCallback {
   const Collider::Visitor& visit;
   bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0;
 };
+
+void ReadCollisionKey(Object& object, const DataReader& value) {
+  const auto model = value.As<ModelRef>();
+  for (const Model::Node& node : model->nodes) {
+    if (!node.mesh || !node.IsCollision()) continue;
+    Object& part = Object::Create(node.name, &object);
+    part.SetLayer(object.Layer());
+    part.SetTag(node.CollisionTag());
+    part.Add<MeshCollider>().SetModel(model, node.name);
+  }
+}
+
+[[maybe_unused]] const bool kKeyRegistered = ObjectBuilder::RegisterKey("collision", ReadCollisionKey);
 
 }  // namespace
 

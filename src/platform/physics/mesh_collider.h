@@ -34,6 +34,9 @@ class CollisionMesh {
 
 /// The surface of a "model", or of its "node" (see `CollisionMesh::OfModel`). It is hollow, and rays see only its front
 /// faces. On a simulated body it counts as its bounding box.
+///
+/// In scenes and templates the key `"collision": "<model>"` gives an object a child with one of these for each of the
+/// model's collision nodes, tagged as the node says.
 class MeshCollider final : public Collider {
  public:
   static void Describe(Type<MeshCollider>& type);

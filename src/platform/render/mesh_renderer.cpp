@@ -34,6 +34,11 @@ void MeshRenderer::LoadLevels() {
   if (farModel) levels.push_back({farModel->whole});
 }
 
+std::shared_ptr<const Mesh> MeshRenderer::NearestMesh() {
+  if (levels.empty() && model) LoadLevels();
+  return levels.empty() ? nullptr : levels.front().mesh;
+}
+
 Bounds MeshRenderer::ComputeBounds() {
   if (levels.empty() && model) LoadLevels();
   matrix = GetObject().WorldMatrix();

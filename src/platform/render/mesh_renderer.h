@@ -35,6 +35,9 @@ class MeshRenderer final : public Renderer {
   void SetMesh(std::shared_ptr<const Mesh> mesh) { SetLevels({{std::move(mesh)}}); }
   void SetLevels(std::vector<MeshLevel> newLevels);
 
+  /// The mesh of its first level, if it has any. This loads its model.
+  std::shared_ptr<const Mesh> NearestMesh();
+
  private:
   friend class WaterSurface;
 

@@ -31,6 +31,9 @@ class ParticleSystem final : public Renderer {
   /// Emitting, or with particles that may still live.
   bool IsPlaying() const { return routine.Running(); }
   bool IsEmitting() const { return emitting; }
+  void MoveParticles(Vec3 offset) {
+    for (Particle& particle : particles) particle.origin += offset;
+  }
   std::size_t ParticleCount() const { return particles.size(); }
 
   bool playOnEnable = true;

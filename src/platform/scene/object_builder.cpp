@@ -16,6 +16,8 @@ std::map<std::string_view, ObjectBuilder::KeyHandler>& KeyHandlers() {
   return handlers;
 }
 
+PeerLocal<std::vector<std::string>> onlyComponents;
+
 Ref<Object> FindNearest(const Object& origin, std::string_view name) {
   Ref<Object> found;
   for (const Object* scope = &origin; scope && !found; scope = scope->Parent()) found = scope->FindInTree(name);
@@ -48,6 +50,8 @@ void FailMissingComponent(const DataReader& reader, const std::type_info& type) 
 bool ObjectBuilder::RegisterKey(std::string_view key, KeyHandler handler) {
   return KeyHandlers().emplace(key, handler).second;
 }
+
+void ObjectBuilder::ReadOnly(std::vector<std::string> componentNames) { onlyComponents = std::move(componentNames); }
 
 ObjectBuilder::ObjectBuilder(std::string file, Json document) : file(std::move(file)), document(std::move(document)) {
   Keep(DataReader(this->document, this->file));
@@ -132,7 +136,7 @@ void ObjectBuilder::Apply(const DataReader& node, Object& object) {
         Apply(child, Create(child, &object, object.layer));
       }
     } else if (key != "template" && key != "layer" && key != "edit" && !KeyHandlers().contains(key)) {
-      value.Fail("no such field");
+      if (onlyComponents->empty()) value.Fail("no such field");
     }
   }
   if (!node.Has("edit")) return;
@@ -145,6 +149,7 @@ void ObjectBuilder::Apply(const DataReader& node, Object& object) {
 }
 
 void ObjectBuilder::ApplyComponents(const DataReader& entry, std::string_view typeName, Object& object) {
+  if (!onlyComponents->empty() && std::ranges::count(*onlyComponents, typeName) == 0) return;
   const ComponentType* type = ComponentType::Find(typeName);
   if (!type) entry.Fail("no such component");
   std::vector<Ref<Component>> inherited = object.GetAll<Component>();

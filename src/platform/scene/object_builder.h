@@ -32,6 +32,10 @@ class ObjectBuilder {
   using KeyHandler = void (*)(Object& object, const DataReader& value);
   static bool RegisterKey(std::string_view key, KeyHandler handler);
 
+  /// For a tool that knows only some classes: from now on this peer passes over every other component, and over keys
+  /// that nobody has registered.
+  static void ReadOnly(std::vector<std::string> componentNames);
+
   ObjectBuilder(std::string file, Json document);
   ObjectBuilder(const ObjectBuilder&) = delete;
   ~ObjectBuilder();
