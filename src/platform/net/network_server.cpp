@@ -39,7 +39,7 @@ bool NetworkServer::Start() {
 
 void NetworkServer::Spawn(Ref<Object> object, Ref<Connection> owner) {
   const Ref<NetworkObject> networked = object ? object->Get<NetworkObject>() : nullptr;
-  if (State() != ConnectionState::started) return Log::Warning("Cannot complete action because server is not active.");
+  if (!Network::IsServer()) return Log::Warning("Cannot complete action because server is not active.");
   if (!networked) return Log::Warning("Cannot spawn an object that is missing or not networked.");
   if (networked->IsSpawned()) return Log::Warning("{} is already spawned.", object->Name());
   if (object->PlacementId() == 0 && networked->TemplateId() == NetworkObject::kNoTemplate) {

@@ -1,0 +1,74 @@
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/options.h"
+#include "game/services/start_scene.h"
+#include "platform/audio/audio.h"
+#include "platform/render/graphics.h"
+#include "platform/render/window.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/storage/user_folder.h"
+
+namespace df {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr int kServerFrameRate = 60;
+
+/// A longer frame was a hitch or a debugger's pause, and the game does not play that time.
+constexpr double kLongestFrame = 0.5;
+
+volatile std::sig_atomic_t signalled = 0;
+
+void CatchSignals() {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, [](int) { signalled = 1; });
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void RunFrames() {
+  Steady::time_point last = Steady::now(), due = last;
+  while (!signalled && !FrameLoop::QuitRequested()) {
+    const Steady::time_point now = Steady::now();
+    FrameLoop::Step(std::min(std::chrono::duration<double>(now - std::exchange(last, now)).count(), kLongestFrame));
+
+    const int rate = Window::IsOpen() ? Graphics::Settings().targetFrameRate : kServerFrameRate;
+    if (rate <= 0) continue;
+    due = std::max(due + std::chrono::nanoseconds(std::chrono::seconds(1)) / rate, Steady::now());
+    std::this_thread::sleep_until(due);
+  }
+}
+
+void Launch(const Options& options) {
+  UserFolder::Open(options.dataFolder);
+  if (options.role == Options::Role::server) return StartScene::Launch(StartScene::Role::dedicatedServer, options.settings);
+  Window::Open({});
+  Audio::OpenDevice();
+  StartScene::Launch(StartScene::Role::client, options.settings);
+}
+
+int Run(const Options& options) {
+  Peer peer;
+  const Peer::Scope scope(peer);
+  try {
+    Launch(options);
+    CatchSignals();
+    RunFrames();
+    StartScene::Quit();
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "deadfall: {}\n", error.what());
+    FrameLoop::RequestQuit(1);
+  }
+  FrameLoop::Shutdown();
+  return FrameLoop::ExitStatus();
+}
+
+}  // namespace
+}  // namespace df
+
+int main(int argc, char** argv) {
+  const std::variant<df::Options, int> options = df::ReadOptions(argc, argv);
+  const int* status = std::get_if<int>(&options);
+  return status ? *status : df::Run(std::get<df::Options>(options));
+}
