@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/peer.h"
 #include "testbed/memory_network.h"
+#include "testbed/temp_folder.h"
 
 namespace df {
 
@@ -65,10 +66,14 @@ class TestBed {
   /// The transport that every peer is given.
   MemoryNetwork& Link() { return *link; }
 
+  /// A place for files that outlasts the peers.
+  const TempFolder& Folder() const { return folder; }
+
   /// The errors that any peer has logged since the last call, each behind its peer's name.
   std::vector<std::string> TakeErrors() { return std::exchange(errors, {}); }
 
  private:
+  TempFolder folder;
   std::uint64_t seed;
   double elapsed = 0;
   std::shared_ptr<MemoryNetwork> link = std::make_shared<MemoryNetwork>();

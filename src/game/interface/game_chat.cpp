@@ -1,6 +1,9 @@
 #include "game/interface/game_chat.h"
 
+#include "game/player/player_info.h"
+#include "game/session/chat_manager.h"
 #include "platform/core/strings.h"
+#include "platform/net/network.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 
@@ -36,11 +39,13 @@ void GameChat::Describe(Type<GameChat>& type) {
 void GameChat::OnWake() {
   if (!_instance) _instance = this;
   cg->SetAlpha(0);
+  PlayerInfo::OnMessage->Add(this, &GameChat::OnPlayerMessage);
+  ChatManager::OnServerMessage->Add(this, &GameChat::ServerMessege);
 }
 
-void GameChat::ShowPlayerLine(const std::string& name, const std::string& message, bool own) {
-  const std::string sender = Label::Literal(name) + ": ";
-  AppendMessage((own ? "<color=#FFF560>" + sender + "</color> " : sender) + Label::Literal(message));
+void GameChat::OnPlayerMessage(PlayerInfo& player, const std::string& message) {
+  const std::string sender = Label::Literal(*player.playerName) + ": ";
+  AppendMessage((player.IsOwner() ? "<color=#FFF560>" + sender + "</color> " : sender) + Label::Literal(message));
   ShowPanel();
 }
 
@@ -66,7 +71,9 @@ void GameChat::CloseChat() {
 
 void GameChat::OnSend() {
   const std::string line(Trim(chatMessage->Text()));
-  if (line.empty()) return;
+  const Ref<Connection> connection = Network::Client().LocalConnection();
+  if (line.empty() || !connection || !connection->FirstObject()) return;
+  connection->FirstObject()->Get<PlayerInfo>()->CmdSend(line, true);
   chatMessage->SetText("");
 }
 

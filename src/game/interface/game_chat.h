@@ -19,7 +19,7 @@ class GameChat final : public Component {
 
   static inline PeerLocal<Ref<GameChat>> _instance;
 
-  void ShowPlayerLine(const std::string& name, const std::string& message, bool own);
+  void OnPlayerMessage(PlayerInfo& player, const std::string& message);
   void ServerMessege(const std::string& message);
 
   /// Adds tagged text as it is, without bringing the panel up.

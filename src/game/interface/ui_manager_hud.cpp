@@ -1,4 +1,5 @@
 #include "game/interface/ui_manager.h"
+#include "game/player/player_stats.h"
 #include "game/records/item_base.h"
 #include "platform/core/strings.h"
 #include "platform/input/controls.h"
@@ -81,7 +82,7 @@ void UIManager::SetGetout(bool held) {
   getoutButton->SetActive(held);
   canGetout = held;
   StopCraftAndConstr();
-  const bool struggling = held;
+  const bool struggling = held && PS && !PS->isDead;
   cursorProgress->GetObject().SetActive(struggling);
   if (!struggling) return;
   cursorProgress->duration = 1;
@@ -92,7 +93,8 @@ void UIManager::SetGetout(bool held) {
 void UIManager::SetGetoutProgress() { cursorProgress->SetProgressAtOnce(getoutProgress); }
 
 void UIManager::UpdateGetout() {
-  if (Controls::Clicked("bGetout")) {
+  if (Controls::Clicked("bGetout") && PS) {
+    PS->CmdGetOutPunch();
     getoutProgress += punchForce;
   }
   getoutProgress = std::max(0.f, getoutProgress - getoutBack * Clock::Delta());

@@ -133,7 +133,7 @@ class NetworkManagerCustom final : public Component {
   void OnLoadProgressEnded();
   void BuildNavMesh();
   Routine BackupSaving();
-  static Routine WaitForSaves(int which);
+  static Routine WaitForSaves(std::string timeOutText);
 
   // network_manager_custom_join.cpp
   void OnClientConnect();
@@ -147,6 +147,7 @@ class NetworkManagerCustom final : public Component {
 
   // network_manager_custom_leave.cpp
   void OnServerDisconnect(Connection& conn);
+  void Save(const PlayerControlClient& player) const;
   void LayBody(const PlayerControlClient& player);
   void ClearPlayerData(Connection& conn, PlayerStats& ps);
 
@@ -155,6 +156,7 @@ class NetworkManagerCustom final : public Component {
   Template playerLiesNob;
   Template nicknameNob;
   Template serverCamera;
+  bool needCreateNavMesh = false;  // take the navigation mesh from the download, not from the scene
   int DEFAULT_TIMEOUT = 15;
   int DEFAULT_MAP_LOADING_TIMEOUT = 60;
   float backupTime = 300;

@@ -36,7 +36,7 @@ class SoundTest : public BedTest {
       {"gameItems": ["test/rifle", "test/axe", "test/grenade", "test/water"]}}})");
     AddContent("templates/test/walker.json", R"({"components":
       {"NetworkObject": {}, "AudioSource": {}, "PlayerSoundsSystem": {"footstepLayers": [0]}}})");
-    AddContent("scenes/Yard.json", R"({"objects": [{"template": "managers/sound_relay"},
+    AddContent("scenes/Yard.json", R"({"objects": [{"components": {"NetworkObject": {}, "OffscreenSoundController": {}}},
       {"tag": "Metal", "position": [0, -0.5, 0], "components": {"BoxCollider": {}}}]})");
 
     Boot(server, [] {

@@ -1,5 +1,6 @@
 #include "game/interface/sound/audio_manager.h"
 
+#include "game/services/start_scene.h"
 #include "game/interface/sound/sound_choice.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
@@ -78,6 +79,7 @@ void AudioManager::OnWake() {
 }
 
 void AudioManager::OnStart() {
+  if (StartScene::IsServer) return;
   SoundLibrary::StopAll();
   SoundLibrary::Play({"Music Ambience", "Dark Rumble LOOP"});
   Button::AnyClicked().Add(this, [this](const Button& button) {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/net/network_component.h"
+#include "platform/scene/layer_mask.h"
+
+namespace df {
+
+class Camera;
+class CameraController;
+class FollowPosition;
+class Mover;
+class PlayerAnimations;
+class PlayerSensor;
+class PlayerSoundsSystem;
+class PlayerStats;
+class Rigidbody;
+class Walker;
+struct ItemBase;
+
+/// The hub of a player object, which the session's tables hold. On the owner it works the body and the view from the
+/// controls. No other peer simulates that: the server only tells walking from running by the axes that it is sent.
+class PlayerControlClient final : public NetworkComponent {
+  using Self = PlayerControlClient;
+
+ public:
+  static void Describe(Type<PlayerControlClient>& type);
+
+  Command<float, float> SyncMoveVar{this, &Self::OnSyncMoveVar};
+  ObserversCall<bool> RpcTransform{this, &Self::OnRpcTransform};
+  ObserversCall<std::string> RpcSetPlayersCount{this, &Self::OnRpcSetPlayersCount};
+
+  float GetMoveY() const { return move.y; }
+
+  // On the owner.
+
+  /// Movement comes on once the player stands, and goes off at death.
+  void Spawn();
+  void Death();
+
+  /// Lets go of the fallen body, so that the player can be placed.
+  void Respawn();
+
+  /// The kick of one shot, which is then taken back.
+  void SetRecoil(const ItemBase* item, bool isZooming, bool isLaser);
+
+  // On the server.
+
+  /// Stops the body's stride.
+  void ServerTransform(bool what);
+  void ServerDespawn();
+
+  Ref<PlayerStats> PS;
+  Ref<PlayerAnimations> PA;
+  Ref<PlayerSoundsSystem> PSS;
+  Ref<PlayerSensor> playerSensor;  ///< only on the server
+  Ref<Object> modelRoot;           ///< turns with the view
+  Ref<Object> cameraT;             ///< the view's pose, on every peer
+
+  // Only on the owner.
+  Ref<Camera> cam;
+  Ref<Camera> depthCam;  ///< draws the arms over the world
+  Ref<CameraController> cameraController;
+  Ref<Mover> mover;
+  Ref<Walker> walker;
+
+ private:
+  void OnWake() override;
+  void OnStartNetwork() override;
+  void Update() override;
+
+  void SetUpOwner();
+  void StripForOthers();
+  void SetMoving(bool on);
+  void ReadControls();
+  void RecoverRecoil();
+  void CheckGround();
+  void OnSyncMoveVar(float x, float y);
+  void OnRpcTransform(bool) {}
+  void OnRpcSetPlayersCount(const std::string& val);
+
+  Ref<FollowPosition> followP;
+  Ref<Rigidbody> rb;
+  std::vector<Ref<Object>> ownerObjects;  // what only the owner's copy keeps
+  float offsetRaycast = 0.5f;             // the ground ray runs from this far above the feet
+  float delaygroundDistance = 0.5f;       // to this far below
+
+  Vec2 move;
+  Vec2 movePrev;
+  bool grounded = true;
+  bool inited = false;
+  float recoilSpeed = 4;
+  float curX = 0, curY = 0;  // recoil still to be taken back: vertical, horizontal
+};
+
+}  // namespace df

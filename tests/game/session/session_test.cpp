@@ -1,0 +1,134 @@
+#include "game/player/player_info.h"
+#include "game/player/player_lies.h"
+#include "game/player/player_stats.h"
+#include "game/session/network_manager_custom.h"
+#include "game/session/player_spawns.h"
+#include "game/session/server_saving.h"
+#include "platform/device/device.h"
+#include "platform/net/network.h"
+#include "platform/scene/scene.h"
+#include "platform/storage/files.h"
+#include "platform/storage/save_file.h"
+#include "support/game_test.h"
+
+namespace df {
+namespace {
+
+using testing::HasSubstr;
+
+class SessionTest : public GameTest {
+ protected:
+  SavedPlayer Saved(const BedPlayer& player) {
+    return server->Do([&, id = player.peer.Do(Device::UniqueId)] { return ServerSaving::Instance->GetPlayerData(id); });
+  }
+
+  int PlayerCount() {
+    return server->Do([] { return NetworkManagerCustom::Instance->GetPlayersCount(); });
+  }
+
+  void Restart() {
+    game.Quit(*server);
+    server = &game.Serve(bed.AddPeer("server"));
+  }
+
+  static void Kill(Creature& creature) { creature.TakeDamage(500, DamageType::True, BodyPart::Body); }
+
+  const std::filesystem::path playersFile = server->Do([] { return SaveFile::PathOf("players.txt"); });
+};
+
+TEST_F(SessionTest, APlayerWhoseLyingBodyWasKilledComesBackDead) {
+  BedPlayer anna = JoinAwake("Anna");
+  anna.Place({20, 0, 20});
+  game.Leave(anna.peer);
+  EXPECT_EQ(Saved(anna).status, SavedPlayer::PlayerStatus::disconnecting);
+  server->Do([] { Kill(*Scenes::FindComponent<PlayerLies>()); });
+  EXPECT_TRUE(Saved(anna).isDead);
+
+  game.Join(anna.peer);
+  EXPECT_LT(Distance(anna.OnServer()->Position(), {0, 0, -10}), 1);
+  bed.Run(10, 0.1);
+  EXPECT_FALSE(server->Do(Scenes::FindComponent<PlayerLies>));
+}
+
+TEST_F(SessionTest, OneDeviceIsInPlayOnlyOnce) {
+  BedPlayer first = JoinAwake("First");
+  first.Place({20, 0, 20});
+  std::vector<BedPeer*> twins;
+  for (const char* name : {"Second", "Third"}) {
+    Files::Write(game.FolderOf(name) / "device-id", first.peer.Do(Device::UniqueId));
+    twins.push_back(&bed.AddPeer(name));
+  }
+  for (BedPeer* twin : twins) game.Connect(*twin);
+  for (int frame = 0; frame < 300; ++frame, bed.Step()) ASSERT_LE(PlayerCount(), 1);
+
+  EXPECT_FALSE(first.OnClient());
+  EXPECT_FALSE(server->Do(Scenes::FindComponent<PlayerLies>));
+  EXPECT_LT(Distance(server->Do([] { return NetworkManagerCustom::Instance->GetRandomPlayerPos(); }), {20, 0, 20}), 0.1f);
+}
+
+TEST_F(SessionTest, TheJoinRecordIsNotTrusted) {
+  EXPECT_EQ(*Join("ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ").OnServer()->Get<PlayerInfo>()->playerName, "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ");
+
+  const Peer::Scope scope = bed.AddPeer("nobody").Enter();
+  Network::Client().Start();
+  bed.Run(0.5);
+  Network::Client().Broadcast(CreatePlayerMessage{.playerName = "No id"});
+  bed.Run(0.5);
+  EXPECT_EQ(Network::Client().State(), ConnectionState::stopped);
+  ExpectError("No player with such id");
+}
+
+TEST_F(SessionTest, WithoutASpawnPointAJoinEndsCleanly) {
+  server->Do([] { Scenes::FindComponent<PlayerSpawns>()->SetEnabled(false); });
+  BedPeer& anna = bed.AddPeer("Anna");
+  game.Connect(anna);
+  bed.Run(2);
+  EXPECT_EQ(anna.Do([] { return Network::Client().State(); }), ConnectionState::stopped);
+  EXPECT_THAT(bed.TakeErrors(), testing::Contains("server: No Spawn Points At ALL"));
+}
+
+TEST_F(SessionTest, TheBackupKeepsTheDeadDeadAndRestoresADamagedFile) {
+  BedPlayer living = JoinAwake("Living"), dead = JoinAwake("Dead");
+  living.Place({20, 0, 20});
+  dead.Served<PlayerStats>(Kill);
+  bed.Run(300, 1);
+  game.Quit(*server);
+  Files::Write(playersFile, R"({"savedPlayers": {"cut off)");
+  server = &game.Serve(bed.AddPeer("server"));
+
+  ExpectError("PLAYERS SAVE FILE CORRUPTED: ");
+  EXPECT_TRUE(server->HasLogged("Players Backup Loaded"));
+  EXPECT_TRUE(Saved(dead).isDead && Saved(dead).needWatchAd);
+  EXPECT_LT(Distance(Saved(living).savedPos, {20, 0, 20}), 0.1f);
+}
+
+TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
+  Files::Write(playersFile, "rubbish");
+  Restart();
+  EXPECT_THAT(bed.TakeErrors(), testing::ElementsAre(HasSubstr("CORRUPTED"), HasSubstr("No backup file")));
+  BedPlayer anna = Join("Anna");
+  Restart();
+  EXPECT_FALSE(Saved(anna).isDead);
+  EXPECT_EQ(Files::Read(playersFile.string() + ".damaged"), "rubbish");
+
+  server->Do([] {
+    EXPECT_TRUE(ServerSaving::IsHaveSaves());
+    ServerSaving::ClearSinglePlayerSaves();
+    EXPECT_FALSE(ServerSaving::IsHaveSaves());
+  });
+}
+
+TEST_F(SessionTest, TheOrderlyStopWarnsKicksAndSaves) {
+  BedPlayer anna = Join("Anna"), boris = Join("Boris");
+  const RoutineHandle stop = server->Do([] { return StartPeerRoutine(NetworkManagerCustom::Instance->StopServerManual(0)); });
+  bed.Run(9.5, 0.1);
+  EXPECT_EQ(PlayerCount(), 2);
+  bed.Run(1, 0.1);
+  EXPECT_EQ(PlayerCount(), 0);
+  bed.Run(11, 0.1);
+  EXPECT_FALSE(stop.Running() || server->Do(Network::IsServer));
+  EXPECT_THAT(Files::Read(playersFile).value(), HasSubstr(boris.peer.Do(Device::UniqueId)));
+}
+
+}  // namespace
+}  // namespace df
