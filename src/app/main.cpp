@@ -42,7 +42,8 @@ void RunFrames() {
 
 void Launch(const Options& options) {
   UserFolder::Open(options.dataFolder);
-  if (options.role == Options::Role::server) return StartScene::Launch(StartScene::Role::dedicatedServer, options.settings);
+  if (options.role == Options::Role::server)
+    return StartScene::Launch(StartScene::Role::dedicatedServer, options.settings);
   Window::Open({});
   Audio::OpenDevice();
   StartScene::Launch(StartScene::Role::client, options.settings);

@@ -32,7 +32,9 @@ Json ReadSettingsFile(const std::string& path) {
 template <class Value>
 CLI::Option* AddSetting(CLI::App& command, const char* flag, const char* help, Json& overrides, const char* section,
                         const char* name) {
-  const auto set = [&overrides, section, name](const Value& value) { (section ? overrides[section] : overrides)[name] = value; };
+  const auto set = [&overrides, section, name](const Value& value) {
+    (section ? overrides[section] : overrides)[name] = value;
+  };
   return command.add_option_function<Value>(flag, set, help);
 }
 
@@ -44,10 +46,12 @@ std::variant<Options, int> ReadOptions(int argc, char** argv) {
   Json overrides = Json::Members();
 
   CLI::App app("Deadfall, a multiplayer survival game. Without a role it starts the game.", "deadfall");
-  app.fallthrough().require_subcommand(0, 1).set_version_flag("--version", "Deadfall " DEADFALL_VERSION);
+  app.fallthrough()->require_subcommand(0, 1);
+  app.set_version_flag("--version", "Deadfall " DEADFALL_VERSION);
   app.add_option("--data-dir", dataFolder, "Where saves, preferences and caches are kept")->type_name("DIR");
   app.add_option("--settings", settingsFile, "A JSON file laid over data/settings.json")->type_name("FILE");
-  AddSetting<std::string>(app, "--services", "The address of the outside services", overrides, nullptr, "services")->type_name("URL");
+  AddSetting<std::string>(app, "--services", "The address of the outside services", overrides, nullptr, "services")
+      ->type_name("URL");
 
   CLI::App& server = *app.add_subcommand("server", "Run a dedicated server");
   AddSetting<std::string>(server, "--listen", "The address to listen on (default: all)", overrides, "server", "listen");

@@ -40,7 +40,9 @@ std::string BakeRange() {
 }
 
 void Await(TestBed& bed, const std::string& what, const std::function<bool()>& done) {
-  if (!bed.RunUntil(done, kPatience)) throw std::runtime_error("Waited in vain for " + what);
+  if (bed.RunUntil(done, kPatience)) return;
+  const std::vector<std::string> errors = bed.TakeErrors();
+  throw std::runtime_error("Waited in vain for " + what + (errors.empty() ? "" : ". First error: " + errors.front()));
 }
 
 }  // namespace
@@ -77,7 +79,8 @@ void BedPlayer::Place(Vec3 position, float yaw) {
   player.cameraController->SetRotation(0, yaw);
   std::optional<RayHit> ground;
   Await(bed, "ground to stand on", [&] {
-    ground = Physics::Raycast(position + kUp * 0.5f, kDown, Physics::kFar, QueryFilter::Solids(LayerMask::Of({0, 10, 17})));
+    ground =
+        Physics::Raycast(position + kUp * 0.5f, kDown, Physics::kFar, QueryFilter::Solids(LayerMask::Of({0, 10, 17})));
     return ground.has_value();
   });
   player.GetObject().SetPosition(ground->point);
@@ -99,7 +102,9 @@ GameBed::GameBed(TestBed& bed, std::string scene) : bed(bed), scene(std::move(sc
   bed.Folder().Write(kRangeMesh, BakeRange());
 }
 
-GameSettings GameBed::Settings() const { return FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json"); }
+GameSettings GameBed::Settings() const {
+  return FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
+}
 
 BedPeer& GameBed::Serve(BedPeer& peer) {
   const Peer::Scope scope = peer.Enter();
@@ -116,7 +121,8 @@ void GameBed::LaunchClient(BedPeer& peer) {
     UserFolder::Open(FolderOf(peer.Name()));
     GameSettings::Current = Settings();
     const Json start = Content::ReadJson("scenes/Start.json");
-    for (const Json& name : start.At("objects").AsArray().at(0).At("components").At("StartScene").At("clientObjects").AsArray()) {
+    for (const Json& name :
+         start.At("objects").AsArray().at(0).At("components").At("StartScene").At("clientObjects").AsArray()) {
       if (name.AsString() != kLaunchTemplate) Template(name.AsString()).Instantiate();
     }
     bed.Step();

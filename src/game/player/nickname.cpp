@@ -2,8 +2,8 @@
 
 #include "platform/net/network.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/group.h"
 #include "platform/ui/label.h"
+#include "platform/ui/widget.h"
 
 namespace df {
 namespace {

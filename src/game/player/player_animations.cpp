@@ -234,6 +234,8 @@ void PlayerAnimations::ServerDespawn() {
 
 void PlayerAnimations::ForceUpdateFNA() { FNA->SendAll(); }
 
-std::vector<Ref<Collider>> PlayerAnimations::PlayerHitboxes() const { return anim3ps->GetObject().GetAllInTree<Collider>(); }
+std::vector<Ref<Collider>> PlayerAnimations::PlayerHitboxes() const {
+  return anim3ps->GetObject().GetAllInTree<Collider>();
+}
 
 }  // namespace df

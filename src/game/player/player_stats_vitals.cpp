@@ -38,7 +38,8 @@ void PlayerStats::CheckStats() {
 
 // As (food, thirst).
 Vec2 PlayerStats::DrainSteps() const {
-  if (isAttaking) return isWalking ? Vec2(walkAttackFoodStep, walkAttackThirstStep) : Vec2(attackFoodStep, attackThirstStep);
+  if (isAttaking)
+    return isWalking ? Vec2(walkAttackFoodStep, walkAttackThirstStep) : Vec2(attackFoodStep, attackThirstStep);
   if (isRunning) return {runFoodStep, runThirstStep};
   return isWalking ? Vec2(walkFoodStep, walkThirstStep) : Vec2(1, 1);
 }

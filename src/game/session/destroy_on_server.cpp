@@ -6,7 +6,9 @@ namespace df {
 
 REGISTER_COMPONENT(DestroyOnServer);
 
-void DestroyOnServer::Describe(Type<DestroyOnServer>& type) { type.Field("destroyObject", &DestroyOnServer::destroyObject); }
+void DestroyOnServer::Describe(Type<DestroyOnServer>& type) {
+  type.Field("destroyObject", &DestroyOnServer::destroyObject);
+}
 
 void DestroyOnServer::Destroy() {
   if (Network::IsServer() && destroyObject) GetObject().Destroy();

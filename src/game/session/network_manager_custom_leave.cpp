@@ -23,7 +23,8 @@ SavedPlayer NetworkManagerCustom::RecordOf(const PlayerControlClient& player) co
                      .food = stats.food,
                      .thirst = stats.thirst,
                      .inBunker = stats.inBunker};
-  if (const auto restore = itemRestores.find(player.OwnerId()); restore != itemRestores.end() && restore->second.Running()) {
+  if (const auto restore = itemRestores.find(player.OwnerId());
+      restore != itemRestores.end() && restore->second.Running()) {
     SavedPlayer stored = ServerSaving::Instance->GetPlayerData(id);  // the inventory is still empty
     record.playerItems = std::move(stored.playerItems);
     record.backpackItems = std::move(stored.backpackItems);

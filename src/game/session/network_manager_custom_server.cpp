@@ -93,7 +93,8 @@ Routine NetworkManagerCustom::LoadMap() {
     const ServerSaving::Cycle saved = ServerSaving::Instance->GetDNM();
     cycle->FirstSetup(saved.curTime, saved.toNight, saved.curPresetId, saved.nextPresetId);
     DNM = cycle;
-    for (const auto& [id, player] : playersControls) DNM->ServerOnClientConnectedToServer(*Network::Server().FindClient(id));
+    for (const auto& [id, player] : playersControls)
+      DNM->ServerOnClientConnectedToServer(*Network::Server().FindClient(id));
   }
   if (!loader) BuildNavMesh();
 }

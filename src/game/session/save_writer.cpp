@@ -61,7 +61,8 @@ void SaveWriter::WriteAndBackUp(Step store, BackupTexts texts, std::function<voi
   const auto work = [file = file, store = std::move(store), texts] {
     Errors errors;
     if (store) Attempt([&] { store(*file); }, texts.store, errors);
-    if (Attempt([&] { file->Flush(); }, texts.flush, errors)) Attempt([&] { file->CreateBackup(); }, texts.copy, errors);
+    if (Attempt([&] { file->Flush(); }, texts.flush, errors))
+      Attempt([&] { file->CreateBackup(); }, texts.copy, errors);
     return errors;
   };
   Workers::Compute<Errors>(work, lane).Then(nullptr, [done = std::move(done)](const Errors& errors) {

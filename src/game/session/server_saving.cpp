@@ -39,7 +39,8 @@ void ServerSaving::Init() {
 }
 
 bool ServerSaving::IsHaveSaves() {
-  return std::filesystem::exists(SaveFile::PathOf(kPlayersFile)) || std::filesystem::exists(SaveFile::PathOf(kServerFile));
+  return std::filesystem::exists(SaveFile::PathOf(kPlayersFile)) ||
+         std::filesystem::exists(SaveFile::PathOf(kServerFile));
 }
 
 void ServerSaving::ClearSinglePlayerSaves() {
@@ -144,7 +145,9 @@ void ServerSaving::RemovePlayerData(const std::string& uniqueId) {
 }
 
 SaveWriter::Step ServerSaving::PlayersSnapshot() const {
-  return [players = std::make_shared<const Players>(savedPlayers)](SaveFile& file) { file.Save(savedPlayersKey, *players); };
+  return [players = std::make_shared<const Players>(savedPlayers)](SaveFile& file) {
+    file.Save(savedPlayersKey, *players);
+  };
 }
 
 void ServerSaving::SavePlayers() { playersSave->Write(PlayersSnapshot(), "Saving Players Error: "); }
@@ -196,7 +199,8 @@ void ServerSaving::Backup(const std::vector<Ref<PlayerControlClient>>& players) 
   backUp(*serverSave, {}, {.flush = "SERVERS DATA BACKUP FAIL: ", .copy = "SERVERS DATA BACKUP FAIL: "});
   for (std::size_t n = 0; n < buildingsSaves.size(); ++n) {
     backUp(buildingsSaves[n], {},
-           {.flush = fmt::format("BUILDINGS {0} DATA SYNC FAIL: ", n), .copy = fmt::format("BUILDINGS {0} DATA BACKUP FAIL: ", n)});
+           {.flush = fmt::format("BUILDINGS {0} DATA SYNC FAIL: ", n),
+            .copy = fmt::format("BUILDINGS {0} DATA BACKUP FAIL: ", n)});
   }
 }
 

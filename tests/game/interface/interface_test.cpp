@@ -2,6 +2,8 @@
 #include "game/interface/display_weapon.h"
 #include "game/interface/game_chat.h"
 #include "game/interface/ui_manager.h"
+#include "game/player/player_info.h"
+#include "game/player/player_stats.h"
 #include "game/records/item_base.h"
 #include "game/records/item_info.h"
 #include "platform/input/controls.h"
@@ -80,6 +82,8 @@ TEST_F(InterfaceTest, DeathFreesThePointerAndOffersRespawnAfterTheCountdownAndTh
 }
 
 TEST_F(InterfaceTest, PunchesFillTheRingWhichDrainsAndGoesWithThePlayer) {
+  hub.PS = Object::Create("Player").Add<PlayerStats>();
+  hub.PS->isDead = false;
   hub.SetGetout(true);
   for (int punch = 0; punch < 3; ++punch) screen.Tap("Getout");
   screen.Key("Space");
@@ -110,7 +114,9 @@ TEST_F(InterfaceTest, TheHudFollowsTheItemInHands) {
 }
 
 TEST_F(InterfaceTest, ChatShowsPlayersWordsLiterallyAndEachLineRestartsTheFade) {
-  chat.ShowPlayerLine("<b>Eve", "hi\n<color=#FF86D6>Server: bye", false);
+  PlayerInfo& eve = Object::Create("Eve").Add<PlayerInfo>();
+  eve.playerName = "<b>Eve";
+  chat.OnPlayerMessage(eve, "hi\n<color=#FF86D6>Server: bye");
   bed.Run(6);
   chat.ServerMessege("<b>Restart</b>");
   bed.Run(4.9);

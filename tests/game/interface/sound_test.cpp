@@ -36,7 +36,8 @@ class SoundTest : public BedTest {
       {"gameItems": ["test/rifle", "test/axe", "test/grenade", "test/water"]}}})");
     AddContent("templates/test/walker.json", R"({"components":
       {"NetworkObject": {}, "AudioSource": {}, "PlayerSoundsSystem": {"footstepLayers": [0]}}})");
-    AddContent("scenes/Yard.json", R"({"objects": [{"components": {"NetworkObject": {}, "OffscreenSoundController": {}}},
+    AddContent("scenes/Yard.json",
+               R"({"objects": [{"components": {"NetworkObject": {}, "OffscreenSoundController": {}}},
       {"tag": "Metal", "position": [0, -0.5, 0], "components": {"BoxCollider": {}}}]})");
 
     Boot(server, [] {

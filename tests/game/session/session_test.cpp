@@ -63,7 +63,8 @@ TEST_F(SessionTest, OneDeviceIsInPlayOnlyOnce) {
 
   EXPECT_FALSE(first.OnClient());
   EXPECT_FALSE(server->Do(Scenes::FindComponent<PlayerLies>));
-  EXPECT_LT(Distance(server->Do([] { return NetworkManagerCustom::Instance->GetRandomPlayerPos(); }), {20, 0, 20}), 0.1f);
+  EXPECT_LT(Distance(server->Do([] { return NetworkManagerCustom::Instance->GetRandomPlayerPos(); }), {20, 0, 20}),
+            0.1f);
 }
 
 TEST_F(SessionTest, TheJoinRecordIsNotTrusted) {
@@ -120,7 +121,8 @@ TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
 
 TEST_F(SessionTest, TheOrderlyStopWarnsKicksAndSaves) {
   BedPlayer anna = Join("Anna"), boris = Join("Boris");
-  const RoutineHandle stop = server->Do([] { return StartPeerRoutine(NetworkManagerCustom::Instance->StopServerManual(0)); });
+  const RoutineHandle stop =
+      server->Do([] { return StartPeerRoutine(NetworkManagerCustom::Instance->StopServerManual(0)); });
   bed.Run(9.5, 0.1);
   EXPECT_EQ(PlayerCount(), 2);
   bed.Run(1, 0.1);

@@ -1,10 +1,10 @@
 #include "game/interface/sound/audio_manager.h"
 
-#include "game/services/start_scene.h"
 #include "game/interface/sound/sound_choice.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/records/singleton.h"
+#include "game/services/start_scene.h"
 #include "platform/audio/sound_library.h"
 #include "platform/ui/button.h"
 

@@ -3,6 +3,7 @@
 #include <glm/gtx/color_space.hpp>
 
 #include "game/records/layers.h"
+#include "game/session/server_saving.h"
 #include "platform/core/random.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
@@ -86,6 +87,10 @@ void DayNightManager::FirstSetup(float curTime, bool newToNight, int curId, int 
   if (curTime != kFreshWorld) return Restore(curTime, newToNight, curId, nextId);
   const int day = RandomInt(0, DaysCount());
   Restore(0, true, day, RandomInt(0, NightsCount()));
+}
+
+void DayNightManager::SaveDNM() const {
+  ServerSaving::Instance->SaveDNM({TimeOfDay, toNight, curPresetId, nextPresetId});
 }
 
 void DayNightManager::ServerOnClientConnectedToServer(Connection& connection) {

@@ -27,6 +27,7 @@ class DayNightManager final : public NetworkComponent {
 
   void FirstSetup(float curTime, bool toNight, int curPresetId, int nextPresetId);
   void ServerOnClientConnectedToServer(Connection& connection);
+  void SaveDNM() const;
   void SetCycleSpeed(float newSpeed);
   void SetDefaultCycleSpeed();
   void SetTimeOfDay(float time);
