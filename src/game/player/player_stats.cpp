@@ -121,6 +121,7 @@ void PlayerStats::OnTargetSpawn(bool what) {
   inStandingUp = true;
   if (!IsServer()) spawned = what;
   if (!what) return PCC->Death();
+  ScreenGraph::Send("StandUp");
   if (DNM) DNM->bunkerLight = false;
   if (!delaySpawnCor.Running()) delaySpawnCor = StartRoutine(DelaySpawn());
 }
