@@ -227,8 +227,11 @@ NavSources Unpack(const NavData::Tile& baked) {
 }  // namespace
 
 NavSources NavSources::Around(IVec2 place) const {
-  Bounds area = NavData::BoundsOf(place);
-  area = {area.min - kBorderCells * NavBuilder::kCoarseCell, area.max + kBorderCells * NavBuilder::kCoarseCell};
+  const Bounds area = NavData::BoundsOf(place);
+  return Within({area.min - kBorderCells * NavBuilder::kCoarseCell, area.max + kBorderCells * NavBuilder::kCoarseCell});
+}
+
+NavSources NavSources::Within(const Bounds& area) const {
   const auto within = [&area](const Primitive& shape) { return shape.GetBounds().Overlaps(area); };
   NavSources part;
   std::ranges::copy_if(solids, std::back_inserter(part.solids), within);

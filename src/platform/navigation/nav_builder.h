@@ -14,10 +14,12 @@ struct NavSources {
     Vec3 start;
     Vec3 end;
     bool bothWays = true;
+    std::array<char, 3> unused{};  // so that it can be stored as it is
   };
 
   /// The part that matters to one tile.
   NavSources Around(IVec2 place) const;
+  NavSources Within(const Bounds& area) const;
 
   std::vector<Primitive> solids;     ///< walked on and around
   std::vector<Primitive> forbidden;  ///< nobody stands in these

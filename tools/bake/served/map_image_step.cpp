@@ -1,0 +1,177 @@
+#include <stb_truetype.h>
+
+#include "bake/map/map_files.h"
+#include "bake/png.h"
+#include "bake/step.h"
+#include "platform/terrain/terrain_data.h"
+
+namespace df::Mapping {
+namespace {
+
+constexpr int kSide = 2048;
+constexpr float kPixel = 2 * kHalfMap / kSide;
+constexpr float kContourSpacing = 10;
+constexpr std::string_view kStyleFile = "map/image.json";
+
+/// The map as a printed sheet, north up. It covers the whole map exactly.
+class Sheet {
+ public:
+  explicit Sheet(const DataReader& style) : colors(style["colors"].As<std::map<std::string, Color>>()) {}
+
+  void DrawLand(const Grid& heights) {
+    const Color paper = colors.at("land"), lit = colors.at("lit"), shade = colors.at("shade"), contour = colors.at("contour");
+    const Color shallows = colors.at("shallows"), sea = colors.at("sea"), shore = colors.at("shore");
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const Vec2 place = PlaceOf({i % kSide, i / kSide}), slope = heights.Gradient(place);
+      const float height = heights.Sample(place), light = glm::dot(slope, Vec2(0.9f, -0.9f));
+      const auto onLine = [&](float off) { return Clamp01(1 - std::abs(off) / std::max(0.03f, Length(slope) * kPixel * 0.8f)); };
+      Color color = light > 0 ? Lerp(paper, lit, light * 2) : Lerp(paper, shade, -light);
+      color = Lerp(color, contour, 0.4f * onLine(std::remainder(height - 0.5f, kContourSpacing)));
+      if (height < kSeaLevel + 0.5f) color = Lerp(shallows, sea, Ease(kSeaLevel, kSeaLevel - 22, height));
+      pixels[i] = Lerp(color, shore, onLine(height - kSeaLevel - 0.5f));
+    }
+  }
+
+  void DrawTree(Vec2 place) {
+    Fill(place, 6, colors.at("forest"), [place](Vec2 at) { return Distance(at, place) - 4.2f; });
+  }
+
+  void DrawQuad(const std::array<Vec2, 4>& corners, const std::string& color, float grown) {
+    const Vec2 middle = (corners[0] + corners[2]) / 2.f;
+    Fill(middle, Distance(corners[0], corners[2]) + grown + kPixel, colors.at(color), [&](Vec2 at) {
+      float outside = -kHalfMap;
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vec2 inward = RightOf(Normalized(corners[(i + 1) % corners.size()] - corners[i]));
+        if (inward != Vec2()) outside = std::max(outside, glm::dot(corners[i] - at, inward));
+      }
+      return std::max(outside, Distance(at, middle) - Distance(corners[0], corners[2])) - grown;
+    });
+  }
+
+  void DrawGrid() {
+    for (int line = kSide / kTiles; line < kSide; line += kSide / kTiles) {
+      for (int i = 0; i < kSide; ++i) {
+        Blend({line, i}, colors.at("grid"), 1);
+        Blend({i, line}, colors.at("grid"), 1);
+      }
+    }
+  }
+
+  /// ASCII, centred, on a pale halo.
+  void DrawName(const stbtt_fontinfo& font, const std::string& name, Vec2 place, float size) {
+    constexpr int kHalo = 3;
+    const float scale = stbtt_ScaleForPixelHeight(&font, size);
+    std::vector<std::pair<IVec2, float>> ink;
+    int pen = 0;
+    for (const char letter : name) {
+      int advance = 0;
+      IVec2 box, offset;
+      stbtt_GetCodepointHMetrics(&font, letter, &advance, nullptr);
+      unsigned char* bitmap = stbtt_GetCodepointBitmap(&font, scale, scale, letter, &box.x, &box.y, &offset.x, &offset.y);
+      for (int i = 0; i < box.x * box.y; ++i) ink.emplace_back(offset + IVec2(pen + i % box.x, i / box.x), bitmap[i] / 255.f);
+      stbtt_FreeBitmap(bitmap, nullptr);
+      pen += RoundToInt(static_cast<float>(advance) * scale) + 1;
+    }
+    const IVec2 start = PixelOf(place) - IVec2(pen / 2, 0);
+    for (int i = 0; i < (2 * kHalo + 1) * (2 * kHalo + 1); ++i) {
+      const IVec2 shift = IVec2(i % (2 * kHalo + 1), i / (2 * kHalo + 1)) - kHalo;
+      for (const auto& [pixel, amount] : ink) Blend(start + pixel + shift, colors.at("lit"), amount * 0.2f);
+    }
+    for (const auto& [pixel, amount] : ink) Blend(start + pixel, colors.at("ink"), amount);
+  }
+
+  std::string Png() const {
+    std::vector<ColorBytes> bytes;
+    for (const Color& color : pixels) bytes.push_back(ColorBytes::From(color.WithAlpha(1)));
+    return EncodePng(kSide, kSide, bytes);
+  }
+
+ private:
+  static Vec2 PlaceOf(IVec2 pixel) { return (Vec2(pixel) + 0.5f) * Vec2(kPixel, -kPixel) + Vec2(-kHalfMap, kHalfMap); }
+  static IVec2 PixelOf(Vec2 place) { return Vec2(place.x + kHalfMap, kHalfMap - place.y) / kPixel; }
+
+  void Blend(IVec2 pixel, Color color, float amount) {
+    if (pixel != glm::clamp(pixel, 0, kSide - 1)) return;
+    Color& under = pixels[pixel.y * kSide + pixel.x];
+    under = Lerp(under, color, amount * color.a);
+  }
+
+  /// `outside` gives a place's distance from the shape.
+  template <class Outside>
+  void Fill(Vec2 middle, float reach, Color color, Outside outside) {
+    const IVec2 first = PixelOf(middle + Vec2(-reach, reach)), last = PixelOf(middle + Vec2(reach, -reach));
+    for (int y = first.y; y <= last.y; ++y) {
+      for (int x = first.x; x <= last.x; ++x) Blend({x, y}, color, Clamp01(0.5f - outside(PlaceOf({x, y})) / kPixel));
+    }
+  }
+
+  std::map<std::string, Color> colors;
+  std::vector<Color> pixels = std::vector<Color>(kSide * kSide);
+};
+
+void DrawTerrain(JobFiles& files, Sheet& sheet) {
+  using Surface = TerrainData::Marking::Surface;
+  Grid heights;
+  std::vector<Vec2> trees;
+  std::vector<TerrainData::Marking> markings;
+  for (int index = 0; index < kTiles * kTiles; ++index) {
+    const IVec2 tile = TileAt(index);
+    const Vec2 origin = Flat(CornerOfTile(tile));
+    const TerrainData data = TerrainData::Decode(files.Read(TerrainFile(tile)), TerrainFile(tile));
+    for (int i = 0; i < std::ssize(data.field.heights); ++i) {
+      heights[tile * kTileCells + IVec2(i % (kTileCells + 1), i / (kTileCells + 1))] = data.field.heights[i] + kFloor;
+    }
+    for (const TreeInstance& tree : data.trees) trees.push_back(origin + Flat(tree.position) * kTileSize);
+    for (TerrainData::Marking marking : data.markings) {
+      for (Vec2& corner : marking.corners) corner += origin;
+      markings.push_back(marking);
+    }
+  }
+  sheet.DrawLand(heights);
+  for (const Vec2& tree : trees) sheet.DrawTree(tree);
+  const std::tuple<Surface, const char*, float> passes[]{
+      {Surface::none, "field", 0.3f}, {Surface::Dirt, "track", 0.8f}, {Surface::Asphalt, "ink", 2.6f}, {Surface::Asphalt, "road", 1.2f}};
+  for (const auto& [surface, color, grown] : passes) {
+    for (const TerrainData::Marking& marking : markings) {
+      if (marking.surface == surface) sheet.DrawQuad(marking.corners, color, grown);
+    }
+  }
+}
+
+void DrawPlaces(const DataReader& places, const std::string& fontBytes, Sheet& sheet) {
+  for (const Area& building : places["buildings"].As<std::vector<Area>>()) sheet.DrawQuad(building.Corners(), "building", 0.3f);
+  stbtt_fontinfo font;
+  if (!stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(fontBytes.data()), 0)) throw DataError("map/image.json: its font cannot be read");
+  const DataReader sites = places["sites"];
+  for (std::size_t i = 0; i < sites.Size(); ++i) {
+    const DataReader site = sites[i];
+    const Vec2 above = Flat(site["position"].As<Vec3>()) + Vec2(0, site["radius"].Number() + 14);
+    sheet.DrawName(font, site["title"].String(), above, site["settlement"].Bool() ? 46 : 26);
+  }
+}
+
+void BakeImage(JobFiles& files) {
+  const Json styleJson = files.ReadJson(kStyleFile), places = files.ReadJson(kPlacesFile);
+  const DataReader style(styleJson, kStyleFile);
+  Sheet sheet(style);
+  DrawTerrain(files, sheet);
+  sheet.DrawGrid();
+  DrawPlaces(DataReader(places, kPlacesFile), ReadWholeFile(style["font"].String()), sheet);
+  const std::string png = sheet.Png();
+  files.Write("content/map_2048.png", png);
+
+  // A new picture has a new version, so clients fetch it again.
+  files.Write("content/map_2048.ini", fmt::format("version: {}\n", std::stoi(DigestOf(png).substr(0, 7), nullptr, 16)));
+}
+
+std::vector<BakeJob> ListImage(const BakeFolders& folders) {
+  if (!folders.Exists(kStyleFile)) return {};
+  return {{"content/map_2048.png", BakeImage}};
+}
+
+// A dedicated server offers it to its players.
+const BakeStepRegistration kStep({.name = "map image", .stage = BakeStage::pictures, .forServer = true,
+                                  .code = {"tools/bake/served/map_image_step.cpp"}, .list = ListImage});
+
+}  // namespace
+}  // namespace df::Mapping
