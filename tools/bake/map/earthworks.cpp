@@ -63,7 +63,8 @@ void Lay(Landscape& land, const Route& route) {
 void AddRoute(Landscape& land, const Road& road, const Site* site) {
   if (road.through.size() < 2) throw DataError("map: a road or street needs two points or more");
   std::vector<Vec2> places;
-  for (const Waypoint& point : road.through) places.push_back(site && point.site.empty() ? site->ToMap(point.at) : land.plan.Resolve(point));
+  for (const Waypoint& point : road.through)
+    places.push_back(site && point.site.empty() ? site->ToMap(point.at) : land.plan.Resolve(point));
   land.routes.push_back({&land.plan.KindOf(road.kind), CurveThrough(places, kRoadPointSpacing), site != nullptr});
   Lay(land, land.routes.back());
 }

@@ -33,7 +33,8 @@ float Area::Outside(Vec2 place) const {
 
 Vec2 Grid::Gradient(Vec2 place) const {
   const Vec2 east(kCellSize, 0), north(0, kCellSize);
-  return Vec2(Sample(place + east) - Sample(place - east), Sample(place + north) - Sample(place - north)) / (2 * kCellSize);
+  return Vec2(Sample(place + east) - Sample(place - east), Sample(place + north) - Sample(place - north)) /
+         (2 * kCellSize);
 }
 
 // Corners are cut again and again, so a stretch between points in a row stays dead straight.
@@ -46,7 +47,8 @@ std::vector<Vec2> CurveThrough(const std::vector<Vec2>& places, float spacing) {
     for (std::size_t i = 1; i + 1 < line.size(); ++i) {
       for (const Vec2& neighbour : {line[i - 1], line[i + 1]}) {
         const float length = Distance(line[i], neighbour);
-        rounded.push_back(line[i] + Normalized(neighbour - line[i]) * std::min(length / 4, kWidestBend / static_cast<float>(1 + pass)));
+        rounded.push_back(line[i] + Normalized(neighbour - line[i]) *
+                                        std::min(length / 4, kWidestBend / static_cast<float>(1 + pass)));
       }
     }
     rounded.push_back(line.back());

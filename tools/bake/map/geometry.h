@@ -56,12 +56,15 @@ struct Area {
 /// A number at every corner of the map's cells.
 class Grid {
  public:
-  explicit Grid(float initial = 0) : field{kCells, kCellSize, std::vector<float>((kCells + 1) * (kCells + 1), initial)} {}
+  explicit Grid(float initial = 0)
+      : field{kCells, kCellSize, std::vector<float>((kCells + 1) * (kCells + 1), initial)} {}
 
   static Vec2 PlaceOf(IVec2 corner) { return Vec2(corner) * kCellSize - kHalfMap; }
 
   float& operator[](IVec2 corner) { return field.At(corner.x, corner.y); }
-  float operator[](IVec2 corner) const { return field.At(std::clamp(corner.x, 0, kCells), std::clamp(corner.y, 0, kCells)); }
+  float operator[](IVec2 corner) const {
+    return field.At(std::clamp(corner.x, 0, kCells), std::clamp(corner.y, 0, kCells));
+  }
   float Sample(Vec2 place) const { return field.Sample(place + kHalfMap); }
   Vec2 Gradient(Vec2 place) const;
 
@@ -78,7 +81,8 @@ class Grid {
   /// The same for those around an area, with the distance from it in place of the place.
   template <class Visit>
   static void ForEachNear(const Area& area, float reach, Visit visit) {
-    ForEachNear(area.at, Length(area.size) / 2 + reach, [&](IVec2 corner, Vec2 place) { visit(corner, area.Outside(place)); });
+    ForEachNear(area.at, Length(area.size) / 2 + reach,
+                [&](IVec2 corner, Vec2 place) { visit(corner, area.Outside(place)); });
   }
 
  private:

@@ -49,7 +49,8 @@ class TileCutter {
   float Bulge(Vec2 place) const {
     constexpr float kAround = 20;
     float around = 0;
-    for (const Vec2& side : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) around += land.HeightAt(place + side * kAround) / 4;
+    for (const Vec2& side : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)})
+      around += land.HeightAt(place + side * kAround) / 4;
     return std::clamp(land.HeightAt(place) - around, -1.5f, 1.5f);
   }
 
@@ -59,7 +60,8 @@ class TileCutter {
     const float wooded = Ease(0, 0.15f, land.forest.Sample(place)), farmed = Ease(4, -4, land.OutsideFields(place));
     const float fine = Noise(place, 8.5f, plan.seed + 30), broad = Noise(place, 170, plan.seed + 31);
     const float streaks = Noise({place.x * 0.4f + place.y * 0.2f, place.y}, 19, plan.seed + 32, 2);
-    const float rocky = Ease(0.42f, 0.62f, slope + 0.1f * fine), beach = Ease(kSeaLevel + 2.6f, kSeaLevel + 0.6f, height);
+    const float rocky = Ease(0.42f, 0.62f, slope + 0.1f * fine),
+                beach = Ease(kSeaLevel + 2.6f, kSeaLevel + 0.6f, height);
 
     float snow = 0.42f + 0.62f * streaks + 0.36f * fine + 0.34f * broad - 0.13f * Bulge(place);
     snow += farmed + 0.5f * Ease(7, 0, room) + 0.35f * Ease(110, 170, height) - 0.06f * wooded;
@@ -67,7 +69,10 @@ class TileCutter {
 
     Color earth = Lerp(colors.grass, colors.heath, 0.45f + 1.4f * Noise(place, 23, plan.seed + 33));
     earth = Lerp(Lerp(earth, colors.needles, wooded), colors.sand, beach * 2);
-    earth = Lerp(earth, Lerp(colors.rock, colors.darkRock, 0.5f + 1.3f * Noise({height * 6, place.x * 0.2f}, 30, plan.seed + 34) + fine), rocky);
+    earth = Lerp(earth,
+                 Lerp(colors.rock, colors.darkRock,
+                      0.5f + 1.3f * Noise({height * 6, place.x * 0.2f}, 30, plan.seed + 34) + fine),
+                 rocky);
     earth = Lerp(earth, colors.seaBed, Ease(kSeaLevel + 0.4f, kSeaLevel - 2, height));
     Color white = Lerp(colors.snow, colors.drift, 0.25f - streaks + 0.3f * wooded);
     white = Lerp(white, colors.trodden, Ease(4, -1, room) * (0.6f + fine) + 0.35f * farmed);
@@ -104,10 +109,13 @@ class TileCutter {
 
   void GrowTree(Vec2 place, RandomSource& random) {
     const float forest = land.forest.Sample(place), lot = random.Float(0, 1), fields = land.OutsideFields(place);
-    if (land.room.Sample(place) < 4.5f || land.HeightAt(place) < kSeaLevel + 3 || land.SlopeAt(place) > 0.8f || fields < 2) return;
+    if (land.room.Sample(place) < 4.5f || land.HeightAt(place) < kSeaLevel + 3 || land.SlopeAt(place) > 0.8f ||
+        fields < 2)
+      return;
     const bool hedge = fields < 9 && Noise(place, 60, plan.seed + 40) > -0.05f;
     const float glades = Ease(-0.42f, -0.2f, Noise(place, 48, plan.seed + 41));
-    const float chance = hedge ? 0.55f : 0.004f + 0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
+    const float chance =
+        hedge ? 0.55f : 0.004f + 0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
     if (lot > chance || land.OutsideSites(place) < 0) return;
 
     // Birches keep to the edges, and to groves of their own in the low land.
@@ -120,14 +128,16 @@ class TileCutter {
   void GrowDetail(Vec2 place, RandomSource& random) {
     const float lot = random.Float(0, 1), snow = cover.Sample(place - Flat(origin)), room = land.room.Sample(place);
     if (lot > 0.5f || room < 0.8f || land.HeightAt(place) < kSeaLevel + 0.3f) return;
-    const float forest = land.forest.Sample(place), edge = Ease(0.12f, 0, std::abs(forest)), wooded = Ease(0, 0.1f, forest);
+    const float forest = land.forest.Sample(place), edge = Ease(0.12f, 0, std::abs(forest)),
+                wooded = Ease(0, 0.1f, forest);
     const float soft = Ease(0.6f, 0.4f, land.SlopeAt(place)) * Ease(kSeaLevel + 1, kSeaLevel + 2, land.HeightAt(place));
     const float roomy = room > 3 && land.OutsideFields(place) > -2 ? soft : 0;
-    const std::pair<int, float> chances[]{{grass, soft * (0.012f + 0.36f * Ease(0.16f, -0.05f, snow) + 0.12f * Ease(4, 2, room)) * (1 - 0.7f * wooded)},
-                                          {bush, roomy * (0.0025f + 0.02f * edge + 0.008f * wooded)},
-                                          {sapling, roomy * (0.006f * edge + 0.008f * wooded)},
-                                          {deadwood, roomy * 0.003f * wooded},
-                                          {stones, snow < 0.1f ? 0.025f : 0.001f}};
+    const std::pair<int, float> chances[]{
+        {grass, soft * (0.012f + 0.36f * Ease(0.16f, -0.05f, snow) + 0.12f * Ease(4, 2, room)) * (1 - 0.7f * wooded)},
+        {bush, roomy * (0.0025f + 0.02f * edge + 0.008f * wooded)},
+        {sapling, roomy * (0.006f * edge + 0.008f * wooded)},
+        {deadwood, roomy * 0.003f * wooded},
+        {stones, snow < 0.1f ? 0.025f : 0.001f}};
     float sum = 0;
     for (const auto& [kind, chance] : chances) {
       if (lot < (sum += chance)) return data.details.push_back(Instance(kind, place, random.Float(0.7f, 1.3f), random));

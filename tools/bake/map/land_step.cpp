@@ -7,7 +7,9 @@ namespace df::Mapping {
 namespace {
 
 Vec3 Rounded(Vec3 value) { return glm::round(value * 1000.f) / 1000.f; }
-std::string TileName(const MapPlan& plan, IVec2 tile) { return fmt::format("Terrain_{}_{}{}", tile.x, tile.y, plan.tileSuffix); }
+std::string TileName(const MapPlan& plan, IVec2 tile) {
+  return fmt::format("Terrain_{}_{}{}", tile.x, tile.y, plan.tileSuffix);
+}
 
 void WriteScene(JobFiles& files, const std::string& name, const Json::Array& objects) {
   std::string text = "{\"objects\": [";
@@ -26,7 +28,8 @@ Json TerrainNode(const MapPlan& plan, IVec2 tile, const char* templateName) {
 
 Json::Array ObjectsOf(const Landscape& land, IVec2 tile) {
   Json::Array objects{TerrainNode(land.plan, tile, "map/terrain")};
-  for (const std::string& component : land.plan.numberedComponents) objects[0]["components"][component]["id"] = tile.y * kTiles + tile.x;
+  for (const std::string& component : land.plan.numberedComponents)
+    objects[0]["components"][component]["id"] = tile.y * kTiles + tile.x;
   for (const Placement& placement : land.placements) {
     if (TileOf(Flat(placement.position)) != tile) continue;
     Json& node = objects.emplace_back(placement.node);
@@ -57,7 +60,8 @@ NavSources Within(const NavSources& all, IVec2 tile) {
 }
 
 std::string SurveyOf(const Landscape& land, const Survey& whole, IVec2 tile) {
-  Survey survey{{kTileCells + 2 * Survey::kMargin, kCellSize}, Within(whole.built, tile), Within(whole.scattered, tile)};
+  Survey survey{
+      {kTileCells + 2 * Survey::kMargin, kCellSize}, Within(whole.built, tile), Within(whole.scattered, tile)};
   const IVec2 first = tile * kTileCells - Survey::kMargin;
   for (int z = 0; z <= survey.ground.cells; ++z) {
     for (int x = 0; x <= survey.ground.cells; ++x) survey.ground.heights.push_back(land.heights[first + IVec2(x, z)]);
@@ -73,9 +77,11 @@ std::string SurveyOf(const Landscape& land, const Survey& whole, IVec2 tile) {
 Survey SurveyAll(const Landscape& land, Surveyor& surveyor) {
   Survey whole;
   for (const Placement& each : land.placements) {
-    AppendPlaced(*each.shapes, each.position, FromEuler(each.angles), each.scale, each.ofSite ? whole.built : whole.scattered);
+    AppendPlaced(*each.shapes, each.position, FromEuler(each.angles), each.scale,
+                 each.ofSite ? whole.built : whole.scattered);
   }
-  for (const std::string& scene : land.plan.otherScenes) AppendPlaced(surveyor.ShapesOfScene(scene), {}, {}, Vec3(1), whole.built);
+  for (const std::string& scene : land.plan.otherScenes)
+    AppendPlaced(surveyor.ShapesOfScene(scene), {}, {}, Vec3(1), whole.built);
   return whole;
 }
 
@@ -96,8 +102,11 @@ Json Places(const Landscape& land) {
   Json places;
   places["buildings"] = places["roads"] = places["sites"] = Json::Array();
   for (const Site& site : land.plan.sites) {
-    places["sites"].Push(Json::Members{{"name", site.name}, {"title", site.title}, {"settlement", site.settlement},
-                                       {"position", ToJson(Raised(site.at, land.siteHeights.at(site.name)))}, {"radius", site.radius}});
+    places["sites"].Push(Json::Members{{"name", site.name},
+                                       {"title", site.title},
+                                       {"settlement", site.settlement},
+                                       {"position", ToJson(Raised(site.at, land.siteHeights.at(site.name)))},
+                                       {"radius", site.radius}});
   }
   for (const Route& route : land.routes) {
     std::vector<Vec3> points;
@@ -123,7 +132,8 @@ void BakeLand(JobFiles& files) {
     files.Write(SurveyFile(tile), SurveyOf(land, whole, tile));
     tiles[index] = WriteScenes(files, land, tile);
   });
-  const Json storage = Json::Members{{"useOriginShift", true}, {"tileCount", Json::Array{kTiles, kTiles}}, {"tileSize", kTileSize}, {"tiles", tiles}};
+  const Json storage = Json::Members{
+      {"useOriginShift", true}, {"tileCount", Json::Array{kTiles, kTiles}}, {"tileSize", kTileSize}, {"tiles", tiles}};
   files.Write("baked_map/tiles.json", storage.Dump(true));
   files.Write("templates/map/spawn_points.json", SpawnPoints(land).Dump(true));
   files.Write(kPlacesFile, Places(land).Dump());
@@ -137,7 +147,8 @@ std::vector<BakeJob> ListLand(const BakeFolders& folders) {
 const BakeStepRegistration kStep({.name = "land",
                                   .stage = BakeStage::map,
                                   .forServer = true,
-                                  .code = {"tools/bake/map", "src/platform/terrain/terrain_data.h", "src/platform/terrain/terrain_data.cpp",
+                                  .code = {"tools/bake/map", "src/platform/terrain/terrain_data.h",
+                                           "src/platform/terrain/terrain_data.cpp",
                                            "src/platform/navigation/nav_surface.cpp"},
                                   .list = ListLand});
 

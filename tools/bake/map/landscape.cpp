@@ -27,18 +27,22 @@ float SumOf(const std::vector<Blob>& blobs, Vec2 place) {
 float NaturalHeight(const MapPlan& plan, Vec2 place) {
   const int seed = plan.seed;
   const Vec2 bent = place + Vec2(Noise(place, 310, seed + 1), Noise(place, 310, seed + 2)) * 90.f;
-  const float lowland = std::max(kLowestInland, 36 + 34 * Noise(bent, 820, seed + 3, 2) + 13 * Noise(bent, 210, seed + 4, 2));
+  const float lowland =
+      std::max(kLowestInland, 36 + 34 * Noise(bent, 820, seed + 3, 2) + 13 * Noise(bent, 210, seed + 4, 2));
 
   const float fromEdge = kHalfMap - std::max(std::abs(place.y), -place.x);
-  const float high = SumOf(plan.hills, bent) + 150 * std::pow(Ease(kRimWidth, 0, fromEdge + 140 * Noise(place, 400, seed + 5)), 1.5f);
+  const float high =
+      SumOf(plan.hills, bent) + 150 * std::pow(Ease(kRimWidth, 0, fromEdge + 140 * Noise(place, 400, seed + 5)), 1.5f);
   const float ridges = 0.45f - std::abs(Noise(bent, 230, seed + 6, 3));
-  const float upland = high * (0.85f + 0.55f * ridges) + std::min(high / 25, 1.f) * 3.2f * Noise(place, 34, seed + 7, 2);
+  const float upland =
+      high * (0.85f + 0.55f * ridges) + std::min(high / 25, 1.f) * 3.2f * Noise(place, 34, seed + 7, 2);
 
   // The low land sinks gently to a beach, and hills end in cliffs.
   const float inland = plan.coast.Evaluate(place.y) + 70 * Noise(place, 260, seed + 8, 3) - place.x;
   const float shore = kSeaLevel + std::clamp(inland * (inland > 0 ? 0.07f : 0.11f), -24.f, 4.f);
   const float drifts = 0.9f * Noise(place, 41, seed + 9) + 0.34f * Noise(place, 9, seed + 10);
-  return Lerp(shore, lowland, Ease(20, 620, inland)) + upland * Ease(-6, 70, inland) + drifts * (0.25f + 0.75f * Ease(15, 90, inland));
+  return Lerp(shore, lowland, Ease(20, 620, inland)) + upland * Ease(-6, 70, inland) +
+         drifts * (0.25f + 0.75f * Ease(15, 90, inland));
 }
 
 }  // namespace
@@ -76,7 +80,8 @@ void GrowForest(Landscape& land) {
   const int seed = land.plan.seed;
   Fill(land.forest, [&](Vec2 place) {
     const float height = land.HeightAt(place);
-    float forest = Noise(place, 560, seed + 20, 2) + 0.3f * Noise(place, 95, seed + 21, 2) + SumOf(land.plan.woods, place) - 0.06f;
+    float forest =
+        Noise(place, 560, seed + 20, 2) + 0.3f * Noise(place, 95, seed + 21, 2) + SumOf(land.plan.woods, place) - 0.06f;
     forest += 0.3f * Ease(45, 85, height) - Ease(115, 175, height) - Ease(kSeaLevel + 9, kSeaLevel + 2, height);
     return std::min(forest, (land.OutsideFields(place) - 6) / 120);
   });

@@ -29,7 +29,8 @@ struct SpawnPoint {
   float heading = 0;
 };
 
-/// The whole map as its plan makes it: first the natural land, then sites and roads cut into it, then what stands on it.
+/// The whole map as its plan makes it: first the natural land, then sites and roads cut into it, then what stands on
+/// it.
 struct Landscape {
   Landscape(const MapPlan& plan, Surveyor& surveyor);
 

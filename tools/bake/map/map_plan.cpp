@@ -7,15 +7,18 @@ namespace df {
 template <>
 struct DataCodec<Mapping::Waypoint> {
   static void Read(const DataReader& reader, Mapping::Waypoint& to) {
-    to = reader.Size() == 3 ? Mapping::Waypoint{reader[0].String(), {reader[1].Number(), reader[2].Number()}} : Mapping::Waypoint{{}, reader.As<Vec2>()};
+    to = reader.Size() == 3 ? Mapping::Waypoint{reader[0].String(), {reader[1].Number(), reader[2].Number()}}
+                            : Mapping::Waypoint{{}, reader.As<Vec2>()};
   }
 };
 
 template <>
 struct DataCodec<Mapping::SiteObject> {
   static void Read(const DataReader& reader, Mapping::SiteObject& to) {
-    to = {reader.Value(), reader["at"].As<Vec2>(), reader.Get("turn", 0.f), reader.Get("tilt", Vec2()), reader.Get("lift", 0.f),
-          reader.Get("to", std::optional<Vec2>()), reader.Get("every", 0.f)};
+    to = {reader.Value(),          reader["at"].As<Vec2>(),
+          reader.Get("turn", 0.f), reader.Get("tilt", Vec2()),
+          reader.Get("lift", 0.f), reader.Get("to", std::optional<Vec2>()),
+          reader.Get("every", 0.f)};
     if (to.to && to.every <= 0) reader.Fail("a row needs an \"every\"");
     for (const char* key : {"at", "turn", "tilt", "lift", "to", "every"}) to.node.Erase(key);
   }
@@ -39,51 +42,98 @@ std::vector<std::string> NamesIn(const Json& list) {
 }  // namespace
 
 void Blob::Describe(Type<Blob>& type) {
-  type.Field("at", &Blob::at); type.Field("radius", &Blob::radius); type.Field("amount", &Blob::amount);
+  type.Field("at", &Blob::at);
+  type.Field("radius", &Blob::radius);
+  type.Field("amount", &Blob::amount);
 }
 
 void Band::Describe(Type<Band>& type) {
-  type.Field("offset", &Band::offset); type.Field("width", &Band::width); type.Field("rough", &Band::rough); type.Field("broken", &Band::broken); type.Field("dashed", &Band::dashed); type.Field("color", &Band::color);
-  type.Field("layer", &Band::layer); type.Field("fine", &Band::fine); type.Field("surface", &Band::surface);
+  type.Field("offset", &Band::offset);
+  type.Field("width", &Band::width);
+  type.Field("rough", &Band::rough);
+  type.Field("broken", &Band::broken);
+  type.Field("dashed", &Band::dashed);
+  type.Field("color", &Band::color);
+  type.Field("layer", &Band::layer);
+  type.Field("fine", &Band::fine);
+  type.Field("surface", &Band::surface);
 }
 
 void SideObject::Describe(Type<SideObject>& type) {
   type.Field("template", &SideObject::name);
-  type.Field("every", &SideObject::every); type.Field("offset", &SideObject::offset); type.Field("span", &SideObject::span); type.Field("byFields", &SideObject::byFields);
+  type.Field("every", &SideObject::every);
+  type.Field("offset", &SideObject::offset);
+  type.Field("span", &SideObject::span);
+  type.Field("byFields", &SideObject::byFields);
 }
 
 void RoadKind::Describe(Type<RoadKind>& type) {
-  type.Field("width", &RoadKind::width); type.Field("bands", &RoadKind::bands); type.Field("sides", &RoadKind::sides);
+  type.Field("width", &RoadKind::width);
+  type.Field("bands", &RoadKind::bands);
+  type.Field("sides", &RoadKind::sides);
 }
 
 void Road::Describe(Type<Road>& type) {
-  type.Field("kind", &Road::kind); type.Field("through", &Road::through);
+  type.Field("kind", &Road::kind);
+  type.Field("through", &Road::through);
 }
 
 void Plot::Describe(Type<Plot>& type) {
   type.Base<Area>();
-  type.Field("paving", &Plot::paving); type.Field("height", &Plot::height); type.Field("hole", &Plot::hole);
+  type.Field("paving", &Plot::paving);
+  type.Field("height", &Plot::height);
+  type.Field("hole", &Plot::hole);
 }
 
 void PlantedTree::Describe(Type<PlantedTree>& type) {
-  type.Field("kind", &PlantedTree::kind); type.Field("at", &PlantedTree::at); type.Field("size", &PlantedTree::size);
+  type.Field("kind", &PlantedTree::kind);
+  type.Field("at", &PlantedTree::at);
+  type.Field("size", &PlantedTree::size);
 }
 
 void Site::Describe(Type<Site>& type) {
-  type.Field("title", &Site::title); type.Field("settlement", &Site::settlement); type.Field("at", &Site::at); type.Field("turn", &Site::turn); type.Field("radius", &Site::radius); type.Field("height", &Site::height);
-  type.Field("level", &Site::level); type.Field("streets", &Site::streets); type.Field("plots", &Site::plots); type.Field("trees", &Site::trees); type.Field("objects", &Site::objects);
+  type.Field("title", &Site::title);
+  type.Field("settlement", &Site::settlement);
+  type.Field("at", &Site::at);
+  type.Field("turn", &Site::turn);
+  type.Field("radius", &Site::radius);
+  type.Field("height", &Site::height);
+  type.Field("level", &Site::level);
+  type.Field("streets", &Site::streets);
+  type.Field("plots", &Site::plots);
+  type.Field("trees", &Site::trees);
+  type.Field("objects", &Site::objects);
 }
 
 void GroundColors::Describe(Type<GroundColors>& type) {
-  type.Field("snow", &GroundColors::snow); type.Field("drift", &GroundColors::drift); type.Field("trodden", &GroundColors::trodden); type.Field("grass", &GroundColors::grass);
-  type.Field("heath", &GroundColors::heath); type.Field("needles", &GroundColors::needles); type.Field("rock", &GroundColors::rock); type.Field("darkRock", &GroundColors::darkRock);
-  type.Field("sand", &GroundColors::sand); type.Field("seaBed", &GroundColors::seaBed); type.Field("soil", &GroundColors::soil); type.Field("stubble", &GroundColors::stubble);
+  type.Field("snow", &GroundColors::snow);
+  type.Field("drift", &GroundColors::drift);
+  type.Field("trodden", &GroundColors::trodden);
+  type.Field("grass", &GroundColors::grass);
+  type.Field("heath", &GroundColors::heath);
+  type.Field("needles", &GroundColors::needles);
+  type.Field("rock", &GroundColors::rock);
+  type.Field("darkRock", &GroundColors::darkRock);
+  type.Field("sand", &GroundColors::sand);
+  type.Field("seaBed", &GroundColors::seaBed);
+  type.Field("soil", &GroundColors::soil);
+  type.Field("stubble", &GroundColors::stubble);
 }
 
 void MapPlan::Describe(Type<MapPlan>& type) {
-  type.Field("seed", &MapPlan::seed); type.Field("coast", &MapPlan::coast); type.Field("hills", &MapPlan::hills); type.Field("woods", &MapPlan::woods); type.Field("fields", &MapPlan::fields);
-  type.Field("colors", &MapPlan::colors); type.Field("boulders", &MapPlan::boulders); type.Field("fieldObjects", &MapPlan::fieldObjects); type.Field("spawnPointsEach", &MapPlan::spawnPointsEach);
-  type.Field("roadKinds", &MapPlan::roadKinds); type.Field("roads", &MapPlan::roads); type.Field("tileSuffix", &MapPlan::tileSuffix); type.Field("numberedComponents", &MapPlan::numberedComponents);
+  type.Field("seed", &MapPlan::seed);
+  type.Field("coast", &MapPlan::coast);
+  type.Field("hills", &MapPlan::hills);
+  type.Field("woods", &MapPlan::woods);
+  type.Field("fields", &MapPlan::fields);
+  type.Field("colors", &MapPlan::colors);
+  type.Field("boulders", &MapPlan::boulders);
+  type.Field("fieldObjects", &MapPlan::fieldObjects);
+  type.Field("spawnPointsEach", &MapPlan::spawnPointsEach);
+  type.Field("roadKinds", &MapPlan::roadKinds);
+  type.Field("roads", &MapPlan::roads);
+  type.Field("tileSuffix", &MapPlan::tileSuffix);
+  type.Field("numberedComponents", &MapPlan::numberedComponents);
   type.Field("otherScenes", &MapPlan::otherScenes);
 }
 

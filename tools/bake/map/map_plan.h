@@ -28,7 +28,7 @@ struct Band {
 
   float offset = 0;  ///< to the right of the middle
   float width = 0;
-  float rough = 0;  ///< metres by which its edges wander
+  float rough = 0;   ///< metres by which its edges wander
   float broken = 0;  ///< from 0, unbroken, to 1, hardly there
   bool dashed = false;
   Color color;

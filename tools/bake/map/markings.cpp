@@ -20,7 +20,8 @@ std::pair<Vec2, Vec2> EdgesAt(const std::vector<Vec2>& line, std::size_t i, cons
   const float there = band.broken > 0 ? Ease(0, 0.25f, Noise(middle, 19, seed, 2) + 0.5f - band.broken) : 1;
   const auto edge = [&](float side) {
     const Vec2 plain = middle + right * (side * band.width / 2);
-    return middle + right * (side * there * std::max(0.02f, band.width / 2 + band.rough * Noise(plain, 7, seed + 1, 2)));
+    return middle +
+           right * (side * there * std::max(0.02f, band.width / 2 + band.rough * Noise(plain, 7, seed + 1, 2)));
   };
   return {edge(-1), edge(1)};
 }
@@ -47,11 +48,15 @@ void Plough(const Landscape& land, const Area& field, std::vector<Marking>& mark
   for (float across = kFurrowSpacing; across < field.size.x; across += kFurrowSpacing) {
     const int strip = static_cast<int>(across / kStripWidth + field.size.y) % 3;
     if (std::fmod(across, kStripWidth) < kFurrowSpacing) continue;
-    const Band furrow{.width = strip == 0 ? 1.1f : 0.6f, .rough = 0.25f, .broken = 0.15f + 0.17f * static_cast<float>(strip),
-                      .color = strip == 1 ? land.plan.colors.stubble : land.plan.colors.soil, .fine = true};
+    const Band furrow{.width = strip == 0 ? 1.1f : 0.6f,
+                      .rough = 0.25f,
+                      .broken = 0.15f + 0.17f * static_cast<float>(strip),
+                      .color = strip == 1 ? land.plan.colors.stubble : land.plan.colors.soil,
+                      .fine = true};
     const float x = across - field.size.x / 2;
     std::vector<Marking> row;
-    DrawBand(CurveThrough({field.ToMap({x, -field.size.y / 2}), field.ToMap({x, field.size.y / 2})}, kFurrowStride), furrow, land.plan.seed, row);
+    DrawBand(CurveThrough({field.ToMap({x, -field.size.y / 2}), field.ToMap({x, field.size.y / 2})}, kFurrowStride),
+             furrow, land.plan.seed, row);
     std::ranges::copy_if(row, std::back_inserter(markings), [&land](const Marking& piece) {
       return std::min(land.room.Sample(piece.corners[0]), land.room.Sample(piece.corners[1])) > 3;
     });

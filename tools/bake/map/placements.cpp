@@ -37,7 +37,9 @@ Placement Spanning(Json node, Vec3 from, Vec3 to, float span) {
 void PlaceRow(Landscape& land, Surveyor& surveyor, const Site& site, const SiteObject& row, const std::string& source) {
   const Vec2 from = site.ToMap(row.at), to = site.ToMap(*row.to);
   const int count = std::max(1, RoundToInt(Distance(from, to) / row.every));
-  const auto point = [&](int i) { return land.Ground(Lerp(from, to, static_cast<float>(i) / static_cast<float>(count))) + kUp * row.lift; };
+  const auto point = [&](int i) {
+    return land.Ground(Lerp(from, to, static_cast<float>(i) / static_cast<float>(count))) + kUp * row.lift;
+  };
   for (int i = 0; i < count; ++i) {
     Placement piece = Spanning(row.node, point(i), point(i + 1), row.every);
     piece.ofSite = true;
@@ -45,13 +47,17 @@ void PlaceRow(Landscape& land, Surveyor& surveyor, const Site& site, const SiteO
   }
 }
 
-void PlaceSingle(Landscape& land, Surveyor& surveyor, const Site& site, const SiteObject& object, const std::string& source) {
+void PlaceSingle(Landscape& land, Surveyor& surveyor, const Site& site, const SiteObject& object,
+                 const std::string& source) {
   const Vec2 place = site.ToMap(object.at);
   const bool onLevel = site.level && Length(object.at) <= site.radius;
   const float ground = onLevel ? land.siteHeights.at(site.name) : land.HeightAt(place);
   const Vec3 angles(object.tilt.x, object.turn + site.turn, object.tilt.y);
-  Placement& placed = Place(land, surveyor, {.node = object.node, .position = Raised(place, ground + object.lift), .angles = angles, .ofSite = true}, source);
-  placed.building = placed.footprint && std::min(placed.footprint->size.x, placed.footprint->size.y) >= kSmallestBuilding;
+  Placement& placed = Place(
+      land, surveyor,
+      {.node = object.node, .position = Raised(place, ground + object.lift), .angles = angles, .ofSite = true}, source);
+  placed.building =
+      placed.footprint && std::min(placed.footprint->size.x, placed.footprint->size.y) >= kSmallestBuilding;
   if (!placed.building || onLevel || ground < kSeaLevel) return;
   Grid::ForEachNear(*placed.footprint, kCellSize + kPadSlopes, [&](IVec2 corner, float outside) {
     land.heights[corner] = Lerp(ground, land.heights[corner], Ease(kCellSize, kCellSize + kPadSlopes, outside));
@@ -63,11 +69,13 @@ void Line(Landscape& land, Surveyor& surveyor, const Grid& roadRoom, const Route
   std::optional<Vec3> previous;
   for (std::size_t i = 1; i + 1 < points.size(); i += std::max(1, side.every)) {
     const Vec2 heading = Normalized(points[i + 1] - points[i - 1]), place = points[i] + RightOf(heading) * side.offset;
-    const bool fits = roadRoom.Sample(place) > 0.6f && land.OutsideSites(place) > 0 && (!side.byFields || land.OutsideFields(place) < 22);
+    const bool fits = roadRoom.Sample(place) > 0.6f && land.OutsideSites(place) > 0 &&
+                      (!side.byFields || land.OutsideFields(place) < 22);
     const std::optional<Vec3> from = std::exchange(previous, fits ? std::optional(land.Ground(place)) : std::nullopt);
     if (!fits || (side.span > 0 && !from)) continue;
     Place(land, surveyor,
-          side.span > 0 ? Spanning(NodeOf(side.name), *from, *previous, side.span) : Placement{NodeOf(side.name), *previous, {0, Bearing(heading), 0}},
+          side.span > 0 ? Spanning(NodeOf(side.name), *from, *previous, side.span)
+                        : Placement{NodeOf(side.name), *previous, {0, Bearing(heading), 0}},
           "map/roads.json");
   }
 }
@@ -104,15 +112,18 @@ void ChooseSpawnPoints(Landscape& land) {
   for (const Site& site : land.plan.sites) {
     int found = 0;
     for (int i = 0; site.settlement && i < kTries && found < land.plan.spawnPointsEach; ++i) {
-      const Vec2 place = site.at + Turned({0, site.radius + 8 + static_cast<float>(i * 7 % 25)}, kGoldenAngle * static_cast<float>(i));
+      const Vec2 place =
+          site.at + Turned({0, site.radius + 8 + static_cast<float>(i * 7 % 25)}, kGoldenAngle * static_cast<float>(i));
       const Vec3 feet = land.Ground(place);
       const bool fit = feet.y > kSeaLevel + 1.5f && land.SlopeAt(place) < 0.25f && land.room.Sample(place) > 4;
       if (!fit || !InSight(land, feet + kUp * 1.6f, land.Ground(site.at) + kUp * 3.f)) continue;
       land.spawnPoints.push_back({site.name, feet + kUp * 0.1f, Bearing(site.at - place)});
-      Grid::ForEachNear(place, 2 * kCellSize, [&land](IVec2 corner, Vec2) { land.room[corner] = std::min(land.room[corner], 2.f); });
+      Grid::ForEachNear(place, 2 * kCellSize,
+                        [&land](IVec2 corner, Vec2) { land.room[corner] = std::min(land.room[corner], 2.f); });
       ++found;
     }
-    if (site.settlement && found == 0) throw DataError(fmt::format("map/sites/{}.json: cannot be seen from anywhere around it", site.name));
+    if (site.settlement && found == 0)
+      throw DataError(fmt::format("map/sites/{}.json: cannot be seen from anywhere around it", site.name));
   }
 }
 
@@ -123,18 +134,23 @@ void ScatterObjects(Landscape& land, Surveyor& surveyor) {
   const MapPlan& plan = land.plan;
   for (int square = 0; square < kSquares * kSquares; ++square) {
     RandomSource random(square * 977 + plan.seed);
-    const Vec2 place = (Vec2(square % kSquares, square / kSquares) + 0.5f + random.InUnitCircle() * 0.45f) * kSquare - kHalfMap;
+    const Vec2 place =
+        (Vec2(square % kSquares, square / kSquares) + 0.5f + random.InUnitCircle() * 0.45f) * kSquare - kHalfMap;
     const float height = land.HeightAt(place), slope = land.SlopeAt(place), lot = random.Float(0, 1);
     if (land.room.Sample(place) < 8 || land.OutsideSites(place) < 0 || height < kSeaLevel - 3 || slope > 0.9f) continue;
     const float outsideFields = land.OutsideFields(place), heading = random.Float(0, 360);
-    const auto pick = [&random](const std::vector<std::string>& names) { return NodeOf(names[random.Int(0, static_cast<int>(names.size()))]); };
+    const auto pick = [&random](const std::vector<std::string>& names) {
+      return NodeOf(names[random.Int(0, static_cast<int>(names.size()))]);
+    };
     if (outsideFields < -6 && lot < 0.3f && !plan.fieldObjects.empty()) {
       Place(land, surveyor, {pick(plan.fieldObjects), Raised(place, height), {0, heading, 0}}, "map/land.json");
     }
     const float stony = 0.05f + 0.4f * Ease(0.2f, 0.6f, slope) + 0.6f * Ease(kSeaLevel + 3, kSeaLevel + 1, height);
     if (outsideFields > 4 && lot < stony && !plan.boulders.empty()) {
       const float size = random.Float(0.6f, 1.5f) * (1 + 1.5f * slope);
-      Place(land, surveyor, {pick(plan.boulders), Raised(place, height - slope * size * 0.6f), {0, heading, 0}, Vec3(size)}, "map/land.json");
+      Place(land, surveyor,
+            {pick(plan.boulders), Raised(place, height - slope * size * 0.6f), {0, heading, 0}, Vec3(size)},
+            "map/land.json");
     }
   }
 }

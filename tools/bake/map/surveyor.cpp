@@ -14,7 +14,8 @@ constexpr LayerMask kSolidLayers = LayerMask::Of({0, 10, 11, 17});
 
 Surveyor::Surveyor(JobFiles& files) : files(files) {
   const Peer::Scope scope(peer);
-  ObjectBuilder::ReadOnly({"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "NavModifier", "NavModifierVolume", "NavLink"});
+  ObjectBuilder::ReadOnly({"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "NavModifier",
+                           "NavModifierVolume", "NavLink"});
 }
 
 const NavSources& Surveyor::ShapesOf(const Json& node, const std::string& source) {
@@ -49,7 +50,8 @@ void Surveyor::NoteInputs(const Json& node) {
   if (!node.IsObject()) return;
   for (const auto& [key, value] : node.AsMembers()) {
     if (key == "include") {
-      for (const Json& name : value.IsArray() ? value.AsArray() : Json::Array{value}) NoteFile(name.AsString() + ".json");
+      for (const Json& name : value.IsArray() ? value.AsArray() : Json::Array{value})
+        NoteFile(name.AsString() + ".json");
     } else if (!value.IsString()) {
       NoteInputs(value);
     } else if (key == "template") {
@@ -63,13 +65,16 @@ void Surveyor::NoteInputs(const Json& node) {
 void AppendPlaced(const NavSources& shapes, Vec3 position, Quat rotation, Vec3 scale, NavSources& into) {
   const auto point = [&](Vec3 local) { return position + rotation * (local * scale); };
   const auto placed = [&](const Primitive& shape) {
-    if (shape.kind == Primitive::Kind::box) return Primitive::Box(point(shape.a), rotation * shape.rotation, shape.b * scale);
-    if (shape.kind == Primitive::Kind::capsule) return Primitive::Capsule(point(shape.a), point(shape.b), shape.radius * scale.x);
+    if (shape.kind == Primitive::Kind::box)
+      return Primitive::Box(point(shape.a), rotation * shape.rotation, shape.b * scale);
+    if (shape.kind == Primitive::Kind::capsule)
+      return Primitive::Capsule(point(shape.a), point(shape.b), shape.radius * scale.x);
     return Primitive::Triangle(point(shape.a), point(shape.b), point(shape.c));
   };
   std::ranges::transform(shapes.solids, std::back_inserter(into.solids), placed);
   std::ranges::transform(shapes.forbidden, std::back_inserter(into.forbidden), placed);
-  for (const NavSources::Link& link : shapes.links) into.links.push_back({point(link.start), point(link.end), link.bothWays});
+  for (const NavSources::Link& link : shapes.links)
+    into.links.push_back({point(link.start), point(link.end), link.bothWays});
 }
 
 }  // namespace df::Mapping

@@ -19,12 +19,15 @@ class Sheet {
   explicit Sheet(const DataReader& style) : colors(style["colors"].As<std::map<std::string, Color>>()) {}
 
   void DrawLand(const Grid& heights) {
-    const Color paper = colors.at("land"), lit = colors.at("lit"), shade = colors.at("shade"), contour = colors.at("contour");
+    const Color paper = colors.at("land"), lit = colors.at("lit"), shade = colors.at("shade"),
+                contour = colors.at("contour");
     const Color shallows = colors.at("shallows"), sea = colors.at("sea"), shore = colors.at("shore");
     for (int i = 0; i < kSide * kSide; ++i) {
       const Vec2 place = PlaceOf({i % kSide, i / kSide}), slope = heights.Gradient(place);
       const float height = heights.Sample(place), light = glm::dot(slope, Vec2(0.9f, -0.9f));
-      const auto onLine = [&](float off) { return Clamp01(1 - std::abs(off) / std::max(0.03f, Length(slope) * kPixel * 0.8f)); };
+      const auto onLine = [&](float off) {
+        return Clamp01(1 - std::abs(off) / std::max(0.03f, Length(slope) * kPixel * 0.8f));
+      };
       Color color = light > 0 ? Lerp(paper, lit, light * 2) : Lerp(paper, shade, -light);
       color = Lerp(color, contour, 0.4f * onLine(std::remainder(height - 0.5f, kContourSpacing)));
       if (height < kSeaLevel + 0.5f) color = Lerp(shallows, sea, Ease(kSeaLevel, kSeaLevel - 22, height));
@@ -67,8 +70,10 @@ class Sheet {
       int advance = 0;
       IVec2 box, offset;
       stbtt_GetCodepointHMetrics(&font, letter, &advance, nullptr);
-      unsigned char* bitmap = stbtt_GetCodepointBitmap(&font, scale, scale, letter, &box.x, &box.y, &offset.x, &offset.y);
-      for (int i = 0; i < box.x * box.y; ++i) ink.emplace_back(offset + IVec2(pen + i % box.x, i / box.x), bitmap[i] / 255.f);
+      unsigned char* bitmap =
+          stbtt_GetCodepointBitmap(&font, scale, scale, letter, &box.x, &box.y, &offset.x, &offset.y);
+      for (int i = 0; i < box.x * box.y; ++i)
+        ink.emplace_back(offset + IVec2(pen + i % box.x, i / box.x), bitmap[i] / 255.f);
       stbtt_FreeBitmap(bitmap, nullptr);
       pen += RoundToInt(static_cast<float>(advance) * scale) + 1;
     }
@@ -129,8 +134,10 @@ void DrawTerrain(JobFiles& files, Sheet& sheet) {
   }
   sheet.DrawLand(heights);
   for (const Vec2& tree : trees) sheet.DrawTree(tree);
-  const std::tuple<Surface, const char*, float> passes[]{
-      {Surface::none, "field", 0.3f}, {Surface::Dirt, "track", 0.8f}, {Surface::Asphalt, "ink", 2.6f}, {Surface::Asphalt, "road", 1.2f}};
+  const std::tuple<Surface, const char*, float> passes[]{{Surface::none, "field", 0.3f},
+                                                         {Surface::Dirt, "track", 0.8f},
+                                                         {Surface::Asphalt, "ink", 2.6f},
+                                                         {Surface::Asphalt, "road", 1.2f}};
   for (const auto& [surface, color, grown] : passes) {
     for (const TerrainData::Marking& marking : markings) {
       if (marking.surface == surface) sheet.DrawQuad(marking.corners, color, grown);
@@ -139,9 +146,11 @@ void DrawTerrain(JobFiles& files, Sheet& sheet) {
 }
 
 void DrawPlaces(const DataReader& places, const std::string& fontBytes, Sheet& sheet) {
-  for (const Area& building : places["buildings"].As<std::vector<Area>>()) sheet.DrawQuad(building.Corners(), "building", 0.3f);
+  for (const Area& building : places["buildings"].As<std::vector<Area>>())
+    sheet.DrawQuad(building.Corners(), "building", 0.3f);
   stbtt_fontinfo font;
-  if (!stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(fontBytes.data()), 0)) throw DataError("map/image.json: its font cannot be read");
+  if (!stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(fontBytes.data()), 0))
+    throw DataError("map/image.json: its font cannot be read");
   const DataReader sites = places["sites"];
   for (std::size_t i = 0; i < sites.Size(); ++i) {
     const DataReader site = sites[i];
@@ -170,8 +179,11 @@ std::vector<BakeJob> ListImage(const BakeFolders& folders) {
 }
 
 // A dedicated server offers it to its players.
-const BakeStepRegistration kStep({.name = "map image", .stage = BakeStage::pictures, .forServer = true,
-                                  .code = {"tools/bake/served/map_image_step.cpp"}, .list = ListImage});
+const BakeStepRegistration kStep({.name = "map image",
+                                  .stage = BakeStage::pictures,
+                                  .forServer = true,
+                                  .code = {"tools/bake/served/map_image_step.cpp"},
+                                  .list = ListImage});
 
 }  // namespace
 }  // namespace df::Mapping

@@ -56,9 +56,11 @@ void BakeArchive(JobFiles& files) {
   files.Write("content/navmesh-surface", bytes);
 
   // Clients look for the hash on the sixth line.
-  files.Write("content/navmesh-surface.manifest",
-              fmt::format("Archive: navmesh-surface\nFormat: 1\nAsset: navmesh-surface\nTiles: {}\nBytes: {}\nHash: {:0>32.32}\n",
-                          whole.tiles.size(), bytes.size(), DigestOf(bytes)));
+  files.Write(
+      "content/navmesh-surface.manifest",
+      fmt::format(
+          "Archive: navmesh-surface\nFormat: 1\nAsset: navmesh-surface\nTiles: {}\nBytes: {}\nHash: {:0>32.32}\n",
+          whole.tiles.size(), bytes.size(), DigestOf(bytes)));
 }
 
 std::vector<BakeJob> ListParts(const BakeFolders& folders) {
@@ -77,8 +79,13 @@ std::vector<BakeJob> ListArchive(const BakeFolders& folders) {
 const std::vector<std::string> kCode{"tools/bake/served/navigation_step.cpp", "src/platform/navigation/nav_builder.cpp",
                                      "src/platform/navigation/nav_builder.h", "src/platform/navigation/nav_data.cpp"};
 
-const BakeStepRegistration kParts({.name = "navigation", .stage = BakeStage::navigation, .forServer = true, .code = kCode, .list = ListParts});
-const BakeStepRegistration kArchive({.name = "navigation archive", .stage = BakeStage::pictures, .forServer = true, .code = kCode, .list = ListArchive});
+const BakeStepRegistration kParts(
+    {.name = "navigation", .stage = BakeStage::navigation, .forServer = true, .code = kCode, .list = ListParts});
+const BakeStepRegistration kArchive({.name = "navigation archive",
+                                     .stage = BakeStage::pictures,
+                                     .forServer = true,
+                                     .code = kCode,
+                                     .list = ListArchive});
 
 }  // namespace
 }  // namespace df::Mapping
