@@ -16,6 +16,7 @@ void ItemBase::Describe(Type<ItemBase>& fields) {
   fields.Field("inspYR", &ItemBase::inspYR);
   fields.Field("inspZR", &ItemBase::inspZR);
   fields.Field("dist", &ItemBase::dist);
+  fields.Field("model", &ItemBase::model);
   fields.Field("objectTemplate", &ItemBase::objectTemplate);
   fields.Field("pIcon", &ItemBase::pIcon);
   fields.Field("inventoryIcon", &ItemBase::inventoryIcon);

@@ -6,7 +6,7 @@
 #include "game/records/item_kinds.h"
 #include "game/records/named_asset.h"
 #include "platform/audio/sound.h"
-#include "platform/model/asset.h"
+#include "platform/model/model.h"
 #include "platform/scene/template.h"
 
 namespace df {
@@ -48,7 +48,8 @@ struct ItemBase : NamedAsset {
   float dist = 0.14f;  ///< of the preview camera; 0 counts as the default
 
   // World object and icons
-  Template objectTemplate;
+  ModelRef model;
+  Template objectTemplate{"items/base"};  ///< the shared one takes its look and shape from `model`
   ImageRef pIcon;
   bool inventoryIcon = false;  ///< grids show `iIcon`
   ImageRef iIcon;

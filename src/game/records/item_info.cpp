@@ -23,6 +23,12 @@ ItemInfo::ItemInfo(const ItemBase* itemBase, int curStuck, int curAmmo, int ammo
   this->damaged = StartingDurability(itemBase ? itemBase->damaged : 0, damaged);
 }
 
+ItemInfoPtr MakeItem(const ItemBase* kind, int count, int durability) {
+  auto item = std::make_shared<ItemInfo>(kind, count, 0, 0, durability);
+  item->Init();
+  return item;
+}
+
 void ItemInfo::Describe(Type<ItemInfo>& type) {
   type.Field("itemBase", &ItemInfo::itemBase);
   type.Field("curStuck", &ItemInfo::curStuck);

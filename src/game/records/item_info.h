@@ -124,4 +124,7 @@ class ItemInfo {
   Entry backupItem;
 };
 
+/// A new stack with nothing loaded, and with its grid if it is a container.
+ItemInfoPtr MakeItem(const ItemBase* kind, int count = 1, int durability = ItemInfo::kFull);
+
 }  // namespace df
