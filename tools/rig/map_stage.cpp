@@ -81,7 +81,7 @@ MapStage::MapStage(TestBed& bed) : bed(bed) {
   beam.intensity = 1.5f;
   torch->SetActive(false);
 
-  const Ref<WaterMeshGen> water = Template("map/water").Instantiate(body.Get()).Get<WaterMeshGen>();
+  const Ref<WaterMeshGen> water = Template("world/sea").Instantiate(body.Get()).Get<WaterMeshGen>();
   water->camT = eyes;
   water->ProceduralMeshGeneration();
   sky->SetupWater();
@@ -142,8 +142,14 @@ void MapStage::SetUnderground(bool on) {
 
 void MapStage::AddNavigation() { MainSurface::Instance->Get<NavSurface>()->AddBakedData(); }
 
+void MapStage::RemoveDoors() {
+  for (const Ref<NavModifier>& door : Scenes::FindComponents<NavModifier>()) {
+    for (const Ref<Collider>& collider : door->GetObject().GetAllInTree<Collider>()) collider->SetEnabled(false);
+  }
+}
+
 std::vector<Vec3> MapStage::FindRooms(const MapPlaces::Site& site) const {
-  constexpr float kSpacing = 2.5f, kStorey = 3, kWallWithin = 12;
+  constexpr float kSpacing = 1.5f, kStorey = 3, kElbowRoom = 0.6f, kWallWithin = 12;
   const auto hits = [](Vec3 point, Vec3 direction) {
     return Physics::Raycast(point + kUp * 2.f, direction, kWallWithin, Solids()).has_value();
   };
@@ -157,6 +163,7 @@ std::vector<Vec3> MapStage::FindRooms(const MapPlaces::Site& site) const {
             hits(probe - kUp, kUp) ? Navigation::SamplePosition(probe, 0.9f) : std::nullopt;
         const auto closed = [&](Vec3 direction) { return hits(*point, direction); };
         if (!point || !std::ranges::all_of(std::array{kUp, kRight, -kRight, kForward, -kForward}, closed)) continue;
+        if (!Physics::OverlapSphere(*point + kUp * (kElbowRoom + 0.1f), kElbowRoom, Solids()).empty()) continue;
         if (Navigation::CalculatePath(*point, middle).status == NavPath::Status::complete) rooms.push_back(*point);
       }
     }

@@ -55,7 +55,10 @@ class MapStage {
   void SetUnderground(bool on);
   void AddNavigation();
 
-  /// The walkable points of a site that have a roof over them and can be walked to from its middle.
+  /// Lets the walker through whatever the navigation mesh leaves out, as he cannot open doors.
+  void RemoveDoors();
+
+  /// The walkable points of a site that lie free within walls and can be walked to from its middle.
   std::vector<Vec3> FindRooms(const MapPlaces::Site& site) const;
 
   Vec3 Feet() const { return body->Position(); }

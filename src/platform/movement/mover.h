@@ -51,7 +51,7 @@ class Mover final : public Component {
 
   float radius = 0.3f;
   float height = 1.8f;
-  float stepHeight = 0.42f;
+  float stepHeight = 0.45f;
   float slopeLimit = 50;
 
   std::vector<Primitive> surroundings;  // of the current move

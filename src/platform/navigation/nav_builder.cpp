@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kAgentHeight = 1.7f;
 constexpr float kAgentRadius = 0.25f;
-constexpr float kAgentClimb = 0.45f;
+constexpr float kAgentClimb = 0.4f;
 constexpr float kSteepest = 48;
 constexpr float kCellHeight = 0.05f;
 constexpr float kSmallestIsland = 3;  // square metres

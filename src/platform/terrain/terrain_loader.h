@@ -18,7 +18,7 @@ class TerrainLoader final : public Component {
 
   LoadMode loadMode = LoadMode::disabled;
   BoundsDouble regular{{}, DVec3(800)};
-  BoundsDouble impostor{{}, DVec3(1800)};
+  BoundsDouble impostor{{}, DVec3(2000)};
   bool followTransform = true;
   RefreshRate refreshRate{300, 2000, 100, 1500};
 

@@ -1,5 +1,7 @@
 #include "platform/terrain/terrain_mesh.h"
 
+#include "platform/core/random.h"
+
 namespace df {
 namespace {
 
@@ -8,6 +10,14 @@ using Marking = TerrainData::Marking;
 /// Markings float this far above the ground, and each layer above the one below.
 constexpr float kMarkingLift = 0.012f;
 constexpr float kLayerLift = 0.006f;
+
+/// Each facet of the ground catches the light as if it leant this much more, so that even level snow has a grain.
+constexpr float kFacetLean = 0.05f;
+constexpr Color kFacetShade{0.93f, 0.945f, 0.97f};
+
+/// Snow thins out toward its edge, and shows this much of the earth there.
+constexpr float kThinSnow = 0.16f;
+constexpr float kShowThrough = 0.3f;
 
 /// A corner of a piece of ground, with all that varies over it.
 struct Corner {
@@ -46,7 +56,15 @@ class Mesher {
 
   void AddGround() {
     ForEachTriangle(first, last, [this](const Polygon& triangle, Vec3 normal) {
-      Add(Clip(triangle, [](const Corner& corner) { return corner.cover; }), normal, &Corner::snow);
+      const glm::ivec3 place = triangle[0].position + triangle[1].position + triangle[2].position;
+      RandomSource grain(place.x * 65537 + place.z);
+      normal = Normalized(normal + grain.InUnitSphere() * kFacetLean);
+      Polygon snow = Clip(triangle, [](const Corner& corner) { return corner.cover; });
+      const Color shade = Lerp(kWhite, kFacetShade, grain.Float(0, 1));
+      for (Corner& corner : snow) {
+        corner.snow = Lerp(corner.snow * shade, corner.earth, kShowThrough * InverseLerp(kThinSnow, 0, corner.cover));
+      }
+      Add(snow, normal, &Corner::snow);
       Add(Clip(triangle, [](const Corner& corner) { return -corner.cover + 1e-6f; }), normal, &Corner::earth);
     });
   }

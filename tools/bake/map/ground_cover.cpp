@@ -8,6 +8,9 @@ namespace {
 constexpr float kTreeSquare = 6.4f;
 constexpr float kDetailSquare = 2;
 
+/// The bearing along which drifts lie.
+constexpr float kWind = 70;
+
 /// Dresses one tile.
 class TileCutter {
  public:
@@ -61,14 +64,14 @@ class TileCutter {
     const float fine = Noise(place, 8.5f, plan.seed + 30), broad = Noise(place, 170, plan.seed + 31);
     const float streaks = Noise({place.x * 0.4f + place.y * 0.2f, place.y}, 19, plan.seed + 32, 2);
     const float rocky = Ease(0.42f, 0.62f, slope + 0.1f * fine),
-                beach = Ease(kSeaLevel + 2.6f, kSeaLevel + 0.6f, height);
+                beach = Ease(kSeaLevel + 1.1f, kSeaLevel - 0.6f, height);
 
-    float snow = 0.42f + 0.62f * streaks + 0.36f * fine + 0.34f * broad - 0.13f * Bulge(place);
+    float snow = 0.3f + 0.6f * streaks + 0.4f * fine + 0.42f * broad - 0.13f * Bulge(place);
     snow += farmed + 0.5f * Ease(7, 0, room) + 0.35f * Ease(110, 170, height) - 0.06f * wooded;
     snow -= 1.3f * Ease(0.45f, 0.95f, slope) + 2.5f * beach;
 
     Color earth = Lerp(colors.grass, colors.heath, 0.45f + 1.4f * Noise(place, 23, plan.seed + 33));
-    earth = Lerp(Lerp(earth, colors.needles, wooded), colors.sand, beach * 2);
+    earth = Lerp(Lerp(earth, colors.needles, wooded), colors.sand, Ease(kSeaLevel + 3, kSeaLevel + 1.5f, height));
     earth = Lerp(earth,
                  Lerp(colors.rock, colors.darkRock,
                       0.5f + 1.3f * Noise({height * 6, place.x * 0.2f}, 30, plan.seed + 34) + fine),
@@ -115,7 +118,7 @@ class TileCutter {
     const bool hedge = fields < 9 && Noise(place, 60, plan.seed + 40) > -0.05f;
     const float glades = Ease(-0.42f, -0.2f, Noise(place, 48, plan.seed + 41));
     const float chance =
-        hedge ? 0.55f : 0.004f + 0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
+        hedge ? 0.55f : 0.005f + 0.3f * Ease(0.36f, 0.5f, Noise(place, 75, plan.seed + 43)) + 0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
     if (lot > chance || land.OutsideSites(place) < 0) return;
 
     // Birches keep to the edges, and to groves of their own in the low land.
@@ -127,21 +130,37 @@ class TileCutter {
 
   void GrowDetail(Vec2 place, RandomSource& random) {
     const float lot = random.Float(0, 1), snow = cover.Sample(place - Flat(origin)), room = land.room.Sample(place);
-    if (lot > 0.5f || room < 0.8f || land.HeightAt(place) < kSeaLevel + 0.3f) return;
+    if (land.HeightAt(place) < kSeaLevel) return FloatIce(place, lot, random);
+    if (lot > 0.8f || room < 0.8f) return;
     const float forest = land.forest.Sample(place), edge = Ease(0.12f, 0, std::abs(forest)),
                 wooded = Ease(0, 0.1f, forest);
     const float soft = Ease(0.6f, 0.4f, land.SlopeAt(place)) * Ease(kSeaLevel + 1, kSeaLevel + 2, land.HeightAt(place));
     const float roomy = room > 3 && land.OutsideFields(place) > -2 ? soft : 0;
     const std::pair<int, float> chances[]{
-        {grass, soft * (0.012f + 0.36f * Ease(0.16f, -0.05f, snow) + 0.12f * Ease(4, 2, room)) * (1 - 0.7f * wooded)},
-        {bush, roomy * (0.0025f + 0.02f * edge + 0.008f * wooded)},
+        {grass, soft * (0.02f + 0.62f * Ease(0.18f, -0.02f, snow) + 0.12f * Ease(4, 2, room)) * (1 - 0.7f * wooded)},
+        {bush, roomy * (0.002f + 0.05f * Ease(0.3f, 0.5f, Noise(place, 30, plan.seed + 44)) + 0.02f * edge + 0.008f * wooded)},
+{drift, snow > 0.3f && room > 2.5f && land.SlopeAt(place) < 0.14f && land.OutsideFields(place) > 0 ? 0.012f : 0},
         {sapling, roomy * (0.006f * edge + 0.008f * wooded)},
         {deadwood, roomy * 0.003f * wooded},
-        {stones, snow < 0.1f ? 0.025f : 0.001f}};
+        {stones, snow < 0.1f ? 0.025f + 0.25f * (1 - soft) : 0.001f}};
     float sum = 0;
     for (const auto& [kind, chance] : chances) {
-      if (lot < (sum += chance)) return data.details.push_back(Instance(kind, place, random.Float(0.7f, 1.3f), random));
+      if (lot < (sum += chance)) {
+        TreeInstance& detail = data.details.emplace_back(Instance(kind, place, random.Float(0.7f, 1.3f), random));
+        if (kind == drift) {
+          detail.rotation = kWind + random.Float(-12, 12);
+          detail.color = {};
+        }
+        return;
+      }
     }
+  }
+
+  void FloatIce(Vec2 place, float lot, RandomSource& random) {
+    const float shallow = Ease(kSeaLevel - 7, kSeaLevel, land.HeightAt(place));
+    if (shallow == 0 || lot > 0.3f * shallow * Ease(-0.2f, 0.4f, Noise(place, 45, plan.seed + 45))) return;
+    TreeInstance& ice = data.details.emplace_back(Instance(floe, place, random.Float(0.35f, 1.3f), random));
+    ice.position.y = (kSeaLevel - kFloor) / kTileHeight;
   }
 
   const Landscape& land;
@@ -152,6 +171,7 @@ class TileCutter {
   HeightField cover;
   int spruce = plan.TreeKind("spruce"), birch = plan.TreeKind("birch");
   int grass = plan.DetailKind("grass"), bush = plan.DetailKind("bush"), sapling = plan.DetailKind("sapling");
+  int drift = plan.DetailKind("drift"), floe = plan.DetailKind("floe");
   int deadwood = plan.DetailKind("deadwood"), stones = plan.DetailKind("stones");
 };
 

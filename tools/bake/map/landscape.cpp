@@ -40,7 +40,7 @@ float NaturalHeight(const MapPlan& plan, Vec2 place) {
   // The low land sinks gently to a beach, and hills end in cliffs.
   const float inland = plan.coast.Evaluate(place.y) + 70 * Noise(place, 260, seed + 8, 3) - place.x;
   const float shore = kSeaLevel + std::clamp(inland * (inland > 0 ? 0.07f : 0.11f), -24.f, 4.f);
-  const float drifts = 0.9f * Noise(place, 41, seed + 9) + 0.34f * Noise(place, 9, seed + 10);
+  const float drifts = 3 * Noise(place, 90, seed + 11) + 1.5f * Noise(place, 33, seed + 9) + 0.5f * Noise(place, 10, seed + 10);
   return Lerp(shore, lowland, Ease(20, 620, inland)) + upland * Ease(-6, 70, inland) +
          drifts * (0.25f + 0.75f * Ease(15, 90, inland));
 }
@@ -86,7 +86,7 @@ void GrowForest(Landscape& land) {
     return std::min(forest, (land.OutsideFields(place) - 6) / 120);
   });
   for (const Site& site : land.plan.sites) {
-    const float clearing = site.radius + (site.settlement ? 45 : 2);
+    const float clearing = site.radius + (site.settlement ? 25 : 2);
     Grid::ForEachNear(site.at, clearing + 100, [&](IVec2 corner, Vec2 place) {
       const float beyond = Distance(place, site.at) - clearing * (1.1f + 0.25f * Noise(place, 70, seed + 22));
       land.forest[corner] = std::min(land.forest[corner], beyond > 40 ? land.forest[corner] : beyond / 100);

@@ -6,7 +6,7 @@ namespace {
 using Marking = TerrainData::Marking;
 
 constexpr float kStripWidth = 22;
-constexpr float kFurrowSpacing = 2.2f;
+constexpr float kFurrowSpacing = 2;
 constexpr float kFurrowStride = 8;
 
 Marking MarkingOf(const Band& band, const std::array<Vec2, 4>& corners) {
@@ -48,9 +48,7 @@ void Plough(const Landscape& land, const Area& field, std::vector<Marking>& mark
   for (float across = kFurrowSpacing; across < field.size.x; across += kFurrowSpacing) {
     const int strip = static_cast<int>(across / kStripWidth + field.size.y) % 3;
     if (std::fmod(across, kStripWidth) < kFurrowSpacing) continue;
-    const Band furrow{.width = strip == 0 ? 1.1f : 0.6f,
-                      .rough = 0.25f,
-                      .broken = 0.15f + 0.17f * static_cast<float>(strip),
+    const Band furrow{.width = strip == 0 ? 0.6f : 0.4f, .rough = 0.22f, .broken = 0.25f + 0.1f * static_cast<float>(strip),
                       .color = strip == 1 ? land.plan.colors.stubble : land.plan.colors.soil,
                       .fine = true};
     const float x = across - field.size.x / 2;

@@ -11,6 +11,9 @@ namespace {
 constexpr int kSide = 2048;
 constexpr float kPixel = 2 * kHalfMap / kSide;
 constexpr float kContourSpacing = 10;
+
+/// Of each channel. Fewer make a smaller download.
+constexpr float kShades = 40;
 constexpr std::string_view kStyleFile = "map/image.json";
 
 /// The map as a printed sheet, north up. It covers the whole map exactly.
@@ -87,7 +90,10 @@ class Sheet {
 
   std::string Png() const {
     std::vector<ColorBytes> bytes;
-    for (const Color& color : pixels) bytes.push_back(ColorBytes::From(color.WithAlpha(1)));
+    for (const Color& color : pixels) {
+      const Vec3 rounded = glm::round(color.Rgb() * kShades) / kShades;
+      bytes.push_back(ColorBytes::From({rounded.r, rounded.g, rounded.b}));
+    }
     return EncodePng(kSide, kSide, bytes);
   }
 
