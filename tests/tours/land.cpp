@@ -39,16 +39,19 @@ class LandTour {
     const std::vector<Vec3> rooms = stage.FindRooms(site);
     if (rooms.empty()) return;
     const auto isUpstairs = [&site](Vec3 room) { return room.y > site.position.y + kUpstairs; };
-    const Vec3 room = std::ranges::min(rooms, {}, [&](Vec3 each) { return std::pair(!isUpstairs(each), Distance(each, site.position)); });
+    const Vec3 room = std::ranges::min(
+        rooms, {}, [&](Vec3 each) { return std::pair(!isUpstairs(each), Distance(each, site.position)); });
     stage.Visit(Navigation::SamplePosition(site.position, site.radius).value());
-    WalkTo(room, fmt::format("he walks into a house of {}{}", site.title, isUpstairs(room) ? " and up its stairs" : ""));
+    WalkTo(room,
+           fmt::format("he walks into a house of {}{}", site.title, isUpstairs(room) ? " and up its stairs" : ""));
     ++housesEntered;
     FaceTheRoom();
     tour.Shot(viewer, site.name + "-indoors");
   }
 
   void WalkToTheShore() {
-    const MapPlaces::Site& port = std::ranges::max(stage.places.sites, {}, [](const auto& site) { return site.settlement ? site.position.x : 0; });
+    const MapPlaces::Site& port = std::ranges::max(
+        stage.places.sites, {}, [](const auto& site) { return site.settlement ? site.position.x : 0; });
     const Vec3 start = stage.VisitGround({port.position.x, port.position.z - 2 * port.radius});
     const Vec3 shore = Navigation::SamplePosition({start.x + 400, kSeaLevel, start.z}, 1000).value();
     WalkTo(shore, "he walks down to the sea");
@@ -73,7 +76,9 @@ class LandTour {
       for (float x = -kFarthest; x < kFarthest; x += kSpacing) {
         const std::optional<Vec3> floor = Navigation::SamplePosition(exit + Vec3(x, -14, z), 11);
         const auto near = [&floor](Vec3 other) { return Distance(other, *floor) < kRoomsApart; };
-        if (!floor || std::ranges::any_of(seen, near) || Navigation::CalculatePath(*floor, exit).status != NavPath::Status::complete) continue;
+        if (!floor || std::ranges::any_of(seen, near) ||
+            Navigation::CalculatePath(*floor, exit).status != NavPath::Status::complete)
+          continue;
         stage.Visit(seen.emplace_back(*floor));
         FaceTheRoom();
         tour.Shot(viewer, "bunker");
@@ -108,7 +113,8 @@ class LandTour {
 
   void FaceTheRoom() {
     const auto depth = [this](float yaw) {
-      const auto wall = Physics::Raycast(stage.Feet() + kUp * 1.5f, AngleAxis(yaw, kUp) * kForward, 30, QueryFilter::Solids(LayerMask::All()));
+      const auto wall = Physics::Raycast(stage.Feet() + kUp * 1.5f, AngleAxis(yaw, kUp) * kForward, 30,
+                                         QueryFilter::Solids(LayerMask::All()));
       return wall ? wall->distance : 0;
     };
     stage.Face(std::ranges::max({20.f, 65.f, 110.f, 155.f, 200.f, 245.f, 290.f, 335.f}, {}, depth), 8);

@@ -14,7 +14,8 @@ class DayNightTest : public BedTest {
       AddContent(fmt::format("{}.json", name), fmt::format(R"({{"density": {}, "colorFog": "#808080"}})", density));
     }
     Json scene = Content::ReadJson("scenes/Range.json");
-    scene["objects"].Push(Json::Parse(R"({"tag": "MainLight", "components": {"Light": {}, "NetworkObject": {}, "DayNightManager": {
+    scene["objects"].Push(
+        Json::Parse(R"({"tag": "MainLight", "components": {"Light": {}, "NetworkObject": {}, "DayNightManager": {
         "disable": false, "speed": 0, "daysPresets": ["day"], "nightsPresets": ["night0", "night1"],
         "curveToNight": [[0, 0], [1, 1]], "curveToDay": [[0, 0], [1, 1]]}}})"));
     bed.Folder().Write("scenes/Range.json", scene.Dump());

@@ -49,7 +49,10 @@ TEST_F(LandTest, TheSeaShowsInTheEastAndKnowsWhenOneDives) {
   Object& player = Object::Create("player");
   Object& sea = Template("world/sea").Instantiate(&player);
   sea.Get<WaterMeshGen>()->camT = player;
-  const std::tuple<Vec3, bool, bool> cases[]{{{199, 30, 0}, false, false}, {{201, 30, 0}, true, false}, {{900, -11, 0}, true, true}, {{900, -10, 0}, true, false}};
+  const std::tuple<Vec3, bool, bool> cases[]{{{199, 30, 0}, false, false},
+                                             {{201, 30, 0}, true, false},
+                                             {{900, -11, 0}, true, true},
+                                             {{900, -10, 0}, true, false}};
   for (const auto& [position, shown, under] : cases) {
     player.SetPosition(position);
     bed.Step();

@@ -16,7 +16,9 @@ class MapTest : public PeerTest {
   }
 
   static Vec3 PositionOf(const Json& site) { return FromJson<Vec3>(site.At("position"), "site"); }
-  static bool Joined(Vec3 from, Vec3 to) { return Navigation::CalculatePath(from, to).status == NavPath::Status::complete; }
+  static bool Joined(Vec3 from, Vec3 to) {
+    return Navigation::CalculatePath(from, to).status == NavPath::Status::complete;
+  }
 
   /// The middles of the ground floors of a site's buildings.
   std::vector<Vec3> FloorsOf(const Json& site) const {
@@ -48,7 +50,8 @@ TEST_F(MapTest, EverySpawnPointHasAShortWayToItsSettlementAndIntoAHouse) {
       EXPECT_TRUE(Navigation::SamplePosition(spawn->Position(), 0.7f));
       EXPECT_TRUE(Joined(spawn->Position(), middle));
       EXPECT_LT(Navigation::CalculatePath(spawn->Position(), middle).Length(), 300);
-      EXPECT_TRUE(floors.empty() || std::ranges::any_of(floors, [&](Vec3 floor) { return Joined(spawn->Position(), floor); }));
+      EXPECT_TRUE(floors.empty() ||
+                  std::ranges::any_of(floors, [&](Vec3 floor) { return Joined(spawn->Position(), floor); }));
     }
     EXPECT_GT(points, 0) << site.At("name").AsString();
   }

@@ -17,19 +17,23 @@ class TerrainStreamingTest : public PeerTest {
       const std::string scene = i == 0 ? "Terrain_4_1-20210611 - 170510" : fmt::format("Terrain_{}_0", i);
       AddContent("scenes/" + scene + ".json", fmt::format(R"({{"objects": [{{"name": "near{}"}}]}})", i));
       AddContent(fmt::format("scenes/far{}.json", i), fmt::format(R"({{"objects": [{{"name": "far{}"}}]}})", i));
-      tiles.Push(Json::Parse(fmt::format(R"({{"scene": "{}", "impostor": "far{}", "bounds": {{"center": [{}, 0, 0], "size": 100}}}})", scene, i, i * 100)));
+      tiles.Push(Json::Parse(
+          fmt::format(R"({{"scene": "{}", "impostor": "far{}", "bounds": {{"center": [{}, 0, 0], "size": 100}}}})",
+                      scene, i, i * 100)));
     }
     AddContent("scenes/Bunker1.json", R"({"objects": []})");
     AddContent("scenes/world.json", R"({"objects": [{"components": {"TerrainLoaderManager": {}}},
         {"name": "player", "components": {"TerrainLoader": {"regular": {"size": 40}, "impostor": {"size": 240}}}}]})");
     Scenes::Load("world");
     manager = TerrainLoaderManager::Instance();
-    manager->SetTerrainSceneStorage(FromJson<std::shared_ptr<TerrainSceneStorage>>(Json::Members{{"useOriginShift", true}, {"tiles", tiles}}, "tiles"));
+    manager->SetTerrainSceneStorage(FromJson<std::shared_ptr<TerrainSceneStorage>>(
+        Json::Members{{"useOriginShift", true}, {"tiles", tiles}}, "tiles"));
     player = Scenes::FindObject("player");
     loader = player->Get<TerrainLoader>();
     loader->loadMode = TerrainLoader::LoadMode::runtimeAlways;
     manager->OnLoadProgressEnded.Add([this] { heard.push_back("ended"); });
-    manager->OnLoadProgressTimeOut.Add([this](const auto& missing) { heard.push_back("missing " + missing.at(0)->Name()); });
+    manager->OnLoadProgressTimeOut.Add(
+        [this](const auto& missing) { heard.push_back("missing " + missing.at(0)->Name()); });
     manager->OnLoadProgressUpdated.Add([this](float now) { progress = now; });
   }
 

@@ -17,7 +17,8 @@ class TerrainTest : public PeerTest {
       data.field.heights.push_back(static_cast<float>(i * 7 % 5) / 4);
       data.paint.push_back({{}, {0, 0, 0, 255}, static_cast<float>(i % 9) - 3.5f});
     }
-    data.markings.push_back({.corners = {{{1, 9}, {1, 12}, {31, 12}, {31, 9}}}, .surface = TerrainData::Marking::Surface::Asphalt});
+    data.markings.push_back(
+        {.corners = {{{1, 9}, {1, 12}, {31, 12}, {31, 9}}}, .surface = TerrainData::Marking::Surface::Asphalt});
     data.trees.push_back({.position = {0.75f, 0, 0.75f}});
   }
 
@@ -41,7 +42,8 @@ TEST_F(TerrainTest, MeshesCoverTheGroundAndTheRoadExactlyOnce) {
 TEST_F(TerrainTest, RaysFindTheRoadTheHoleAndTheTreesThatAreLeft) {
   AddContent("land.bin", data.Encode());
   AddContent("plants.json", R"({"trees": [{"trunkRadius": 0.25, "trunkHeight": 8}]})");
-  AddContent("templates/land.json", R"({"tag": "Grass", "components": {"Terrain": {"file": "land.bin", "vegetation": "plants"}}})");
+  AddContent("templates/land.json",
+             R"({"tag": "Grass", "components": {"Terrain": {"file": "land.bin", "vegetation": "plants"}}})");
   Terrain& terrain = *Template("land").Instantiate().Get<Terrain>();
   EXPECT_TRUE(terrain.Ready());
   EXPECT_EQ(Physics::Raycast({13, 5, 10}, kDown).value().GetObject().Tag(), "Asphalt");

@@ -117,8 +117,9 @@ class TileCutter {
       return;
     const bool hedge = fields < 9 && Noise(place, 60, plan.seed + 40) > -0.05f;
     const float glades = Ease(-0.42f, -0.2f, Noise(place, 48, plan.seed + 41));
-    const float chance =
-        hedge ? 0.55f : 0.005f + 0.3f * Ease(0.36f, 0.5f, Noise(place, 75, plan.seed + 43)) + 0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
+    const float chance = hedge ? 0.55f
+                               : 0.005f + 0.3f * Ease(0.36f, 0.5f, Noise(place, 75, plan.seed + 43)) +
+                                     0.07f * Ease(-0.16f, 0, forest) + 0.62f * Ease(0, 0.07f, forest) * glades;
     if (lot > chance || land.OutsideSites(place) < 0) return;
 
     // Birches keep to the edges, and to groves of their own in the low land.
@@ -138,8 +139,10 @@ class TileCutter {
     const float roomy = room > 3 && land.OutsideFields(place) > -2 ? soft : 0;
     const std::pair<int, float> chances[]{
         {grass, soft * (0.02f + 0.62f * Ease(0.18f, -0.02f, snow) + 0.12f * Ease(4, 2, room)) * (1 - 0.7f * wooded)},
-        {bush, roomy * (0.002f + 0.05f * Ease(0.3f, 0.5f, Noise(place, 30, plan.seed + 44)) + 0.02f * edge + 0.008f * wooded)},
-{drift, snow > 0.3f && room > 2.5f && land.SlopeAt(place) < 0.14f && land.OutsideFields(place) > 0 ? 0.012f : 0},
+        {bush, roomy * (0.002f + 0.05f * Ease(0.3f, 0.5f, Noise(place, 30, plan.seed + 44)) + 0.02f * edge +
+                        0.008f * wooded)},
+        {drift,
+         snow > 0.3f && room > 2.5f && land.SlopeAt(place) < 0.14f && land.OutsideFields(place) > 0 ? 0.012f : 0},
         {sapling, roomy * (0.006f * edge + 0.008f * wooded)},
         {deadwood, roomy * 0.003f * wooded},
         {stones, snow < 0.1f ? 0.025f + 0.25f * (1 - soft) : 0.001f}};

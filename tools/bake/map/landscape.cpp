@@ -40,7 +40,8 @@ float NaturalHeight(const MapPlan& plan, Vec2 place) {
   // The low land sinks gently to a beach, and hills end in cliffs.
   const float inland = plan.coast.Evaluate(place.y) + 70 * Noise(place, 260, seed + 8, 3) - place.x;
   const float shore = kSeaLevel + std::clamp(inland * (inland > 0 ? 0.07f : 0.11f), -24.f, 4.f);
-  const float drifts = 3 * Noise(place, 90, seed + 11) + 1.5f * Noise(place, 33, seed + 9) + 0.5f * Noise(place, 10, seed + 10);
+  const float drifts =
+      3 * Noise(place, 90, seed + 11) + 1.5f * Noise(place, 33, seed + 9) + 0.5f * Noise(place, 10, seed + 10);
   return Lerp(shore, lowland, Ease(20, 620, inland)) + upland * Ease(-6, 70, inland) +
          drifts * (0.25f + 0.75f * Ease(15, 90, inland));
 }

@@ -48,7 +48,9 @@ void Plough(const Landscape& land, const Area& field, std::vector<Marking>& mark
   for (float across = kFurrowSpacing; across < field.size.x; across += kFurrowSpacing) {
     const int strip = static_cast<int>(across / kStripWidth + field.size.y) % 3;
     if (std::fmod(across, kStripWidth) < kFurrowSpacing) continue;
-    const Band furrow{.width = strip == 0 ? 0.6f : 0.4f, .rough = 0.22f, .broken = 0.25f + 0.1f * static_cast<float>(strip),
+    const Band furrow{.width = strip == 0 ? 0.6f : 0.4f,
+                      .rough = 0.22f,
+                      .broken = 0.25f + 0.1f * static_cast<float>(strip),
                       .color = strip == 1 ? land.plan.colors.stubble : land.plan.colors.soil,
                       .fine = true};
     const float x = across - field.size.x / 2;

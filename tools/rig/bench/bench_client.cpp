@@ -42,7 +42,8 @@ struct Samples {
 class BenchClient final : public RigCommand {
   void Describe(CommandOptions& options) override {
     options.Add("--size", &size, "Width,height in pixels");
-    options.Add("--draw-every", &drawEvery, "Frames between those that are drawn; the others count as costing the same to prepare");
+    options.Add("--draw-every", &drawEvery,
+                "Frames between those that are drawn; the others count as costing the same to prepare");
   }
 
   int Run() override {
@@ -64,7 +65,8 @@ class BenchClient final : public RigCommand {
     Graphics::SetQuality(quality);
     MapStage stage(bed);
     const std::vector<Vec3>& road = stage.places.roads.front();
-    const auto last = std::ranges::min_element(road, {}, [&](Vec3 point) { return Distance(point, stage.places.sites.front().position); });
+    const auto last = std::ranges::min_element(
+        road, {}, [&](Vec3 point) { return Distance(point, stage.places.sites.front().position); });
     const auto first = last - std::min<std::ptrdiff_t>(kRoutePoints, last - road.begin());
     stage.Visit(*first);
     Window::Capture();  // behind the loading screen
@@ -84,7 +86,7 @@ class BenchClient final : public RigCommand {
     const double before = ThreadSeconds();
     bed.Step();
     const double logic = ThreadSeconds() - before;
-    
+
     if (samples.cpuMs.size() % std::max(1, drawEvery) == 0) {
       const auto start = std::chrono::steady_clock::now();
       Window::Capture();
@@ -101,7 +103,8 @@ class BenchClient final : public RigCommand {
   int drawEvery = 30;
 };
 
-REGISTER_RIG_COMMAND(BenchClient, "bench client", "Walks from a forest into the largest settlement at each quality level");
+REGISTER_RIG_COMMAND(BenchClient, "bench client",
+                     "Walks from a forest into the largest settlement at each quality level");
 
 }  // namespace
 }  // namespace df
