@@ -47,6 +47,11 @@ class PlayerAnimations final : public NetworkComponent {
   void Respawn(bool firstTime);
   void ClientDespawn();
 
+  // The item in hands and those on the body, on the server. `isMain` is false for the second long gun's place.
+  void ServerTakeInHands(int itemID, std::vector<int> attaches);
+  void ServerEnableVisual(int itemID, bool isMain);
+  void ServerDisableVisual(int itemID, bool isMain);
+
   // The stride.
   void SetDirectional(float x, float y);
   void SetAnimSpeed(float animSpeed);
