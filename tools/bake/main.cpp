@@ -44,6 +44,7 @@ CLI::App* AddPreviewCommand(CLI::App& app, Modelling::PreviewOptions& options, s
   command->add_option("--view", options.view, "PITCH,YAW of the camera")->delimiter(',')->expected(2);
   command->add_option("--eye", options.eye, "X,Y,Z,PITCH,YAW of a player's eye")->delimiter(',')->expected(5);
   command->add_option("--slice", options.slice, "LOW,HIGH: only these heights")->delimiter(',')->expected(2);
+  command->add_option("--moments", options.moments, "How many of each clip")->check(CLI::Range(1, 16));
   command->add_option("--width", options.width, "In pixels")->check(CLI::Range(256, 4096));
   command->add_flag("--collision", options.collision, "The collision meshes instead");
   command->add_flag("--icons", options.icons, "The icons instead");

@@ -54,8 +54,8 @@ class Sheet {
 
   void AddStrip(const Figure& figure, const Clip& clip) {
     const auto framed = std::make_shared<std::vector<Face>>();
-    for (int i = 0; i < Columns(); ++i) {
-      const int steps = Columns() - !clip.extras.At("loop").AsBool();
+    for (int i = 0; i < Moments(); ++i) {
+      const int steps = std::max(1, Moments() - !clip.extras.At("loop").AsBool());
       shots.push_back({Visible(figure, clip.samples[i * (clip.samples.size() - 1) / steps]), {8, 240}, framed});
       framed->insert(framed->end(), shots.back().faces.begin(), shots.back().faces.end());
     }
@@ -75,7 +75,11 @@ class Sheet {
 
  private:
   int Columns() const {
-    if (options.clips.empty()) return CeilToInt(std::sqrt(shots.size()));
+    return options.clips.empty() || Moments() == 1 ? CeilToInt(std::sqrt(shots.size())) : Moments();
+  }
+
+  int Moments() const {
+    if (options.moments > 0) return options.moments;
     return options.eye.empty() ? kMoments : kMoments / 2;
   }
 

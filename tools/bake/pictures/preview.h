@@ -18,6 +18,7 @@ struct PreviewOptions {
   bool collision = false;
   bool icons = false;
   int width = 1600;
+  int moments = 0;  ///< shown of each clip; 0 for as many as suit the view
 };
 
 struct Preview {
