@@ -135,6 +135,8 @@ class PlayerAttack final : public NetworkComponent {
   bool inInsta = false;     ///< the pose for a killing strike is on
 
  private:
+  static constexpr float kUnzoomed = 60;  // both cameras' field of view
+
   /// The best hit box of one victim of a swing.
   struct DamagePart {
     Ref<Damage> dmg;
@@ -163,6 +165,7 @@ class PlayerAttack final : public NetworkComponent {
   void InstaCheck();
   void BackToIdle();
   void StopAttackingWait();
+  bool Predicts() const { return IsOwner() && !IsServer(); }
   float Range() const;
   std::optional<RayHit> CastPastSelf(Vec3 origin, float range) const;
 
@@ -175,9 +178,9 @@ class PlayerAttack final : public NetworkComponent {
   std::vector<DamagePart> FindVictims() const;
   void SingleShotLogick(const RayHit& hit);
   void MeleeHitLogicRaycast(const RayHit& hit);
-  bool MeleeHitLogicOverlap(const DamagePart& entry);
+  void MeleeHitLogicOverlap(const DamagePart& entry);
   void BaseShotLogick(Collider& collider, Vec3 point, Vec3 normal);
-  bool CheckDamage();
+  void CheckDamage();
   void SetHitboxesLayer(bool toIgnore);
   void OnRpcSpawnImpact(const std::shared_ptr<SpawnImpactInfo>& info, bool needHoles);
   void OnRpcSpawnDecal(const std::shared_ptr<SpawnDecalInfo>& info);
@@ -189,11 +192,12 @@ class PlayerAttack final : public NetworkComponent {
   Routine ThrowStateWait(bool enter, float seconds);
   void ThrowGrenadeLogic();
   void ThrowAsMelee();
-  void DelayInstaWepStuck(Vec3 point);
+  void DelayInstaWepStuck(bool hitSomething);
   void Launch(const ItemInfoPtr& item, Vec3 from, float extraSpeed);
   Vec3 CarriedVelocity() const;
   void ReleaseGrenade();
   void GiveUpItem();
+  void LetGoOfItem(float time);
   Routine DelayRemoveItem(float time);
 
   // player_attack_zoom.cpp
@@ -201,8 +205,8 @@ class PlayerAttack final : public NetworkComponent {
   void SetZoom(bool on);
   void LeavePoses();
   Routine ZoomWepTransition(bool on, float target);
-  Routine ZoomCamTransition(float target, bool endsTransition);
-  void MoveCameraTo(float fieldOfView, bool endsTransition);
+  void ZoomCamTransition(float target);
+  bool InTransition() const;
 
   // player_attack_lights.cpp
   void Flashlight();
@@ -223,6 +227,7 @@ class PlayerAttack final : public NetworkComponent {
   void SetRounds(int rounds);
   void WriteWeaponRecord() const;
   bool IsLinked(const PlayerItem& record) const;
+  void Spill(int roundsLeft);
   void DropFromWeapon(const ItemBase* kind, int count) const;
   void OnTargetReload(int wepAmmo, int ammo, int ammoDamaged);
   void OnTargetReloadCountBox(int count);
@@ -264,6 +269,7 @@ class PlayerAttack final : public NetworkComponent {
   bool chop = false;        // the last swing cut into a tree
   std::vector<Ref<Object>> _colliderParents;
   bool isIgnoring = false;
+  std::optional<Vec3> stuckAt;  // where this killing strike met its first victim
 
   Ref<Object> grenadeProjectileSpawn;
   Ref<Object> middleProjectileSpawn;
@@ -272,12 +278,10 @@ class PlayerAttack final : public NetworkComponent {
   bool isHoldingGrenade = false;
   bool itemGone = false;   // what the hands hold has left the inventory
   bool delayWait = false;  // and they are about to be emptied
-  RoutineHandle delayRemoveCor;
 
   // Where the zoom and the throw pose are, or are going.
   bool wantsZoom = false;
   bool wantsThrow = false;
-  bool inTransition = false;
   RoutineHandle ZoomWepTransitionCor, ZoomCamTransitionCor, throwStateCor;
 
   RoutineHandle reloadCor, reloadAnimationCor, getTimeCor;

@@ -1,6 +1,12 @@
 #include "game/player/player_animations.h"
 
+#include "game/combat/animation/clip_events.h"
+#include "game/combat/attachments/attach_control.h"
+#include "game/combat/player_attack.h"
+#include "game/interface/ui_manager.h"
 #include "game/player/player_control_client.h"
+#include "game/player/worn_items.h"
+#include "platform/audio/audio_source.h"
 #include "game/player/player_info.h"
 #include "game/player/player_stats.h"
 #include "game/records/camera_main.h"
@@ -16,10 +22,8 @@
 namespace df {
 namespace {
 
-// The body's layers.
-constexpr int kLegsLayer = 0;
-constexpr int kHandsLayer = 1;
-constexpr int kLookLayer = 2;
+constexpr int kFireVariants = 3;
+constexpr float kStunBlendTime = 0.5f;
 
 /// The pitch at which "Look" is 1.
 constexpr float kFullLookUp = -80;
@@ -35,6 +39,8 @@ void PlayerAnimations::Describe(Type<PlayerAnimations>& type) {
   type.Field("tpsCam", &Self::tpsCam);
   type.Field("capsuleSleep", &Self::capsuleSleep);
   type.Field("serverCC", &Self::serverCC);
+  type.Field("wepCamTr", &Self::wepCamTr);
+  type.Field("held", &Self::held);
 }
 
 void PlayerAnimations::OnWake() {
@@ -44,11 +50,19 @@ void PlayerAnimations::OnWake() {
   FNA = Get<NetworkAnimator>();
   ragdolHelper = anim3ps->Get<RagdollSwitch>();
   rbRagdolls = anim3ps->GetObject().GetAllInTree<Rigidbody>();
+  PA = Get<PlayerAttack>();
+  worn = anim3ps->Get<WornItems>();
+  effects = GetObject().GetAllInTree<WeaponFX>();
 }
 
-void PlayerAnimations::OnStartNetwork() { Respawn(true); }
+// The owner hears the weapon from the arms.
+void PlayerAnimations::OnStartNetwork() {
+  if (const Ref<AudioSource> voice = anim3ps->Get<AudioSource>(); voice && (IsOwner() || !IsClient())) voice->Destroy();
+  Respawn(true);
+}
 
 void PlayerAnimations::OnStopNetwork() {
+  if (!GetObject().AwaitsDestruction()) ForgetItems();
   if (IsServer()) return;
   spawned = false;
   if (anim3ps && !GetObject().AwaitsDestruction()) RagdollChange(false, false, false);
@@ -66,6 +80,7 @@ void PlayerAnimations::ReadSpawnState(WireReader& reader) { spawned = reader.Rea
 void PlayerAnimations::Update() {
   if (IsServer() && look) anim3ps->SetFloat("Look", DeltaAngle(0, PCC->cameraT->Euler().x) / kFullLookUp);
   if (!spawned) return;
+  if (IsOwner() && isFiring) anim1ps->SetInt("PistolShotAnim", rndAnim = RandomInt(0, kFireVariants));
   for (Animator* animator : {IsServer() ? anim3ps.Get() : nullptr, IsOwner() ? anim1ps.Get() : nullptr}) {
     if (!animator) continue;
     animator->SetFloat("PosX", moveX);
@@ -92,7 +107,7 @@ void PlayerAnimations::Respawn(bool firstTime) {
 
 void PlayerAnimations::LieDown() {
   anim3ps->Play("SleepIdle", kLegsLayer);
-  anim3ps->Play("BindPose", kHandsLayer);
+  anim3ps->Play(armsName, kHandsLayer);
   anim3ps->SetFloat("PosX", 0);
   anim3ps->SetFloat("PosY", 0);
   SetUpperLayers(0);
@@ -133,6 +148,7 @@ void PlayerAnimations::SetUpperLayers(float weight) {
 
 void PlayerAnimations::ServerToSleep() {
   if (!RequireServer()) return;
+  ServerTakeInHands(-1, {});
   ToSleep();
   RpcToSleep();
 }
@@ -180,14 +196,19 @@ void PlayerAnimations::Death() {
   capsuleSleep->SetEnabled(true);
   if (IsOwner()) {
     Calm(*anim1ps);
+    StopAiming();
     SetFirstPerson(false);
   }
+  worn->HideAll();
   if (IsServer()) PushRagdoll();
 }
 
 void PlayerAnimations::GoDown() {
-  spawned = inAir = false;
+  FXEnable(false);
+  spawned = inAir = isFiring = false;
   spawnDelayCor.Stop();
+  reloadCor.Stop();
+  CancelCall("UnstunDelay");
   serverCC->SetEnabled(false);
   if (!IsServer()) return;
   Calm(*anim3ps);
@@ -195,7 +216,8 @@ void PlayerAnimations::GoDown() {
 }
 
 void PlayerAnimations::Calm(Animator& animator) {
-  animator.SetBool("InAir", false);
+  for (const char* flag : {"InAir", "Spray", "Chop", "Zoom", "Throwing", "Insta"}) animator.SetBool(flag, false);
+  for (const char* trigger : {"PistolShot", "Reload"}) animator.ResetTrigger(trigger);
   animator.SetFloat("SpeedMult", 0);
 }
 
@@ -210,7 +232,7 @@ void PlayerAnimations::PushRagdoll() {
 void PlayerAnimations::RagdollChange(bool, bool after, bool asServer) {
   if (asServer) return;
   Object& body = anim3ps->GetObject();
-  SetUpperLayers(!after && look ? 1 : 0);
+  SetUpperLayers(!after && curWep ? 1 : 0);
   ragdolHelper->blendTime = 0;
   ragdolHelper->SetRagdolled(false);
   body.SetParent(PCC->modelRoot.Get(), false);
@@ -221,15 +243,64 @@ void PlayerAnimations::RagdollChange(bool, bool after, bool asServer) {
   ragdolHelper->SetRagdolled(true);
 }
 
+void PlayerAnimations::ServerStun(bool what) {
+  if (!RequireServer()) return;
+  Stun(what);
+  RpcStun(what);
+}
+
+void PlayerAnimations::OnRpcStun(bool what) {
+  if (!IsServer()) Stun(what);
+}
+
+void PlayerAnimations::Stun(bool what) {
+  if (IsOwner() && what) {
+    SetFirstPerson(false);
+    PCC->Death();
+  }
+  if (IsOwner()) what ? UIManager::Instance->Stun() : UIManager::Instance->Unstun();
+  ragdolHelper->blendTime = kStunBlendTime;
+  ragdolHelper->SetRagdolled(what);
+  what ? anim3ps->GetObject().SetParent(nullptr) : CallAfter("UnstunDelay", kStandUpTime, &Self::UnstunDelay);
+}
+
+void PlayerAnimations::UnstunDelay() {
+  Object& body = anim3ps->GetObject();
+  if (IsOwner()) {
+    PCC->Respawn();
+    SetFirstPerson(true);
+    PCC->Spawn();
+    PCC->cameraController->SetRotation(0, body.Euler().y);
+  }
+  body.SetParent(PCC->modelRoot.Get(), false);
+  body.SetLocalPose({}, {});
+}
+
 void PlayerAnimations::ClientDespawn() {
-  if (RequireClient()) RagdollChange(false, false, false);
+  if (!RequireClient()) return;
+  RagdollChange(false, false, false);
+  zoomCor.Stop();
 }
 
 void PlayerAnimations::ServerDespawn() {
+  curWepId = -1;
+  curAttaches = std::vector<int>(AttachIndex::kCount);
+  for (Replicated<int>* slot : Slots()) *slot = -1;
   GoDown();
   anim3ps->ResetTrigger("ToSleep");
   LieDown();
   playerInfo->ServerDespawn();
+}
+
+std::vector<PlayerAnimations::Driven> PlayerAnimations::DrivenHere() const {
+  std::vector<Driven> driven;
+  if (IsOwner()) driven.push_back({*anim1ps, 0});
+  if (IsServer()) driven.push_back({*anim3ps, kHandsLayer});
+  return driven;
+}
+
+void PlayerAnimations::SetOnBoth(const AnimId& flag, bool value) const {
+  for (const Driven& hands : DrivenHere()) hands.animator.SetBool(flag, value);
 }
 
 void PlayerAnimations::ForceUpdateFNA() { FNA->SendAll(); }

@@ -79,6 +79,10 @@ void Animator::EnsurePosed() {
   posed();
 }
 
+void Animator::Rebind() {
+  if (skeleton) skeleton->Rebind();
+}
+
 void Animator::OnEnable() {
   if (controller) AnimationLoop::Current().Add(*this);
 }

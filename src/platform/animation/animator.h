@@ -74,6 +74,9 @@ class Animator final : public Component {
   /// Brings the bones up to date. Call it before reading a bone of an animator that poses on demand.
   void EnsurePosed();
 
+  /// To be called when objects that clips move have come or gone below it.
+  void Rebind();
+
   /// While a clip event is being handled: the weight of its clip in its layer.
   float EventWeight() const { return eventWeight; }
 

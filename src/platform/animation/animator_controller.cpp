@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/content.h"
+
 namespace df {
 namespace {
 
@@ -26,6 +28,11 @@ T Require(std::optional<T> found, const DataReader& reader, std::string_view wha
 /// The layer's states by name, with those of "forEach" written out.
 Json ExpandStates(const DataReader& layer) {
   Json states = layer.Get("states", Json(Json::Members()));
+  if (layer.Has("statesFrom")) {
+    const std::string file = layer["statesFrom"].String() + ".json";
+    const Json shared = Content::ReadJson(file);
+    states.Merge(ExpandStates(DataReader(shared, file)));
+  }
   for (std::size_t i = 0; layer.Has("forEach") && i < layer["forEach"].Size(); ++i) {
     const DataReader families = layer["forEach"], family = families[i];
     family.AllowOnly({"names", "states"});
@@ -41,9 +48,13 @@ class ControllerReader {
   explicit ControllerReader(AnimatorController& controller) : controller(controller) {}
 
   void Read(const DataReader& reader) {
-    reader.AllowOnly({"clips", "placeholders", "parameters", "layers"});
+    reader.AllowOnly({"clips", "clipSuffix", "placeholders", "parameters", "layers"});
+    const std::string suffix = reader.Get("clipSuffix", std::string());
     for (const ModelRef& library : reader.Get("clips", std::vector<ModelRef>())) {
-      for (const Clip& clip : library->clips) controller.clips.push_back({clip.name, {library.Share(), &clip}});
+      for (const Clip& clip : library->clips) {
+        const std::size_t length = clip.name.size() - (clip.name.ends_with(suffix) ? suffix.size() : 0);
+        controller.clips.push_back({clip.name.substr(0, length), {library.Share(), &clip}});
+      }
     }
     for (const auto& name : reader.Get("placeholders", std::vector<std::string>())) controller.clips.push_back({name});
     if (reader.Has("parameters")) ReadParameters(reader["parameters"]);
@@ -76,7 +87,7 @@ class ControllerReader {
   }
 
   void ReadLayer(const DataReader& reader) {
-    reader.AllowOnly({"weight", "additive", "mask", "states", "forEach", "any"});
+    reader.AllowOnly({"weight", "additive", "mask", "states", "statesFrom", "forEach", "any"});
     Layer& layer = controller.layers.emplace_back();
     layer.weight = reader.Get("weight", 1.0f);
     layer.additive = reader.Get("additive", false);

@@ -39,6 +39,9 @@ namespace df {
 ///
 /// What a layer's clips leave alone shows the layers below, and at last the rest pose. An "additive" layer adds its
 /// clips' difference from the rest pose. Without "layers" there is one, with a state for each clip.
+///
+/// Two controllers can share states: a layer's "statesFrom" names a file with further "states" and "forEach", and a
+/// controller's "clipSuffix" is left off the names of its clips.
 class AnimatorController final : public DataAsset {
  public:
   struct Parameter {

@@ -73,6 +73,13 @@ void Skeleton::Pose(const StateMachine& machine) {
   }
 }
 
+void Skeleton::Rebind() {
+  bindings.clear();
+  boneByName.clear();
+  std::erase_if(bones, [](const Bone& bone) { return !bone.object; });
+  for (int index = 0; index < std::ssize(bones); ++index) boneByName[bones[index].object->Name()] = index;
+}
+
 void Skeleton::AddRun(const StateMachine& machine, int layer, const StateMachine::Run& run) {
   const auto& motions = machine.StateOf(layer, run).motions;
   const float phase = machine.Loops(layer, run) ? Repeat(run.time, 1) : Clamp01(run.time);

@@ -17,6 +17,9 @@ class Skeleton {
   /// Samples and mixes the layers, and moves the bones.
   void Pose(const StateMachine& machine);
 
+  /// Looks afresh for the objects that were missing or are gone.
+  void Rebind();
+
   void Forget(const Clip* clip) { bindings.erase(clip); }
 
  private:
