@@ -52,7 +52,6 @@ void PlayerAttack::Describe(Type<PlayerAttack>& type) {
 }
 
 void PlayerAttack::OnWake() {
-  PI = Get<PlayerInventory>();
   PA = Get<PlayerAnimations>();
   PCC = Get<PlayerControlClient>();
   PS = Get<PlayerStats>();
@@ -176,9 +175,8 @@ float PlayerAttack::Range() const {
 }
 
 std::optional<RayHit> PlayerAttack::CastPastSelf(Vec3 origin, float range) const {
-  QueryFilter filter = attackLayers;
-  filter.except = &PA->anim3ps->GetObject();
-  return Physics::Raycast(origin, PCCCamT->Forward(), range, filter);
+  return Physics::Raycast(origin, PCCCamT->Forward(), range,
+                          QueryFilter::Solids(attackLayers, &PA->anim3ps->GetObject()));
 }
 
 void PlayerAttack::CheckInCrosshair() {

@@ -6,6 +6,7 @@
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/sound/sound_choice.h"
 #include "game/interface/ui_manager.h"
+#include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/records/item_base.h"
@@ -29,6 +30,7 @@ void ShowEmptyHands() {
 void PlayerAttack::ServerTakeInHands(ItemInfoPtr itemModified, ItemInfoPtr ammo, PlayerItemPtr playerItemWep,
                                      PlayerItemPtr playerItemAmmo) {
   if (!RequireServer() || InTransition() || delayWait) return;
+  PI = Get<PlayerInventory>();
   const ItemBase& kind = *itemModified->itemBase;
   const bool sameKind = curBaseItemInHands == &kind;
   if (sameKind && curPlayerWep->whatInc == playerItemWep->whatInc) {
@@ -133,7 +135,7 @@ void PlayerAttack::OnTargetTakeInHandsWep(const PlayerItemPtr& playerItemWep) {
 
 void PlayerAttack::TakeInHandsClientWepAmmo(const PlayerItemPtr& playerItemWep, const PlayerItemPtr& playerItemAmmo) {
   if (!playerItemWep) return;
-  const ItemInfoPtr item = PlayerInventory::CreateItemByPlayerItem(*playerItemWep);
+  const ItemInfoPtr item = CreateItemByPlayerItem(*playerItemWep);
   if (!IsServer()) {
     StopUsingHands();
     if (curBaseItemInHands == item->itemBase) PA->TakeAgain();

@@ -50,7 +50,7 @@ void PlayerAttack::PlayShotSound() const {
 
 void PlayerAttack::FireBullet(Vec3 position, Vec3 forward) {
   SetHitboxesLayer(true);
-  const std::optional<RayHit> hit = Physics::Raycast(position, forward, Range(), attackLayers);
+  const std::optional<RayHit> hit = Physics::Raycast(position, forward, Range(), QueryFilter::Solids(attackLayers));
   SetHitboxesLayer(false);
   if (hit) SingleShotLogick(*hit);
   CheckDamage();
@@ -63,7 +63,8 @@ void PlayerAttack::FirePellets() {
   for (int pellet = 0; pellet < kPellets; ++pellet) {
     Vec3 direction = PCCCamT->Forward();
     for (int axis = 0; axis < 3; ++axis) direction[axis] += RandomFloat(-scatter, scatter);
-    if (const auto hit = Physics::Raycast(PCCCamT->Position(), direction, Range(), attackLayers)) hits.push_back(*hit);
+    if (const auto hit = Physics::Raycast(PCCCamT->Position(), direction, Range(), QueryFilter::Solids(attackLayers)))
+      hits.push_back(*hit);
   }
   SetHitboxesLayer(false);
   for (const RayHit& hit : hits) {
@@ -76,7 +77,8 @@ void PlayerAttack::Strike() {
   const bool killing = inInsta && curBaseItemInHands->canInstaKill;
   stuckAt.reset();
   SetHitboxesLayer(true);
-  const std::optional<RayHit> hit = Physics::Raycast(PCCCamT->Position(), PCCCamT->Forward(), Range(), attackLayers);
+  const std::optional<RayHit> hit =
+      Physics::Raycast(PCCCamT->Position(), PCCCamT->Forward(), Range(), QueryFilter::Solids(attackLayers));
   const std::vector<DamagePart> victims = hit ? std::vector<DamagePart>() : FindVictims();
   SetHitboxesLayer(false);
 
@@ -91,7 +93,7 @@ void PlayerAttack::Strike() {
 std::vector<PlayerAttack::DamagePart> PlayerAttack::FindVictims() const {
   const Vec3 tip = PCCCamT->Position() + PCCCamT->Forward() * Range();
   std::vector<Ref<Collider>> overlapColliders =
-      Physics::OverlapSphere(tip, curBaseItemInHands->weaponRadius, attackLayers);
+      Physics::OverlapSphere(tip, curBaseItemInHands->weaponRadius, QueryFilter::Solids(attackLayers));
   if (overlapColliders.size() > kMostOverlapColliders) overlapColliders.resize(kMostOverlapColliders);
 
   std::vector<DamagePart> victims;
@@ -105,7 +107,9 @@ std::vector<PlayerAttack::DamagePart> PlayerAttack::FindVictims() const {
       *known = {dmg, col};
     }
   }
-  std::ranges::stable_sort(victims, {}, [](const DamagePart& it) { return it.dmg->isPlayer ? 0 : it.dmg->isEnemy ? 1 : 2; });
+  std::ranges::stable_sort(victims, {}, [](const DamagePart& it) {
+    return it.dmg->isPlayer ? 0 : it.dmg->isEnemy ? 1 : 2;
+  });
   return victims;
 }
 

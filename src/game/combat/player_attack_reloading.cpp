@@ -3,6 +3,7 @@
 #include "game/combat/throwables/item.h"
 #include "game/interface/display_weapon.h"
 #include "game/interface/ui_manager.h"
+#include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/records/item_base.h"
@@ -138,7 +139,7 @@ bool PlayerAttack::IsLinked(const PlayerItem& record) const {
 void PlayerAttack::OnTargetTakeAmmo(const PlayerItemPtr& playerItemAmmo) {
   if (IsServer()) return;
   curPlayerAmmo = playerItemAmmo;
-  curAmmo = playerItemAmmo ? PlayerInventory::CreateItemByPlayerItem(*playerItemAmmo) : nullptr;
+  curAmmo = playerItemAmmo ? CreateItemByPlayerItem(*playerItemAmmo) : nullptr;
 }
 
 void PlayerAttack::OnTargetUpdateAmmo(int ammo) {
@@ -160,7 +161,8 @@ void PlayerAttack::ClearAmmo() {
 
 int PlayerAttack::UnloadGun(const PlayerItemPtr& unloadPlayerWep) {
   if (!RequireServer() || !curPlayerWep || unloadPlayerWep->itemID != curPlayerWep->itemID) return -1;
-  if (unloadPlayerWep->whatSide != curPlayerWep->whatSide || unloadPlayerWep->whatInc != curPlayerWep->whatInc) return -1;
+  if (unloadPlayerWep->whatSide != curPlayerWep->whatSide || unloadPlayerWep->whatInc != curPlayerWep->whatInc)
+    return -1;
   SetRounds(curBaseItemInHands->dropAmmo ? kNoBox : 0);
   boxEnabled = false;
   TargetReload(curPlayerWep->curAmmo, -1, -1);

@@ -1,5 +1,6 @@
 #include "game/interface/ui_manager.h"
 
+#include "game/combat/player_attack.h"
 #include "game/interface/display_weapon.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress.h"
@@ -50,6 +51,7 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Field("getoutBack", &UIManager::getoutBack);
   type.Field("punchForce", &UIManager::punchForce);
 
+  type.Operation("WannaReload", &UIManager::WannaReload);
   type.Operation("DisableCrosshair", &UIManager::DisableCrosshair);
   type.Operation("SetRedCrosshair", &UIManager::SetRedCrosshair);
 }
@@ -75,6 +77,10 @@ void UIManager::OnStart() {
 void UIManager::Update() {
   if (needWait > 0) --needWait;
   if (canGetout) UpdateGetout();
+}
+
+void UIManager::WannaReload() {
+  if (PA) PA->WannaManualReload();
 }
 
 void UIManager::ForgetPlayer() {

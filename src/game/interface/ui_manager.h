@@ -88,6 +88,8 @@ class UIManager final : public Component {
   void SetGetout(bool held);
   void SetGetoutProgress();
 
+  void WannaReload();
+
   /// Closes every panel.
   void StopCraftAndConstr();
 

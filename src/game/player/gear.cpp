@@ -45,8 +45,8 @@ void WornGear::Describe(Type<WornGear>& type) {
 }
 
 void WornGear::Validate(const DataReader&) {
-  for (const std::vector<Hook>* list :
-       {&OnPlayerBackpacks, &OnPlayerMainWeps, &OnPlayerMelees, &OnPlayerPistols, &OnPlayerEquipment, &OnPlayerSecWeps}) {
+  for (const std::vector<Hook>* list : {&OnPlayerBackpacks, &OnPlayerMainWeps, &OnPlayerMelees, &OnPlayerPistols,
+                                        &OnPlayerEquipment, &OnPlayerSecWeps}) {
     for (const Hook& hook : *list) {
       for (const ItemBase* item : hook.items) allItems.push_back({item, &hook, list != &OnPlayerSecWeps});
     }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/records/item_kinds.h"
 #include "platform/core/data_asset.h"
 #include "platform/scene/template.h"
 
@@ -17,7 +16,7 @@ struct ItemBase;
 
 struct HeldGear final : DataAsset {
   struct Weapon {
-    using OpticsDictionary = std::map<Optics, Vec3>;
+    using OpticsDictionary = std::map<int, Vec3>;  ///< by `Optics` flag
 
     static void Describe(Type<Weapon>& type);
 

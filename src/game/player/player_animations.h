@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/player/gear.h"
+#include "platform/animation/anim_id.h"
 #include "platform/net/network_component.h"
 
 namespace df {

@@ -29,7 +29,8 @@ void PlayerAnimations::ServerStopFireAnimation() {
   RpcStopFireAnimation();
 }
 
-// The owner has played its shot already. By the time that the word comes back it may have stopped, and would fire again.
+// The owner has played its shot already. By the time that the word comes back it may have stopped, and would fire
+// again.
 void PlayerAnimations::OnRpcFireAnimation() {
   if (!IsOwner()) FireAnimation();
 }
@@ -136,7 +137,7 @@ void PlayerAnimations::ZoomAnimation(bool what) {
   zoomCor.Stop();
   if (!curWep || !PA->curModifyItemInHands || !PA->curModifyItemInHands->opticsOn) return;
   const ItemBase* optic = PA->curModifyItemInHands->opticsOn->itemBase;
-  const auto offset = curWep->opticsCamOffset.find(static_cast<Optics>(optic->attachOptics.bits));
+  const auto offset = curWep->opticsCamOffset.find(optic->attachOptics.bits);
   if (!what) {
     zoomCor = StartRoutine(ZoomCor(RestCamOffset(), nullptr));
   } else if (offset != curWep->opticsCamOffset.end()) {
@@ -150,7 +151,8 @@ Routine PlayerAnimations::ZoomCor(Vec3 target, const ItemBase* optic) {
   for (float time = 0; time < kZoomTime;) {
     time += Clock::Delta();
     wepCamTr->SetLocalPosition(Lerp(start, target, time / kZoomTime));
-    if (time > kZoomTime / 2 && !std::exchange(switched, true)) UIManager::Instance->SetZoomCrosshair(optic != nullptr, optic);
+    if (time > kZoomTime / 2 && !std::exchange(switched, true))
+      UIManager::Instance->SetZoomCrosshair(optic != nullptr, optic);
     co_await NextFrame();
   }
 }

@@ -4,7 +4,6 @@
 #include "game/combat/attachments/flash_light_control.h"
 #include "game/combat/attachments/laser_control.h"
 #include "game/combat/player_attack.h"
-#include "game/inventory/screen/inventory_character.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/worn_items.h"
@@ -160,7 +159,6 @@ void PlayerAnimations::VisualAnyItemChange(int before, int after, bool asServer)
 void PlayerAnimations::VisualItemChange(int id, bool what) const {
   if (id == -1) return;
   if (!IsServer() && worn) worn->Show(id, what);
-  if (IsOwner() && InventoryCharacter::_instance) InventoryCharacter::_instance->VisualItemChange(id, what);
 }
 
 // The pool resets the replicated values without a word to their handlers.

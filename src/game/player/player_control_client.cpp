@@ -1,5 +1,6 @@
 #include "game/player/player_control_client.h"
 
+#include "game/combat/animation/weapon_sway.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
@@ -42,6 +43,7 @@ void PlayerControlClient::Describe(Type<PlayerControlClient>& type) {
   type.Field("cam", &Self::cam);
   type.Field("depthCam", &Self::depthCam);
   type.Field("cameraController", &Self::cameraController);
+  type.Field("WS", &Self::WS);
   type.Field("ownerObjects", &Self::ownerObjects);
   type.Field("offsetRaycast", &Self::offsetRaycast);
   type.Field("delaygroundDistance", &Self::delaygroundDistance);
@@ -97,7 +99,9 @@ void PlayerControlClient::Update() {
 
 void PlayerControlClient::ReadControls() {
   move = Controls::Axis("Joystick");
-  cameraController->Look(Controls::Axis("Touchpad"));
+  const Vec2 look = Controls::Axis("Touchpad");
+  cameraController->Look(look);
+  WS->Sway(look.x, look.y, move.x, move.y);
   walker->SetInput(PS->canMove ? move : Vec2());
   if (PS->canMove && Controls::Down("bJump")) walker->Jump();
 

@@ -18,6 +18,7 @@ class PlayerSoundsSystem;
 class PlayerStats;
 class Rigidbody;
 class Walker;
+class WeaponSway;
 struct ItemBase;
 
 /// The hub of a player object, which the session's tables hold. On the owner it works the body and the view from the
@@ -81,6 +82,7 @@ class PlayerControlClient final : public NetworkComponent {
   void OnRpcTransform(bool) {}
   void OnRpcSetPlayersCount(const std::string& val);
 
+  Ref<WeaponSway> WS;
   Ref<FollowPosition> followP;
   Ref<Rigidbody> rb;
   std::vector<Ref<Object>> ownerObjects;  // what only the owner's copy keeps

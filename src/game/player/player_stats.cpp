@@ -1,5 +1,7 @@
 #include "game/player/player_stats.h"
 
+#include "game/combat/damage.h"
+#include "game/combat/player_attack.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
@@ -33,6 +35,7 @@ void PlayerStats::DamageTick::Describe(Type<DamageTick>& type) {
 
 void PlayerStats::Describe(Type<PlayerStats>& type) {
   type.Base<Creature>();
+  type.Field("mainDamage", &Self::mainDamage);
   type.Field("terrainLayer", &Self::terrainLayer);
   type.Field("maxFood", &Self::maxFood);
   type.Field("maxThirst", &Self::maxThirst);
@@ -48,6 +51,7 @@ void PlayerStats::Describe(Type<PlayerStats>& type) {
 void PlayerStats::OnWake() {
   PSS = Get<PlayerSoundsSystem>();
   PCC = Get<PlayerControlClient>();
+  PA = Get<PlayerAttack>();
   PAnim = Get<PlayerAnimations>();
   PSV = Get<PlayerSyncVars>();
 }
@@ -161,6 +165,7 @@ void PlayerStats::OnCmdGetOutPunch() {
 
 void PlayerStats::OwnStunLogick() {
   SetCanMove(false);
+  PAnim->ServerStun(true);
   PCC->ServerTransform(true);
   StartRoutine(StunDelay());
 }
@@ -168,6 +173,7 @@ void PlayerStats::OwnStunLogick() {
 Routine PlayerStats::StunDelay() {
   isStunned = true;
   co_await Seconds(RandomFloat(10, 30));
+  PAnim->ServerStun(false);
   PCC->ServerTransform(false);
   co_await Seconds(PlayerAnimations::kStandUpTime);
   SetCanMove(true);
@@ -181,6 +187,7 @@ void PlayerStats::OwnDeathLogick() {
   SetCanMove(false);
   curRespawnTime = Session().curGameMode->respawnPlayerTime;
   PSV->needWatchAd = true;
+  PA->ClearHands(true);
   PAnim->ServerDeath();
   ClearZones();
   StartRoutine(RespawnWait(curRespawnTime));
@@ -195,6 +202,7 @@ void PlayerStats::OnTargetDeath(int time) {
   hub.SetArrows(false);
   ScreenGraph::Send("Death");
   if (!IsServer()) StartRoutine(RespawnWait(time));
+  PA->Death();
   hub.Death();
   delaySpawnCor.Stop();
   StopWaitingForTerrain();

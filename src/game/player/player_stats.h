@@ -7,8 +7,10 @@
 
 namespace df {
 
+class Damage;
 class DayNightManager;
 class PlayerAnimations;
+class PlayerAttack;
 class PlayerControlClient;
 class PlayerSoundsSystem;
 class PlayerSyncVars;
@@ -77,8 +79,10 @@ class PlayerStats final : public Creature {
 
   Ref<PlayerSoundsSystem> PSS;
   Ref<PlayerControlClient> PCC;
+  Ref<PlayerAttack> PA;
   Ref<PlayerAnimations> PAnim;
   Ref<PlayerSyncVars> PSV;
+  Ref<Damage> mainDamage;  ///< for what hurts the player as a whole
 
   // For reading; all but the first two are known only to the server and the owner.
   int connectionId = -1;

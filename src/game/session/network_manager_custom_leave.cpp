@@ -1,3 +1,4 @@
+#include "game/combat/player_attack.h"
 #include "game/player/nickname.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"
@@ -39,6 +40,7 @@ void NetworkManagerCustom::OnServerDisconnect(Connection& conn) {
   if (!player) return Log::Error("No player with such id");
 
   Guarded([&] {
+    if (player->PS->IsAlive()) player->PS->PA->ServerClearHands();
     Save(*player);
     if (player->PS->IsAlive()) LayBody(*player);
   });

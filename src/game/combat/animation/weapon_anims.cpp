@@ -47,7 +47,8 @@ void WeaponAnims::OnWake() {
 
 void WeaponAnims::OnEnable() {
   curEmptyCount = 0;
-  for (const Ref<Animator>& animator : {emptyCartridjesMove, emptyCartridjesEject, cartridjesEject}) Rewind(*animator, 0);
+  for (const Ref<Animator>& animator : {emptyCartridjesMove, emptyCartridjesEject, cartridjesEject})
+    Rewind(*animator, 0);
   ShowFirst(emptyCartridjes, 0);
   Init(MaxCartridjesCount());
 }

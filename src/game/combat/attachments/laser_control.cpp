@@ -52,8 +52,8 @@ void LaserControl::LateUpdate() {
 
 Vec3 LaserControl::FindEnd() const {
   const Object& cam = *pcc->cameraT;
-  const auto hit =
-      Physics::Raycast(cam.Position(), cam.Forward(), maxLaserDistance, QueryFilter::Solids(layerMask, &pcc->GetObject()));
+  const auto hit = Physics::Raycast(cam.Position(), cam.Forward(), maxLaserDistance,
+                                    QueryFilter::Solids(layerMask, &pcc->GetObject()));
   if (!hit) return Position() + cam.Forward() * maxLaserDistance;
   return Distance(hit->point, Position()) > shiftDistance ? hit->point : startPointCircle->Position();
 }

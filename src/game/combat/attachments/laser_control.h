@@ -33,9 +33,9 @@ class LaserControl final : public Component {
   Ref<SpriteRenderer> startPointCircle;
   Ref<SpriteRenderer> endPointCircle;
   float maxLaserDistance = 50;
-  float shiftDistance = 0.5f;          // anything nearer swallows the beam
-  Vec3 lens{0, 0.0453f, 0.0316f};      // on the module's model
-  float leastDotAngle = 0.006f;        // radians; a far dot grows so that it stays visible
+  float shiftDistance = 0.5f;      // anything nearer swallows the beam
+  Vec3 lens{0, 0.0453f, 0.0316f};  // on the module's model
+  float leastDotAngle = 0.006f;    // radians; a far dot grows so that it stays visible
   float dotSize = 0.03f;
 
   Vec3 startPoint;
