@@ -46,6 +46,7 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Field("mic", &UIManager::mic);
   type.Field("playersCount", &UIManager::playersCount);
   type.Field("displayWeapon", &UIManager::displayWeapon);
+  type.Field("inventory", &UIManager::inventory);
   type.Field("getoutButton", &UIManager::getoutButton);
   type.Field("cursorProgress", &UIManager::cursorProgress);
   type.Field("getoutBack", &UIManager::getoutBack);
@@ -53,6 +54,9 @@ void UIManager::Describe(Type<UIManager>& type) {
 
   type.Operation("WannaReload", &UIManager::WannaReload);
   type.Operation("DisableCrosshair", &UIManager::DisableCrosshair);
+  type.Operation("SetInventoryOpen", &UIManager::SetInventoryOpen);
+  type.Operation("WannaDropAllFromPants", &UIManager::WannaDropAllFromPants);
+  type.Operation("WannaDropAllFromBackpack", &UIManager::WannaDropAllFromBackpack);
   type.Operation("SetRedCrosshair", &UIManager::SetRedCrosshair);
 }
 
@@ -65,6 +69,7 @@ void UIManager::OnWake() {
   GetObject().Persist();
   itemNameText = itemNameGO->Child(0).Get<Label>();
   defaultCrosshairColor = crosshair->GetColor();
+  FindBodySlots();
 }
 
 void UIManager::OnStart() {
@@ -75,7 +80,7 @@ void UIManager::OnStart() {
 }
 
 void UIManager::Update() {
-  if (needWait > 0) --needWait;
+  if (needWait > 0 && --needWait == 0) PlaceWaitingTiles();
   if (canGetout) UpdateGetout();
 }
 
@@ -93,6 +98,9 @@ void UIManager::ForgetPlayer() {
   SetGetout(false);
 }
 
-void UIManager::StopCraftAndConstr() { ScreenGraph::Send("ClosePanels"); }
+void UIManager::StopCraftAndConstr() {
+  SetInventoryOpen(false);
+  ScreenGraph::Send("ClosePanels");
+}
 
 }  // namespace df

@@ -3,15 +3,19 @@
 #include <map>
 #include <string>
 
+#include "game/records/item_info.h"
 #include "platform/scene/component.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/theme.h"
 
 namespace df {
 
+class BackpackUIControl;
 class Button;
 class DisplayWeapon;
 class Group;
+class InventoryItem;
+class InventorySlot;
 class Label;
 class Picture;
 class PlayerAnimations;
@@ -90,18 +94,87 @@ class UIManager final : public Component {
 
   void WannaReload();
 
+  // The tiles of the inventory screen. A grid goes by its `Side`.
+
+  void SetupPlayerItemSprite(const PlayerItemPtr& record, const ItemInfoPtr& item);
+  void RemovePlayerSprite(int whatInc);
+  void SetupBackpackSprite(const PlayerItemPtr& record, const ItemInfoPtr& item);
+  void RemoveBackpackSprite(const PlayerItem& record);
+  void ClearBugItems(int side);
+  void ClearAll();
+  Ref<InventoryItem> BodyTile(int whatInc) const;
+
+  /// Opens the inventory screen with a storage's panel, unless a storage is open.
+  void SetupInspectStorage(int storageId);
+  void ClearStorageItems();
+
+  /// Also tells the server.
+  void StopInspectStorage();
+
+  /// The open storage's panel makes way for another, and comes back.
+  void CloseStorage();
+  void ReopenStorage();
+  void NoSpaceInventory();
+
+  // Requests about items. One that comes within half a second of the last about the same item is ignored.
+
+  void PlaceToPlayer(const PlayerItemPtr& record, int whatInc);
+  void PlaceToSameInventory(const PlayerItemPtr& record, Vec2 cell, bool rotated);
+  void PlaceToEmptyInventory(const PlayerItemPtr& record, int side, Vec2 cell, bool rotated);
+  void ReplaceOrStuckToInventory(const PlayerItemPtr& target, const PlayerItemPtr& dragged, Vec2 cell);
+  void PlaceToQuickAccess(const PlayerItemPtr& record, int whatQASlot);
+  void AddAttach(const PlayerItemPtr& module, const PlayerItemPtr& weapon, Vec2 cell);
+  void ReplaceAttach(Vec2 from, const PlayerItemPtr& weapon, Vec2 to);
+  void TakeInHands(int whatQASlot);
+  void DropItem(const PlayerItemPtr& record);
+  void UnloadGun(const PlayerItemPtr& record);
+  void SplitItem(const PlayerItemPtr& record, int amount);
+  void UseItem(const ItemInfo& item, const PlayerItemPtr& record);
+
+  /// The local player enters or leaves the part of the world that an additive scene holds.
+  void SetPlayerScene(const std::string& sceneName, bool add);
+
   /// Closes every panel.
   void StopCraftAndConstr();
 
   Ref<DisplayWeapon> displayWeapon;
 
  private:
+  struct InventoryWidgets {
+    static void Describe(Type<InventoryWidgets>& type);
+
+    std::map<int, Ref<BackpackUIControl>> grids;  // by side
+    std::map<int, Ref<Object>> panels;            // around each grid
+    Ref<Label> inspectName;
+
+    std::map<int, Ref<InventorySlot>> bodySlots;
+    std::map<int, Ref<InventorySlot>> copies;                    // on the quick-access buttons
+    std::vector<std::pair<PlayerItemPtr, ItemInfoPtr>> waiting;  // tiles, until `needWait` has run out
+    double nextTimeTake = 0;
+  };
+
   void OnWake() override;
   void OnStart() override;
   void Update() override;
 
   void UpdateGetout();
   Routine SetBackCrosshairColor();
+
+  // ui_manager_inventory.cpp
+  void FindBodySlots();
+  void SetInventoryOpen(bool open);
+  void OpenGrid(int side, const ItemBase& container);
+  void CloseGrid(int side);
+  void PlaceWaitingTiles();
+  bool IsStorageOpen() const;
+
+  // ui_manager_item_requests.cpp
+  bool Claim(const PlayerItems& records);
+  void Cooldown(const PlayerItemPtr& record);
+  void WannaDropAllFromPants();
+  void WannaDropAllFromBackpack();
+  void WannaDropAllFrom(int whatInc, int whatBag);
+  void ShowInventoryNotice(const std::string& key);
 
   Ref<Progress> progHealth;
   Ref<Progress> progFood;
@@ -153,6 +226,7 @@ class UIManager final : public Component {
   float getoutBack = 0.2f;   // per second
   float punchForce = 0.1f;
 
+  InventoryWidgets inventory;
   int needWait = 0;  // frames until tiles may be placed on a grid that was rebuilt
 };
 

@@ -15,8 +15,6 @@ int IdentityFor(int hash) {
   return *lastHash;
 }
 
-bool IsNote(const ItemBase& kind) { return kind.type == ItemType::material && kind.matType == MatType::note; }
-
 }  // namespace
 
 PlayerItemPtr CreatePlayerItem(const ItemInfo& item, Place place, const Cells& slots, bool rotated, int hash) {
@@ -32,7 +30,7 @@ PlayerItemPtr CreatePlayerItem(const ItemInfo& item, Place place, const Cells& s
   record->whatInc = place.inc;
   record->slots = slots;
   record->rotated = rotated;
-  if (IsNote(kind)) record->noteText = item.notetext;
+  if (kind.IsNote()) record->noteText = item.notetext;
 
   for (const Mount& mount : kMounts) {
     const ItemInfoPtr& module = item.*mount.item;
@@ -49,7 +47,7 @@ PlayerItemPtr CreatePlayerItem(const ItemInfo& item, Place place, const Cells& s
 ItemInfoPtr CreateItemByPlayerItem(const PlayerItem& record) {
   const ItemBase* kind = ItemsDatabase::GetItemById(record.itemID);
   auto item = std::make_shared<ItemInfo>(kind, record.curStuck, record.curAmmo, record.ammoDamaged, record.damaged);
-  if (IsNote(*kind)) item->notetext = record.noteText;
+  if (kind->IsNote()) item->notetext = record.noteText;
 
   for (const Mount& mount : kMounts) {
     const PlayerItemPtr& nested = record.*mount.record;

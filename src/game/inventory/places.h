@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -25,7 +26,10 @@ struct Place {
 /// In a command: the item was not let go over a grid.
 inline const Vec2 kNoCell{-1, -1};
 
-/// How dropping, clearing and removing number the grids.
+/// The sides that are grids, in the order in which they are filled.
+inline constexpr std::array kGridSides{Side::kPants, Side::kBackpack, Side::kStorage};
+
+/// How the calls that empty a grid number them.
 namespace Bag {
 
 inline constexpr int kBackpack = 0;
@@ -68,10 +72,17 @@ extern const std::array<BodyPlace, 14> kBodyPlaces;
 inline constexpr std::array kQuickAccessSlots{BodySlot::kMelee, BodySlot::kPistol, BodySlot::kFirstWeapon,
                                               BodySlot::kSecondWeapon, BodySlot::kEquipment};
 
+inline int QuickAccessNumberOf(int slot) {
+  return static_cast<int>(std::ranges::find(kQuickAccessSlots, slot) - kQuickAccessSlots.begin());
+}
+
 /// The place on a weapon for one type of module.
 struct Mount {
   /// Null, having logged it, for a type that is none.
   static const Mount* Find(ModificationType type);
+
+  /// Where a player can mount that item on the weapon as it is; null if nowhere.
+  static const Mount* FreeFor(const ItemBase& module, const ItemInfo& weapon);
 
   /// The number of cells on the weapon's panel.
   static int CountOn(const ItemBase& weapon);

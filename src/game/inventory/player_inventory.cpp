@@ -1,5 +1,6 @@
 #include "game/inventory/player_inventory.h"
 
+#include "game/inventory/screen/inventory_character.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
@@ -31,6 +32,7 @@ void PlayerInventory::OnStartNetwork() {
   hub.PA = PA;
   hub.PAnim = PAnim;
   hub.ClearAll();
+  InventoryCharacter::_instance->Reset();
 }
 
 PlayerItemPtr PlayerInventory::RecordAt(Place place) const {
@@ -92,6 +94,10 @@ bool PlayerInventory::Suits(const BodyPlace& place, const ItemBase& kind) const 
   if (place.weaponSlot == BodyPlace::kNone) return true;
   const ItemInfoPtr gun = FindItemOnPlayer(Place::Body(place.weaponSlot));
   return gun && gun->itemBase->ammoTypeUnique == kind.ammoType;
+}
+
+bool PlayerInventory::IsFreeFor(const BodyPlace& place, const ItemBase& kind) const {
+  return !(body.*place.item) && Suits(place, kind);
 }
 
 bool PlayerInventory::Fits(const ItemInfoPtr& item, Spot spot) const {

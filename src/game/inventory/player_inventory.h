@@ -104,7 +104,7 @@ class PlayerInventory final : public NetworkComponent {
   // The life cycle and saves, on the server.
 
   /// What is on the body. Each bag but the worn backpack has its contents in `savedItems`.
-  PlayerItems GetPlayerItems();
+  PlayerItems GetPlayerItems() const;
 
   /// None when no backpack is worn.
   std::optional<PlayerItems> GetBackpackItems() const;
@@ -126,6 +126,9 @@ class PlayerInventory final : public NetworkComponent {
 
   EventList<PlayerItemPtr> allPlayerItems;
 
+  /// A record's count, load or durability has changed, which the list itself does not notice.
+  Event<> recordChanged;
+
   /// The record that was last taken in hands from the second weapon's slot.
   int secondWeaponHash = -1;
 
@@ -136,6 +139,10 @@ class PlayerInventory final : public NetworkComponent {
   /// An item of this inventory with its record, or neither.
   struct Carried {
     explicit operator bool() const { return record && item; }
+    bool IsModule() const { return record->whatSide == Side::kModule; }
+
+    /// Nothing is left of it. An empty box is still a box.
+    bool Spent() const;
     const ItemBase& Kind() const { return *item->itemBase; }
     Place Where() const { return Place::Of(*record); }
     Vec2 FirstCell() const { return record->slots->front(); }
@@ -158,7 +165,11 @@ class PlayerInventory final : public NetworkComponent {
   };
   using SavedAmmos = std::vector<SavedAmmo>;
 
+  /// Puts a lifted item in its new place, with that identity.
+  using PutDown = std::function<void(int hash)>;
+
   // player_inventory.cpp: finding, and the few steps that change the inventory.
+  void OnWake() override;
   void OnStartNetwork() override;
   PlayerItemPtr RecordAt(Place place) const;
   Carried At(Place place) const;
@@ -166,12 +177,13 @@ class PlayerInventory final : public NetworkComponent {
   Carried FindWithModules(const PlayerItemPtr& named);
   ItemInfoPtr Grid(int side) const;
   bool Suits(const BodyPlace& place, const ItemBase& kind) const;
+  bool IsFreeFor(const BodyPlace& place, const ItemBase& kind) const;
   bool Fits(const ItemInfoPtr& item, Spot spot) const;
   void PutOnBody(const ItemInfoPtr& item, const BodyPlace& place, int hash);
   void PutInGrid(const ItemInfoPtr& item, Spot spot, int hash, int index = ItemInfo::kAnyEntry);
   void AddRecord(const ItemInfoPtr& item, const PlayerItemPtr& record);
   void ReviewBackpackItemsOnPlayer(int side);
-  void ManualRemoveItem(const PlayerItemPtr& record, bool dropped);
+  void ManualRemoveItem(const Carried& leaving, bool dropped);
   void ForgetRecords(int side);
   void Refresh(const Carried& changed);
   void SetCount(const Carried& stack, int count);
@@ -200,6 +212,7 @@ class PlayerInventory final : public NetworkComponent {
   void ReplaceBackpack(const Carried& worn, const Carried& newcomer);
   bool CanTakePlaceOf(const Carried& newcomer, const Carried& leaving, Vec2 cell) const;
   void TakePlaceOf(const Carried& newcomer, const Carried& left, Vec2 cell);
+  void Move(const Carried& moving, const PutDown& put);
   void Lift(const Carried& moving, SavedAmmos& saved);
   void CheckSaveWepAmmo(const Carried& moving, SavedAmmos& saved) const;
   void CheckLoadWepAmmo(const SavedAmmos& saved);
@@ -209,7 +222,7 @@ class PlayerInventory final : public NetworkComponent {
   void AddAttach(const PlayerItemPtr& attachItem, const PlayerItemPtr& gunItem, Vec2 slot);
   void ReplaceAttach(Vec2 gunAttachSlot, const PlayerItemPtr& gunItem, Vec2 toSlot);
   void PutAttach(const ItemInfoPtr& module, const Carried& gun, const Mount& mount, Vec2 slot);
-  void PlaceAttach(const Carried& module, const std::function<void(int hash)>& put);
+  void PlaceAttach(const Carried& module, const PutDown& put);
   void Rebuild(const Carried& gun);
 
   // player_inventory_actions.cpp
@@ -246,9 +259,11 @@ class PlayerInventory final : public NetworkComponent {
   void OnTargetRemoveItem(const PlayerItemPtr& playerItem, bool dropped);
   void OnTargetClearBackpack(int whatBug);
   void OnTargetStopInspectStorage();
-  void OnTargetPlaceToQuickAccess(const PlayerItemPtr& playerItem, int whatQASlot);
-  void OnTargetRemoveFromQuickAccess(int whatQASlot);
   void OnTargetNoSpaceInventoryPopup();
+
+  // The quick-access buttons only mirror their body slots.
+  void OnTargetPlaceToQuickAccess(const PlayerItemPtr&, int) {}
+  void OnTargetRemoveFromQuickAccess(int) {}
 
   Ref<PlayerControlClient> PCC;
   Ref<PlayerSoundsSystem> PSS;

@@ -22,7 +22,7 @@ void PlayerInventory::Update() {
   }
   if (Input::KeyDown("I")) {
     InventoryDragSystem::Instance->StopDragItem();
-    Hub().ToggleInventory();
+    Button::Find("Game", "Inventory")->Click();
   }
   if (Input::KeyDown("T") && inspectStorage) LogStorage();
 }
@@ -47,16 +47,12 @@ void PlayerInventory::OnTargetPickupItem(const PlayerItemPtr& playerItem) {
 
   const ItemInfoPtr item = CreateItemByPlayerItem(*playerItem);
   playerItem->inUse = false;
-  side == Side::kBody ? Hub().SetupPlayerItemSprite(playerItem, item) : Hub().SetupBackpackSprite(side, playerItem, item);
+  side == Side::kBody ? Hub().SetupPlayerItemSprite(playerItem, item) : Hub().SetupBackpackSprite(playerItem, item);
   InventoryInspectMenu::Instance->UpdateItem(item, playerItem);
 }
 
 void PlayerInventory::OnTargetRemoveItem(const PlayerItemPtr& playerItem, bool dropped) {
-  if (playerItem->whatSide == Side::kBody) {
-    Hub().RemovePlayerSprite(playerItem->whatInc);
-  } else if (playerItem->whatSide != Side::kModule) {
-    Hub().RemoveBackpackSprite(playerItem->whatSide, playerItem->slots.value().at(0));
-  }
+  playerItem->whatSide == Side::kBody ? Hub().RemovePlayerSprite(playerItem->whatInc) : Hub().RemoveBackpackSprite(*playerItem);
   if (dropped) InventoryInspectMenu::Instance->StopInspectItem(*playerItem);
 }
 

@@ -1,4 +1,5 @@
 #include "game/combat/animation/weapon_anims.h"
+#include "game/inventory/screen/inventory_character.h"
 #include "game/combat/animation/weapon_sway.h"
 #include "game/combat/attachments/attach_control.h"
 #include "game/combat/attachments/flash_light_control.h"
@@ -159,6 +160,7 @@ void PlayerAnimations::VisualAnyItemChange(int before, int after, bool asServer)
 void PlayerAnimations::VisualItemChange(int id, bool what) const {
   if (id == -1) return;
   if (!IsServer() && worn) worn->Show(id, what);
+  if (IsOwner() && InventoryCharacter::_instance) InventoryCharacter::_instance->VisualItemChange(id, what);
 }
 
 // The pool resets the replicated values without a word to their handlers.

@@ -1,6 +1,7 @@
 #include "game/player/player_control_client.h"
 
 #include "game/combat/animation/weapon_sway.h"
+#include "game/inventory/player_inventory.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
@@ -45,6 +46,7 @@ void PlayerControlClient::Describe(Type<PlayerControlClient>& type) {
   type.Field("cameraController", &Self::cameraController);
   type.Field("WS", &Self::WS);
   type.Field("ownerObjects", &Self::ownerObjects);
+  type.Field("viewItemLayers", &Self::viewItemLayers);
   type.Field("offsetRaycast", &Self::offsetRaycast);
   type.Field("delaygroundDistance", &Self::delaygroundDistance);
 }
@@ -52,6 +54,7 @@ void PlayerControlClient::Describe(Type<PlayerControlClient>& type) {
 void PlayerControlClient::OnWake() {
   PS = Get<PlayerStats>();
   PA = Get<PlayerAnimations>();
+  PI = Get<PlayerInventory>();
   PSS = Get<PlayerSoundsSystem>();
   mover = Get<Mover>();
   walker = Get<Walker>();
@@ -87,6 +90,7 @@ void PlayerControlClient::Update() {
   if (IsOwner()) {
     if (!PS->isStunned) ReadControls();
     RecoverRecoil();
+    if (PS->canMove) PlayerView();
   }
   if (IsServer()) {
     const float lean = Length(move);
@@ -175,6 +179,7 @@ void PlayerControlClient::ServerTransform(bool what) {
 void PlayerControlClient::ServerDespawn() {
   move = {};
   grounded = true;
+  PI->ServerUnspawn();
   PA->ServerDespawn();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class CameraController;
 class FollowPosition;
 class Mover;
 class PlayerAnimations;
+class PlayerInventory;
 class PlayerSensor;
 class PlayerSoundsSystem;
 class PlayerStats;
@@ -20,6 +22,7 @@ class Rigidbody;
 class Walker;
 class WeaponSway;
 struct ItemBase;
+struct RayHit;
 
 /// The hub of a player object, which the session's tables hold. On the owner it works the body and the view from the
 /// controls. No other peer simulates that: the server only tells walking from running by the axes that it is sent.
@@ -35,7 +38,13 @@ class PlayerControlClient final : public NetworkComponent {
 
   float GetMoveY() const { return move.y; }
 
+  /// What the player looks at within arm's reach.
+  std::optional<RayHit> CastView() const;
+
   // On the owner.
+
+  /// Has the prompt of what the player looks at offered again.
+  void ForgetLastRaycasted() { lastRaycasted = nullptr; }
 
   /// Movement comes on once the player stands, and goes off at death.
   void Spawn();
@@ -49,12 +58,16 @@ class PlayerControlClient final : public NetworkComponent {
 
   // On the server.
 
+  /// Where the player looks, if something may be built there.
+  bool GetPointForBuild(Vec3& point) const;
+
   /// Stops the body's stride.
   void ServerTransform(bool what);
   void ServerDespawn();
 
   Ref<PlayerStats> PS;
   Ref<PlayerAnimations> PA;
+  Ref<PlayerInventory> PI;
   Ref<PlayerSoundsSystem> PSS;
   Ref<PlayerSensor> playerSensor;  ///< only on the server
   Ref<Object> modelRoot;           ///< turns with the view
@@ -66,6 +79,7 @@ class PlayerControlClient final : public NetworkComponent {
   Ref<CameraController> cameraController;
   Ref<Mover> mover;
   Ref<Walker> walker;
+  Ref<Object> lastRaycasted;  ///< the thing whose prompt has been offered
 
  private:
   void OnWake() override;
@@ -76,6 +90,7 @@ class PlayerControlClient final : public NetworkComponent {
   void StripForOthers();
   void SetMoving(bool on);
   void ReadControls();
+  void PlayerView();
   void RecoverRecoil();
   void CheckGround();
   void OnSyncMoveVar(float x, float y);
@@ -85,6 +100,7 @@ class PlayerControlClient final : public NetworkComponent {
   Ref<WeaponSway> WS;
   Ref<FollowPosition> followP;
   Ref<Rigidbody> rb;
+  LayerMask viewItemLayers;
   std::vector<Ref<Object>> ownerObjects;  // what only the owner's copy keeps
   float offsetRaycast = 0.5f;             // the ground ray runs from this far above the feet
   float delaygroundDistance = 0.5f;       // to this far below

@@ -1,5 +1,6 @@
 #include "game/player/player_info.h"
 
+#include "game/inventory/screen/inventory_character.h"
 #include "game/player/nickname.h"
 #include "game/records/create_player_message.h"
 #include "platform/core/strings.h"
@@ -11,7 +12,10 @@ REGISTER_COMPONENT(PlayerInfo);
 
 // A pooled copy still wears its last player's skin.
 void PlayerInfo::OnStartNetwork() { skins->Wear(playerSkin); }
-void PlayerInfo::OnSkinChange(const std::string&, const std::string& after, bool) { skins->Wear(after); }
+void PlayerInfo::OnSkinChange(const std::string&, const std::string& after, bool) {
+  skins->Wear(after);
+  if (IsOwner()) InventoryCharacter::_instance->SkinChange(after);
+}
 
 void PlayerInfo::SetupPlayer(const CreatePlayerMessage& msg, Nickname& nameplate) {
   if (!RequireServer()) return;

@@ -1,5 +1,6 @@
 #include "game/player/player_lies.h"
 
+#include "game/world/loot/items_spawn_manager.h"
 #include "game/player/skins.h"
 #include "game/session/network_manager_custom.h"
 #include "platform/animation/animator.h"
@@ -34,6 +35,7 @@ void PlayerLies::StartCount(const std::string& id, int startHealth, const std::s
 void PlayerLies::StopCount() {
   count.Stop();
   playerId.clear();
+  items.clear();
 }
 
 Routine PlayerLies::CountCor() {
@@ -49,7 +51,7 @@ Routine PlayerLies::CountCor() {
 void PlayerLies::OwnDeathLogick() {
   ragdolled = true;
   if (!playerId.empty()) NetworkManagerCustom::Instance->PlayerLiesDie(playerId);
-  items.clear();
+  for (const ItemInfoPtr& item : std::exchange(items, {})) ItemsSpawnManager::_instance->DropItem(item, Position() + kUp);
 }
 
 void PlayerLies::OnDisable() {

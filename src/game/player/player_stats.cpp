@@ -2,6 +2,7 @@
 
 #include "game/combat/damage.h"
 #include "game/combat/player_attack.h"
+#include "game/inventory/player_inventory.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
@@ -187,7 +188,7 @@ void PlayerStats::OwnDeathLogick() {
   SetCanMove(false);
   curRespawnTime = Session().curGameMode->respawnPlayerTime;
   PSV->needWatchAd = true;
-  PA->ClearHands(true);
+  PCC->PI->ServerDie();
   PAnim->ServerDeath();
   ClearZones();
   StartRoutine(RespawnWait(curRespawnTime));

@@ -44,6 +44,7 @@ void PlayerStats::OnTargetRespawn(Vec3 pos, Quat rot) {
   curBlood = needBlood = 0;
   inStandingUp = false;
   UIManager::Instance->Respawn();
+  UIManager::Instance->ClearAll();
   PCC->Respawn();
 
   session.SetClientMapLoadTimeout(true);

@@ -1,4 +1,7 @@
 #include "game/interface/sound/player_sounds_system.h"
+#include "game/inventory/player_inventory.h"
+#include "game/player/player_control_client.h"
+#include "platform/core/random.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_stats.h"
 #include "game/player/player_sync_vars.h"
@@ -22,6 +25,9 @@ bool RunsOut(float& counter, float amount, float refill) {
   counter = refill;
   return true;
 }
+
+/// How often a blow to the head is too much for the bowels.
+constexpr float kFrightPercent = 10;
 
 }  // namespace
 
@@ -93,6 +99,7 @@ void PlayerStats::SendStats(bool damage) { TargetUpdateMainStats(health, food, t
 void PlayerStats::OwnTakeDamageLogick(BodyPart bodyPart, DamageType damageType) {
   SendStats(true);
   ServerTakeDamageSound(bodyPart, damageType);
+  if (bodyPart == BodyPart::Head && RandomFloat(0, 100) <= kFrightPercent) PCC->PI->Poop();
 }
 
 void PlayerStats::ServerTakeDamageSound(BodyPart bodyPart, DamageType damageType) {

@@ -34,6 +34,11 @@ struct ItemBase : NamedAsset {
 
   bool IsGun() const { return type == ItemType::pistol || type == ItemType::weapon; }
   bool IsBag() const { return type == ItemType::backpack || type == ItemType::pants; }
+  bool IsNote() const { return type == ItemType::material && matType == MatType::note; }
+  bool Stacks() const { return maxStuck > 1 && (!isBox || canStuck); }
+
+  /// Whether a gun with that `curAmmo` has something to take out, if only an empty box.
+  bool CanUnload(int loaded) const { return IsGun() && (loaded > 0 || (dropAmmo && loaded == 0)); }
 
   // Identity and stacking
   mutable int itemID = 0;  ///< its place in `ItemsDatabase::gameItems`, which gives it

@@ -1,4 +1,5 @@
 #include "game/player/nickname.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"
@@ -140,6 +141,7 @@ Routine NetworkManagerCustom::DelaySetItems(SavedPlayer saved, Ref<PlayerControl
   co_await Seconds(1);
   if (!player.SameUse() || !saved.playerItems) co_return;
   Debuger::LogFormat("setting items, count: ", saved.playerItems->size());
+  player->PI->SetPlayerItems(*saved.playerItems, saved.backpackItems);
 }
 
 Routine NetworkManagerCustom::GetSpawnPoint(std::function<void(Vec3, Quat)> callback) {

@@ -1,5 +1,6 @@
 #include "game/combat/player_attack.h"
 #include "game/player/nickname.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"
@@ -29,6 +30,9 @@ SavedPlayer NetworkManagerCustom::RecordOf(const PlayerControlClient& player) co
     SavedPlayer stored = ServerSaving::Instance->GetPlayerData(id);  // the inventory is still empty
     record.playerItems = std::move(stored.playerItems);
     record.backpackItems = std::move(stored.backpackItems);
+  } else {
+    record.playerItems = player.PI->GetPlayerItems();
+    record.backpackItems = player.PI->GetBackpackItems();
   }
   return record;
 }
@@ -41,6 +45,7 @@ void NetworkManagerCustom::OnServerDisconnect(Connection& conn) {
 
   Guarded([&] {
     if (player->PS->IsAlive()) player->PS->PA->ServerClearHands();
+    player->PI->ServerStopInspectStorage();
     Save(*player);
     if (player->PS->IsAlive()) LayBody(*player);
   });
@@ -58,7 +63,7 @@ void NetworkManagerCustom::LayBody(const PlayerControlClient& player) {
   Object& object = Network::Retrieve(playerLiesNob, player.Position(), player.modelRoot->Rotation());
   ServerSpawn(object);
   const Ref<PlayerLies> body = object.Get<PlayerLies>();
-  body->StartCount(info.id, player.PS->health, info.playerSkin, {});
+  body->StartCount(info.id, player.PS->health, info.playerSkin, player.PI->GetPlayerItemsInfo());
   playersLies.emplace(GetHash(info.id), body);
 }
 

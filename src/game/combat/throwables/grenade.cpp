@@ -74,7 +74,7 @@ void Grenade::Blast(const ItemBase& kind) const {
   for (const Ref<Collider>& collider : Physics::OverlapSphere(Position(), kind.radius)) {
     const Ref<Damage> hitBox = collider ? collider->Get<Damage>() : nullptr;
     if (!hitBox || !(hitBox->isPlayer || hitBox->isEnemy)) continue;
-    const Creature* target = hitBox->Victim();
+    const Creature* target = hitBox->creature.Get();
     if (!target || damaged.contains(target)) continue;
     const Vec3 aim = hitBox->isPlayer ? collider->Position() : target->Position();
     if (const Ref<Damage> reached = Reach(*target, aim, length)) {
@@ -88,7 +88,7 @@ void Grenade::Blast(const ItemBase& kind) const {
 Ref<Damage> Grenade::Reach(const Creature& target, Vec3 aim, float length) const {
   for (const RayHit& hit : Physics::RaycastAll(Position(), Normalized(aim - Position()), length, layermask)) {
     const Ref<Damage> hitBox = hit.collider->Get<Damage>();
-    if (!hitBox || hitBox->Victim() == &target) return hitBox;
+    if (!hitBox || hitBox->creature == &target) return hitBox;
   }
   return nullptr;
 }

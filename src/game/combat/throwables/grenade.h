@@ -5,6 +5,8 @@
 
 namespace df {
 
+class Creature;
+
 /// A readied grenade. It hangs where it was spawned until it is thrown or let fall, and that lights its fuse.
 class Grenade final : public Throwable {
  public:
@@ -20,8 +22,9 @@ class Grenade final : public Throwable {
  private:
   void OnDisable() override;
   void LightFuse();
+  void ShowBlast(const ItemBase& kind) const;
   void Blast(const ItemBase& kind) const;
-  Ref<Damage> Reach(const Component& target, Vec3 aim, float length) const;
+  Ref<Damage> Reach(const Creature& target, Vec3 aim, float length) const;
 
   float explodeDelay = 3;
   LayerMask layermask;  // what the blast is stopped by, and the hit boxes

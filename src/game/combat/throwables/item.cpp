@@ -4,8 +4,6 @@ namespace df {
 
 REGISTER_COMPONENT(Item);
 
-void Item::SetItem(ItemInfoPtr item) { Throwable::SetItem(std::move(item)); }
-
 void Item::OnDisable() {
   Throwable::OnDisable();
   zoneId = 0;

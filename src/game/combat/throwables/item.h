@@ -9,8 +9,6 @@ class Item final : public Throwable {
  public:
   static void Describe(Type<Item>& type) { type.Base<Throwable>(); }
 
-  void SetItem(ItemInfoPtr item) override;
-
   /// On the server: lets it fall and settle.
   void DropItem(std::function<void()> done = {}) { Simulate(std::move(done)); }
 

@@ -1,5 +1,6 @@
 #include "game/combat/throwables/throwable.h"
 
+#include "game/combat/attachments/attach_control.h"
 #include "game/combat/damage.h"
 #include "game/combat/impact_manager.h"
 #include "game/combat/player_attack.h"
@@ -46,7 +47,10 @@ Quat Throwable::RestRotation(const ItemBase& kind) {
   return size.x <= size.z ? FromEuler(0, 0, 90) : FromEuler(-90, 0, 0);
 }
 
-void Throwable::OnWake() { restingLayer = GetObject().Layer(); }
+void Throwable::OnWake() {
+  restingLayer = GetObject().Layer();
+  ac = look->Get<AttachControl>();
+}
 
 void Throwable::OnDisable() {
   EndFlight();
@@ -60,12 +64,14 @@ void Throwable::SetItem(ItemInfoPtr item) {
   itemInfo = std::move(item);
   kindId = itemInfo->itemBase->itemID;
   TakeShapeOf(*itemInfo->itemBase);
+  if (ac) ac->EnableAttach(*itemInfo);
 }
 
 void Throwable::OnKindChange(int, int after, bool) {
   if (IsServer() || after < 0) return;
   itemInfo = MakeItem(ItemsDatabase::GetItemById(after));
   TakeShapeOf(*itemInfo->itemBase);
+  if (ac) ac->SetWeapon(itemInfo->itemBase);
 }
 
 void Throwable::TakeShapeOf(const ItemBase& kind) {
@@ -146,7 +152,7 @@ void Throwable::OnCollisionEnter(const Collision& collision) {
 }
 
 // The thrower may have left meanwhile.
-void Throwable::Strike(Damage& hitBox, const Collision& collision) {
+void Throwable::Strike(const Damage& hitBox, const Collision& collision) {
   const bool isHead = hitBox.bodyPart == BodyPart::Head;
   ServerSpawnImpact(collision, isHead);
   if (ownerPSS.SameUse() && ownerPSS->IsSpawned()) ownerPSS->TargetPlayHit(isHead);
@@ -170,7 +176,7 @@ void Throwable::ServerSpawnImpact(const Collision& collision, bool isHead) const
 }
 
 void Throwable::OnRpcSpawnImpact(const std::shared_ptr<SpawnImpactInfo>& impactInfo) {
-  ImpactManager::Instance->SpawnImpact(*impactInfo, false);
+  if (ImpactManager::_instance) ImpactManager::_instance->SpawnImpact(*impactInfo, false);
 }
 
 }  // namespace df

@@ -10,6 +10,7 @@
 
 namespace df {
 
+class AttachControl;
 class Damage;
 class MeshRenderer;
 class PlayerAttack;
@@ -30,7 +31,7 @@ class Throwable : public NetworkComponent, public CollisionListener {
   ObserversCall<std::shared_ptr<SpawnImpactInfo>> RpcSpawnImpact{this, &Throwable::OnRpcSpawnImpact};
 
   /// On the server, before or right after the spawn.
-  virtual void SetItem(ItemInfoPtr item);
+  void SetItem(ItemInfoPtr item);
 
   /// On the server. `vect` is the aim and `velocity` the thrower's own; with `needRot` it flies point first.
   virtual void Throw(Ref<PlayerSoundsSystem> pss, Ref<PlayerStats> ps, const std::vector<Ref<Collider>>& playerCollides,
@@ -56,12 +57,14 @@ class Throwable : public NetworkComponent, public CollisionListener {
   void EndProtection();
   void EndFlight();
   void Strike(const Damage& hitBox, const Collision& collision);
+  void LeaveDecal(const Collision& collision) const;
   void ServerSpawnImpact(const Collision& collision, bool isHead) const;
   void OnRpcSpawnImpact(const std::shared_ptr<SpawnImpactInfo>& impactInfo);
 
   Replicated<int> kindId{this, -1, &Throwable::OnKindChange};
 
   Ref<MeshRenderer> look;
+  Ref<AttachControl> ac;
   Ref<BoxCollider> shape;
   Ref<BoxCollider> handle;  // a trigger around a small thing, which makes it easier to aim at
   int restingLayer = 0;

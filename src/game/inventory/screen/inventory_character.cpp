@@ -22,6 +22,11 @@ void InventoryCharacter::OnWake() {
   Get<Picture>()->SetSprite(cam->Target());
 }
 
+void InventoryCharacter::Reset() {
+  SkinChange(std::string(Skins::kDefault));
+  figure->Get<WornItems>()->HideAll();
+}
+
 void InventoryCharacter::SkinChange(const std::string& name) { figure->Get<Skins>()->Wear(name); }
 
 void InventoryCharacter::VisualItemChange(int newId, bool what) {

@@ -15,6 +15,8 @@ class InventoryCharacter final : public Component {
 
   static void Describe(Type<InventoryCharacter>& type);
 
+  /// For a new player: the default skin, with nothing on it.
+  void Reset();
   void SkinChange(const std::string& name);
 
   /// Shows or hides one of the things that are worn on the body.

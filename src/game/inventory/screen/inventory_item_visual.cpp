@@ -1,5 +1,6 @@
 #include "game/inventory/screen/inventory_item_visual.h"
 
+#include "game/combat/attachments/attach_control.h"
 #include "game/inventory/screen/item_camera_orbit.h"
 #include "game/records/item_base.h"
 #include "game/records/layers.h"
@@ -30,6 +31,7 @@ void InventoryItemVisual::EnableRender(const ItemInfo& item) {
   Object& model = look->GetObject();
   look->SetModel(kind.model);
   model.SetLocalPose(Vec3(kind.inspX, kind.inspY, kind.inspZ) - rotation * bounds.Center(), rotation);
+  model.Get<AttachControl>()->EnableAttach(item);
   model.SetLayerOfTree(Layer::kPreview);
 
   const Vec3 half = bounds.Size() / 2.f;
