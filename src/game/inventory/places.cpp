@@ -68,7 +68,8 @@ const Mount* Mount::FreeFor(const ItemBase& module, const ItemInfo& weapon) {
   const auto mount = std::ranges::find(kMounts, module.mType, &Mount::type);
   if (module.type != ItemType::modification || mount == kMounts.end()) return nullptr;
   if (!mount->removable || !mount->IsOn(*weapon.itemBase) || weapon.*mount->item) return nullptr;
-  const bool suits = module.mType != ModificationType::optics || weapon.itemBase->wepOptics.Includes(module.attachOptics);
+  const bool suits =
+      module.mType != ModificationType::optics || weapon.itemBase->wepOptics.Includes(module.attachOptics);
   return suits ? &*mount : nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include "game/inventory/player_inventory.h"
 
-#include "game/inventory/screen/inventory_character.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
 #include "game/inventory/any_storage.h"
+#include "game/inventory/screen/inventory_character.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
@@ -29,7 +29,6 @@ void PlayerInventory::OnStartNetwork() {
   if (!IsOwner()) return;
   UIManager& hub = **UIManager::Instance;
   hub.PI = this;
-  hub.PA = PA;
   hub.PAnim = PAnim;
   hub.ClearAll();
   InventoryCharacter::_instance->Reset();
@@ -78,14 +77,10 @@ bool PlayerInventory::Carried::Spent() const { return record->curStuck < 1 && !K
 
 ItemInfoPtr PlayerInventory::Grid(int side) const {
   switch (side) {
-    case Side::kPants:
-      return body.pants;
-    case Side::kBackpack:
-      return body.backpack;
-    case Side::kStorage:
-      return inspectStorage;
-    default:
-      return nullptr;
+    case Side::kPants: return body.pants;
+    case Side::kBackpack: return body.backpack;
+    case Side::kStorage: return inspectStorage;
+    default: return nullptr;
   }
 }
 

@@ -56,7 +56,8 @@ void PlayerInventory::OnCmdReplaceOrStuck(const PlayerItemPtr& namedTarget, cons
 
   if (LoadsByHand(dragged.Kind(), target.Kind())) {
     CanStuckItem(dragged, target);
-  } else if (LoadsByHand(target.Kind(), dragged.Kind()) || (&target.Kind() == &dragged.Kind() && target.Kind().Stacks())) {
+  } else if (LoadsByHand(target.Kind(), dragged.Kind()) ||
+             (&target.Kind() == &dragged.Kind() && target.Kind().Stacks())) {
     CanStuckItem(target, dragged);
   } else {
     CanReplaceItem(target, dragged, sendSlot);

@@ -52,7 +52,8 @@ void PlayerInventory::OnTargetPickupItem(const PlayerItemPtr& playerItem) {
 }
 
 void PlayerInventory::OnTargetRemoveItem(const PlayerItemPtr& playerItem, bool dropped) {
-  playerItem->whatSide == Side::kBody ? Hub().RemovePlayerSprite(playerItem->whatInc) : Hub().RemoveBackpackSprite(*playerItem);
+  playerItem->whatSide == Side::kBody ? Hub().RemovePlayerSprite(playerItem->whatInc)
+                                      : Hub().RemoveBackpackSprite(*playerItem);
   if (dropped) InventoryInspectMenu::Instance->StopInspectItem(*playerItem);
 }
 

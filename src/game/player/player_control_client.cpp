@@ -1,9 +1,9 @@
 #include "game/player/player_control_client.h"
 
 #include "game/combat/animation/weapon_sway.h"
-#include "game/inventory/player_inventory.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_sensor.h"
 #include "game/player/player_stats.h"

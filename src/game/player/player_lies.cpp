@@ -1,8 +1,8 @@
 #include "game/player/player_lies.h"
 
-#include "game/world/loot/items_spawn_manager.h"
 #include "game/player/skins.h"
 #include "game/session/network_manager_custom.h"
+#include "game/world/loot/items_spawn_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/network_animator.h"
 #include "platform/animation/ragdoll_switch.h"
@@ -51,7 +51,8 @@ Routine PlayerLies::CountCor() {
 void PlayerLies::OwnDeathLogick() {
   ragdolled = true;
   if (!playerId.empty()) NetworkManagerCustom::Instance->PlayerLiesDie(playerId);
-  for (const ItemInfoPtr& item : std::exchange(items, {})) ItemsSpawnManager::_instance->DropItem(item, Position() + kUp);
+  for (const ItemInfoPtr& item : std::exchange(items, {}))
+    ItemsSpawnManager::_instance->DropItem(item, Position() + kUp);
 }
 
 void PlayerLies::OnDisable() {

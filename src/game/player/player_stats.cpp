@@ -2,9 +2,9 @@
 
 #include "game/combat/damage.h"
 #include "game/combat/player_attack.h"
-#include "game/inventory/player_inventory.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"

@@ -1,11 +1,11 @@
 #include "game/interface/sound/player_sounds_system.h"
+#include "game/interface/ui_manager.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
-#include "platform/core/random.h"
-#include "game/interface/ui_manager.h"
 #include "game/player/player_stats.h"
 #include "game/player/player_sync_vars.h"
 #include "game/records/item_base.h"
+#include "platform/core/random.h"
 
 namespace df {
 namespace {

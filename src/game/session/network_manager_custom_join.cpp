@@ -1,5 +1,5 @@
-#include "game/player/nickname.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/nickname.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"

@@ -1,6 +1,6 @@
 #include "game/combat/player_attack.h"
-#include "game/player/nickname.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/nickname.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"

@@ -100,8 +100,8 @@ Routine Throwable::StartSimulate(std::function<void()> done) {
   rb->DestroyNow();
 }
 
-void Throwable::Throw(Ref<PlayerSoundsSystem> pss, Ref<PlayerStats> ps, const std::vector<Ref<Collider>>& playerCollides,
-                      Vec3 vect, Vec3 velocity, bool needRot) {
+void Throwable::Throw(Ref<PlayerSoundsSystem> pss, Ref<PlayerStats> ps,
+                      const std::vector<Ref<Collider>>& playerCollides, Vec3 vect, Vec3 velocity, bool needRot) {
   if (!RequireServer()) return;
   Simulate();
   disabledColliders = playerCollides;

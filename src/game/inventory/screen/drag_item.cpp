@@ -22,6 +22,8 @@ UIManager& Hub() { return **UIManager::Instance; }
 
 REGISTER_COMPONENT(DragItem);
 
+void DragItem::Describe(Type<DragItem>& type) { type.Field("icon", &DragItem::icon); }
+
 void DragItem::Setup(InventoryItem& tile) {
   record = tile.playerItem;
   item = tile.info->itemBase;
@@ -56,7 +58,8 @@ DragItem::Slots DragItem::Probe() const {
 
 // A slot that holds an item by itself is aimed at with the finger, and a grid with the whole picture.
 DragItem::Action DragItem::Judge() const {
-  if (const Ref<InventorySlot> aimed = InventorySlot::At(Input::PointerPosition()); aimed && aimed->kind != Kind::cell) {
+  if (const Ref<InventorySlot> aimed = InventorySlot::At(Input::PointerPosition());
+      aimed && aimed->kind != Kind::cell) {
     Action action = JudgeSlot(*aimed);
     aimed->SetSpriteSelect(static_cast<bool>(action));
     return action;
@@ -122,7 +125,8 @@ DragItem::Action DragItem::JudgeGridDrop(const Slots& cells) const {
   }
 
   if (!covered) return [this, &anchor] { Hub().PlaceToEmptyInventory(record, anchor.side, anchor.slotIndex, rotated); };
-  if (empty == 0) return [this, &anchor, covered] { Hub().ReplaceOrStuckToInventory(covered, record, anchor.slotIndex); };
+  if (empty == 0)
+    return [this, &anchor, covered] { Hub().ReplaceOrStuckToInventory(covered, record, anchor.slotIndex); };
   if (covered->hash != record->hash) return nullptr;
   return [this, &anchor] { Hub().PlaceToSameInventory(record, anchor.slotIndex, rotated); };
 }

@@ -17,7 +17,7 @@ struct ItemBase;
 /// finger lifts it asks the hub for the move. A second finger or the right mouse button turns it.
 class DragItem final : public Component {
  public:
-  static void Describe(Type<DragItem>& type) { type.Field("icon", &DragItem::icon); }
+  static void Describe(Type<DragItem>& type);
 
   void Setup(InventoryItem& tile);
 
