@@ -52,6 +52,7 @@ void PlayerAttack::Describe(Type<PlayerAttack>& type) {
 }
 
 void PlayerAttack::OnWake() {
+  PI = Get<PlayerInventory>();
   PA = Get<PlayerAnimations>();
   PCC = Get<PlayerControlClient>();
   PS = Get<PlayerStats>();

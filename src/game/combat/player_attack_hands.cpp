@@ -30,7 +30,6 @@ void ShowEmptyHands() {
 void PlayerAttack::ServerTakeInHands(ItemInfoPtr itemModified, ItemInfoPtr ammo, PlayerItemPtr playerItemWep,
                                      PlayerItemPtr playerItemAmmo) {
   if (!RequireServer() || InTransition() || delayWait) return;
-  PI = Get<PlayerInventory>();
   const ItemBase& kind = *itemModified->itemBase;
   const bool sameKind = curBaseItemInHands == &kind;
   if (sameKind && curPlayerWep->whatInc == playerItemWep->whatInc) {

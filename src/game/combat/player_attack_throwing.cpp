@@ -106,7 +106,8 @@ void PlayerAttack::DelayInstaWepStuck(bool hitSomething) {
 
 void PlayerAttack::Launch(const ItemInfoPtr& item, Vec3 from, float extraSpeed) {
   const Vec3 forward = PCCCamT->Forward();
-  Item* thrown = ItemsSpawnManager::_instance->SpawnItem(item, from, LookRotation(forward), false);
+  Item* thrown =
+      ItemsSpawnManager::_instance->SpawnItem(item, from, Item::FlightRotation(*item->itemBase, forward), false);
   thrown->Throw(PSS, PS, PA->PlayerHitboxes(), forward, forward * extraSpeed + CarriedVelocity(), true);
 }
 

@@ -28,7 +28,7 @@ void ClipEventScript::Describe(Type<ClipEventScript>& type) {
 
 void ClipEventScript::OnWake() { PA = GetObject().GetInParents<PlayerAnimations>(); }
 
-bool ClipEventScript::Acts() const { return !disableOnHost || NetworkComponent::IsClientOnly(); }
+bool ClipEventScript::Acts() const { return PA && (!disableOnHost || NetworkComponent::IsClientOnly()); }
 
 void ShotEvent::Describe(Type<ShotEvent>& type) {
   type.Base<ClipEventScript>();

@@ -1,5 +1,6 @@
 #include "game/combat/throwables/spear_rotation.h"
 
+#include "game/combat/throwables/throwable.h"
 #include "platform/physics/rigidbody.h"
 
 namespace df {
@@ -12,7 +13,9 @@ constexpr float kTurnRate = 15;
 void SpearRotation::FixedUpdate() {
   const Ref<Rigidbody> rb = Get<Rigidbody>();
   const Vec3 heading = rb ? Normalized(rb->Velocity()) : Vec3();
-  if (heading != Vec3()) GetObject().SetRotation(Slerp(Rotation(), LookRotation(heading), Clock::Delta() * kTurnRate));
+  if (heading == Vec3()) return;
+  const Quat wanted = Throwable::FlightRotation(*Get<Throwable>()->itemInfo->itemBase, heading);
+  GetObject().SetRotation(Slerp(Rotation(), wanted, Clock::Delta() * kTurnRate));
 }
 
 }  // namespace df

@@ -47,6 +47,10 @@ Quat Throwable::RestRotation(const ItemBase& kind) {
   return size.x <= size.z ? FromEuler(0, 0, 90) : FromEuler(-90, 0, 0);
 }
 
+Quat Throwable::FlightRotation(const ItemBase& kind, Vec3 heading) {
+  return LookRotation(heading) * FromEuler(kind.type == ItemType::melee ? 90 : 0, 0, 0);
+}
+
 void Throwable::OnWake() {
   restingLayer = GetObject().Layer();
   ac = look->Get<AttachControl>();

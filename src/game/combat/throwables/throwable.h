@@ -28,6 +28,9 @@ class Throwable : public NetworkComponent, public CollisionListener {
   /// How an item of that kind lies on level ground: a flat or tall thing lies on its side.
   static Quat RestRotation(const ItemBase& kind);
 
+  /// How it flies: a gun muzzle first, and a thing on a haft head first.
+  static Quat FlightRotation(const ItemBase& kind, Vec3 heading);
+
   ObserversCall<std::shared_ptr<SpawnImpactInfo>> RpcSpawnImpact{this, &Throwable::OnRpcSpawnImpact};
 
   /// On the server, before or right after the spawn.
