@@ -155,6 +155,7 @@ class CombatTour {
     const std::string report = NameOf(kind.fireSounds1ps.front());
     Forget("Impacts/Wood");
     const int finger = anna.screen.Press("Fire");
+    tour.bed.Step();
     Shot(anna, std::string(gun.kind) + "-fires");
     anna.screen.Lift(finger);
     tour.bed.Run(1.5);
@@ -299,7 +300,7 @@ class CombatTour {
     const ItemInfoPtr weapon = anna.Arm(kind);
     anna.Use(weapon->itemBase->IsGun() ? "ThrowGun" : "Zoom", 1.2);
     ShootBothViews(kind + "-poised");
-    anna.Use("Fire", 0.4);
+    anna.Use("Fire", 0.6);
     Shot(anna, kind + "-thrown");
     tour.bed.Run(5);
     const std::vector<Ref<Item>> thrown = anna.InWorld(kind);
@@ -320,17 +321,17 @@ class CombatTour {
     Stand({0, 0, -3}, kBullsEye);
     ShootBothViews("grenade");
     if (boris) boris->Place({0, 0, 0.8f});
-    for (const char* which : {"first", "last"}) {
+    for (const auto& [which, age] : {std::pair("first", 0.12), std::pair("last", 0.6)}) {
       anna.Place({0, 0, -1.5f});
       anna.LookAt({0, 0, -0.9f});
       anna.Use("Fire", 0.7);
-      anna.Place({0, 0, -16});
+      anna.Place({0, 0, -11});
       anna.LookAt(kBullsEye);
       const int health = boris ? boris->Health() : 0;
       const Vec3 blast = anna.server.Do([] { return Scenes::FindComponent<Grenade>()->Position(); });
       tour.WaitUntil(
           "the grenade goes off", [&] { return anna.Heard("Shots/Explosion") == 1; }, 5);
-      tour.bed.Run(0.15);
+      tour.bed.Run(age);
       Shot(anna, fmt::format("{}-blast", which));
       tour.bed.Run(1);
       Check(anna.Heard("Shots/Explosion") == 0, "grenade goes off once", which);

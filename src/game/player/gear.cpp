@@ -17,6 +17,7 @@ void HeldGear::Weapon::Describe(Type<Weapon>& type) {
 
 void HeldGear::Describe(Type<HeldGear>& type) {
   type.Field("allWeapons", &HeldGear::allWeapons);
+  type.Field("closedOptics", &HeldGear::closedOptics);
   type.Field("flashlight", &HeldGear::flashlight);
   type.Field("laser", &HeldGear::laser);
 }

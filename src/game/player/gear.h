@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/records/item_kinds.h"
 #include "platform/core/data_asset.h"
 #include "platform/scene/template.h"
 
@@ -35,6 +36,7 @@ struct HeldGear final : DataAsset {
   const Weapon* Find(const ItemBase* kind) const;
 
   std::vector<Weapon> allWeapons;
+  OpticsSet closedOptics;  ///< their overlay stands for the eyepiece, so the weapon is not drawn behind it
   Template flashlight;  ///< a lamp as others see it
   Template laser;
 };

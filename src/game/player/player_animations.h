@@ -213,6 +213,7 @@ class PlayerAnimations final : public NetworkComponent {
   Routine DisableFXWait();
   Routine ReloadCor(float seconds);
   Routine ZoomCor(Vec3 target, const ItemBase* optic);
+  void LookThrough(const ItemBase* optic) const;
   void StopAiming();
   void OnRpcCrossfadeBug(bool what);
   void FadeToThrowPose(const Driven& hands, bool what) const;

@@ -3,8 +3,10 @@
 #include "game/combat/player_attack.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
+#include "game/player/player_control_client.h"
 #include "game/records/item_base.h"
 #include "platform/animation/animator.h"
+#include "platform/render/camera.h"
 
 namespace df {
 namespace {
@@ -151,16 +153,20 @@ Routine PlayerAnimations::ZoomCor(Vec3 target, const ItemBase* optic) {
   for (float time = 0; time < kZoomTime;) {
     time += Clock::Delta();
     wepCamTr->SetLocalPosition(Lerp(start, target, time / kZoomTime));
-    if (time > kZoomTime / 2 && !std::exchange(switched, true))
-      UIManager::Instance->SetZoomCrosshair(optic != nullptr, optic);
+    if (time > kZoomTime / 2 && !std::exchange(switched, true)) LookThrough(optic);
     co_await NextFrame();
   }
+}
+
+void PlayerAnimations::LookThrough(const ItemBase* optic) const {
+  if (UIManager::Instance) UIManager::Instance->SetZoomCrosshair(optic != nullptr, optic);
+  PCC->depthCam->SetEnabled(!optic || !held->closedOptics.Includes(optic->attachOptics));
 }
 
 void PlayerAnimations::StopAiming() {
   zoomCor.Stop();
   wepCamTr->SetLocalPosition(RestCamOffset());
-  if (UIManager::Instance) UIManager::Instance->SetZoomCrosshair(false, nullptr);
+  LookThrough(nullptr);
 }
 
 void PlayerAnimations::ThrowAnimation(bool what, bool ownAnim) {
