@@ -1,7 +1,6 @@
 #include <optional>
 
 #include "game/combat/attachments/laser_control.h"
-#include "game/combat/damage.h"
 #include "game/combat/impact_manager.h"
 #include "game/combat/player_attack.h"
 #include "game/combat/throwables/grenade.h"
@@ -93,6 +92,7 @@ class CombatTour {
   void Play() {
     Stand(kFiringPoint, kBullsEye);
     for (const Gun& gun : kGuns) FireAndReload(gun);
+    Check(AllHeard("Weapons/Cases", 1), "the revolver is emptied once");
     HoldTheTrigger();
     WearOutAGun();
     UseModules();
@@ -102,6 +102,7 @@ class CombatTour {
     UseEquipment();
     for (const char* kind : {"axe", "spear", "pistol"}) ThrowAndPickUp(kind);
     ThrowGrenades();
+    Run();
     if (!boris) return;
     WearEverything();
     HitEachPart();
@@ -339,6 +340,17 @@ class CombatTour {
             "the wall shelters");
     }
     Check(HandsAreEmpty() && !anna.Carried(BodySlot::kEquipment), "no grenade is left");
+  }
+
+  void Run() {
+    Stand(kOpenGround, kOpenGround + Vec3(0, 1.6f, 9));
+    Forget("Steps/Snow");
+    anna.screen.Key("W", 2);
+    tour.bed.Run(0.5);
+    for (ArmedPlayer* player : Players()) {
+      const int steps = player->Heard("Steps/Snow");
+      Check(steps >= 5 && steps <= 8, fmt::format("hears each step once ({})", steps), player->peer.Name());
+    }
   }
 
   void WearEverything() {

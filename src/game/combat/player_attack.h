@@ -145,7 +145,8 @@ class PlayerAttack final : public NetworkComponent {
 
   void OnWake() override;
   void OnStartNetwork() override;
-  void OnStopNetwork() override;
+  void OnStopClient() override;
+  void OnStopNetwork() override { Reset(); }
   void OnStopServer() override;
   void Update() override;
 

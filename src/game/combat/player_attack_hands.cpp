@@ -184,8 +184,7 @@ void PlayerAttack::OnStopServer() {
 }
 
 // The interface outlives the player.
-void PlayerAttack::OnStopNetwork() {
-  Reset();
+void PlayerAttack::OnStopClient() {
   if (IsOwner() && UIManager::Instance) ShowEmptyHands();
 }
 

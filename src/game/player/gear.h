@@ -37,7 +37,7 @@ struct HeldGear final : DataAsset {
 
   std::vector<Weapon> allWeapons;
   OpticsSet closedOptics;  ///< their overlay stands for the eyepiece, so the weapon is not drawn behind it
-  Template flashlight;  ///< a lamp as others see it
+  Template flashlight;     ///< a lamp as others see it
   Template laser;
 };
 

@@ -161,6 +161,7 @@ class PlayerAnimations final : public NetworkComponent {
 
   void OnWake() override;
   void OnStartNetwork() override;
+  void OnStopClient() override;
   void OnStopNetwork() override;
   void OnDestroy() override;
   void Update() override;

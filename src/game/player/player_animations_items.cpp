@@ -4,6 +4,7 @@
 #include "game/combat/attachments/flash_light_control.h"
 #include "game/combat/attachments/laser_control.h"
 #include "game/combat/player_attack.h"
+#include "game/interface/ui_manager.h"
 #include "game/inventory/screen/inventory_character.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
@@ -169,7 +170,14 @@ void PlayerAnimations::ForgetItems() {
   SetLaser(false, false);
   curWep = nullptr;
   look = isFiring = false;
-  for (int id = 0; worn && id < std::ssize(worn->gear->allItems); ++id) VisualItemChange(id, false);
+  if (worn) worn->HideAll();
+}
+
+// The interface outlives the player.
+void PlayerAnimations::OnStopClient() {
+  if (!IsOwner() || !UIManager::Instance) return;
+  UIManager::Instance->SetZoomCrosshair(false, nullptr);
+  for (const Replicated<int>* slot : Slots()) VisualItemChange(*slot, false);
 }
 
 }  // namespace df

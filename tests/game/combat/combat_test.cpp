@@ -1,12 +1,12 @@
-#include "game/combat/animation/weapon_anims.h"
-#include "game/combat/damage.h"
 #include "game/combat/impact_manager.h"
 #include "game/combat/player_attack.h"
 #include "game/combat/throwables/grenade.h"
 #include "game/combat/throwables/item.h"
+#include "game/interface/ui_manager.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_stats.h"
+#include "game/player/worn_items.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/records/layers.h"
@@ -137,12 +137,12 @@ TEST_F(CombatTest, UnloadingAGunOfAGridLeavesTheOneInHands) {
   EXPECT_EQ(rifle->curAmmo, 30);
 }
 
-TEST_F(CombatTest, ABeltDropsItsLinksAndAnInterruptedReloadLeavesNoBox) {
+TEST_F(CombatTest, AnInterruptedReloadLeavesTheMachineGunWithoutABox) {
   const ItemInfoPtr gun = anna.Arm("machine_gun");
   anna.Equip(anna.Make("belt_box", 100), BodySlot::kFirstWeaponAmmo);
   anna.screen.Hold("Fire", 0.5);
   anna.Use("Reload", 1.9);
-  EXPECT_EQ(anna.InWorld("belt_links").size() + anna.InWorld("belt_box").size(), 1u);
+  EXPECT_EQ(anna.InWorld("belt_box").size(), 1u);
   anna.Draw(BodySlot::kFirstWeapon);
   EXPECT_EQ(anna.Carried(BodySlot::kFirstWeapon)->curAmmo, -1);
   anna.Draw(BodySlot::kFirstWeapon);
@@ -233,6 +233,21 @@ TEST_F(CombatTest, ALateComerSeesTheWeaponAndAPooledPlayerHoldsNothing) {
   const BedPlayer clara = JoinAwake("Clara");
   EXPECT_FALSE(clara.OnServer()->Get<PlayerAttack>()->curBaseItemInHands);
   EXPECT_TRUE(clara.SeenBy(boris.peer)->GetObject().GetAllInTree<MeshRenderer>().empty());
+}
+
+TEST_F(CombatTest, LeavingWhileAimingLeavesNothingOnTheScreen) {
+  const ItemInfoPtr rifle = anna.Make("rifle");
+  rifle->opticsOn = anna.Make("sniper_scope");
+  anna.Arm(rifle);
+  anna.Equip(anna.Make("axe"), BodySlot::kMelee);
+  anna.Use("Zoom");
+  const Object& screen = *anna.peer.Do([] { return &UIManager::Instance->GetObject(); });
+  const auto leftOver = [&] {
+    return screen.FindInTree("SniperScope")->ActiveSelf() + screen.GetInTree<WornItems>()->ShownCount();
+  };
+  EXPECT_EQ(leftOver(), 2u);
+  game.Leave(anna.peer);
+  EXPECT_EQ(leftOver(), 0u);
 }
 
 TEST_F(CombatTest, EffectPoolsGrowButThatOfStainsDoesNot) {
