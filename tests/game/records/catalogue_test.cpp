@@ -1,8 +1,10 @@
 #include <set>
 
+#include "game/player/gear.h"
 #include "game/records/craft_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
+#include "game/world/loot/items_spawn_zone.h"
 #include "platform/localization/localization.h"
 #include "support/peer_test.h"
 
@@ -52,6 +54,39 @@ TEST_F(CatalogueTest, EveryKindIsNamedAndUsable) {
     for (const ItemBase* named : {kind, kind->cartridges, kind->shells, kind->itemToUse, kind->createItem}) {
       EXPECT_TRUE(!named || Lists(named));
     }
+  }
+}
+
+TEST_F(CatalogueTest, EveryKindCanBeSeenWhereverItCanBe) {
+  const HeldGear& held = DataAsset::Load<HeldGear>("gear/held");
+  const WornGear& worn = DataAsset::Load<WornGear>("gear/worn");
+  for (const ItemBase* kind : catalogue->gameItems) {
+    SCOPED_TRACE(kind->AssetName());
+    EXPECT_TRUE(kind->model && !kind->model->whole->bounds.Empty() && kind->pIcon);
+    const bool drawn = kind->IsGun() || kind->type == ItemType::melee || kind->type == ItemType::equipment;
+    const bool clothing = kind->IsBag() || kind->type == ItemType::head || kind->type == ItemType::armor ||
+                          kind->type == ItemType::boots;
+    EXPECT_TRUE(!drawn || held.Find(kind));
+    EXPECT_EQ(drawn || clothing, worn.Find(kind->itemID, true) >= 0);
+    EXPECT_EQ(kind->type == ItemType::weapon, worn.Find(kind->itemID, false) >= 0);
+    EXPECT_TRUE(kind->type != ItemType::pants || kind->backY == 1);
+    EXPECT_TRUE(!kind->isBox || kind->cartridges);
+  }
+}
+
+TEST_F(CatalogueTest, EveryKindHasASource) {
+  // From felled trees, the belt loader and the player.
+  std::set kinds{Kind("log"), Kind("ammo_belt"), Kind("poop")};
+  for (const std::string& name : Template::Available()) {
+    const auto zone = name.starts_with("loot/") ? Template(name).Instantiate().Get<ItemsSpawnZone>() : nullptr;
+    if (!zone) continue;
+    EXPECT_FALSE(zone->IsChangeMoreThen100()) << name;
+    for (const SpawnItems& row : zone->items) kinds.insert(row.item);
+  }
+  CraftAll(kinds);
+  for (const ItemBase* kind : std::set(kinds)) kinds.insert({kind->createItem, kind->shells});
+  for (const ItemBase* kind : catalogue->gameItems) {
+    EXPECT_TRUE(kinds.contains(kind) || kind->type == ItemType::storage) << kind->AssetName();
   }
 }
 
