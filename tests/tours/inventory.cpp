@@ -7,6 +7,8 @@
 #include "game/world/loot/items_spawn_manager.h"
 #include "game/world/loot/items_spawn_zone.h"
 #include "gamebed/belongings.h"
+#include "platform/localization/localization.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "rig/tour.h"
 
@@ -74,6 +76,11 @@ class Scavenger {
     Approach(item, item.GetObject().ToWorld(item.itemInfo->itemBase->model->whole->bounds.Center()));
   }
 
+  /// On the server. Items may lie on top of each other.
+  Ref<Item> SeenItem() const {
+    return player.Served<PlayerControlClient>([](auto& control) { return control.CastView().value().GetObject().template GetInParents<Item>(); });
+  }
+
   void FindLootInAHouse() {
     player.Place(kVillage);
     const auto holdsFood = [](const ItemsSpawnZone& zone) { return zone.GetObject().TemplateName() == "loot/kitchen"; };
@@ -82,12 +89,17 @@ class Scavenger {
     tour.bed.Run(4);
     const Ref<Item> loot = Nearest<Item>([&](const Item& item) { return Distance(item.Position(), kitchen) < 10; });
     tour.WaitUntil("the house holds loot", [&] { return static_cast<bool>(loot); });
-    const ItemBase& kind = *loot->itemInfo->itemBase;
     Approach(*loot);
+    const Ref<Item> seen = SeenItem();
+    const ItemBase& kind = *seen->itemInfo->itemBase;
     Expect("ItemName", kind.name);
     Shot("loot");
+    Give(player, "hiking_pack");
+    Give(player, "school_bag");
     Tap("Pickup");
-    tour.Check(!loot->IsSpawned() || player.screen.Reads("No room"), "it is taken, or there is no room for it");
+    tour.Check(!seen->IsSpawned() && RecordOfKind(player, NameOfKind(kind)), "it is picked up");
+
+    // Whatever chance gave stays behind.
     player.Served<PlayerInventory>([](PlayerInventory& inventory) { inventory.ServerDie(); });
   }
 
@@ -138,6 +150,7 @@ class Scavenger {
 
     Tap("PantsGrid/rag");
     player.screen.Type("SplitCount", "99");
+    player.screen.Key("Return");
     Expect("SplitCount", "7");
     player.screen.Type("SplitCount", "3");
     Shot("splitting");
@@ -267,6 +280,7 @@ void Alone(Tour& tour) {
   GameBed game(tour.bed);
   BedPeer& peer = tour.AddViewer("Single");
   Scavenger first(tour, game.Host(peer));
+  peer.Do([] { Localization::SetLanguage(0); });  // Russian, for its long words
   first.PlayAlone();
   first.DropPockets();
   const std::vector<std::string> carried = first.Close();

@@ -58,7 +58,13 @@ Ref<Object> SubjectOf(const Object& hit) {
 }  // namespace
 
 std::optional<RayHit> PlayerControlClient::CastView() const {
-  return Physics::Raycast(cameraT->Position(), cameraT->Forward(), kReach, viewItemLayers);
+  const auto cast = [this](QueryFilter filter) { return Physics::Raycast(cameraT->Position(), cameraT->Forward(), kReach, filter); };
+  const std::optional<RayHit> nearest = cast(viewItemLayers);
+  if (!nearest || !nearest->collider->IsTrigger()) return nearest;
+
+  // An item that is aimed at squarely wins over the margin around its neighbour.
+  const std::optional<RayHit> solid = cast(QueryFilter::Solids(viewItemLayers));
+  return solid && solid->GetObject().Get<Item>() ? solid : nearest;
 }
 
 void PlayerControlClient::PlayerView() {

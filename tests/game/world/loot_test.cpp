@@ -1,8 +1,11 @@
+#include "game/combat/throwables/grenade.h"
 #include "game/combat/throwables/item.h"
+#include "game/player/player_stats.h"
 #include "game/records/item_base.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "game/world/loot/items_spawn_zone.h"
 #include "gamebed/belongings.h"
+#include "platform/net/network.h"
 #include "platform/physics/rigidbody.h"
 #include "support/game_test.h"
 
@@ -87,6 +90,33 @@ TEST_F(LootTest, ADroppedItemSettlesAndExpiresAndItsObjectServesAnotherKind) {
   EXPECT_EQ(Drop("apple", {0, 1, -8}), rifle);
   bed.Run(0.5);
   EXPECT_EQ(NameOfKind(*ItemsInWorld(anna.peer).at(0)->itemInfo->itemBase), "apple");
+}
+
+TEST_F(LootTest, AGrenadeWaitsToBeLetGoAndItsBlastStopsAtAWall) {
+  const auto health = [&] { return anna.Served<PlayerStats>([](PlayerStats& stats) { return stats.health; }); };
+  const auto blast = [&] {
+    const Ref<Grenade> grenade = server->Do([] {
+      Object& object = Network::Retrieve(KindNamed("grenade")->projectile, {0, 1, -7});
+      object.Get<Grenade>()->SetItem(MakeItem(KindNamed("grenade")));
+      Network::Server().Spawn(object);
+      return object.Get<Grenade>();
+    });
+    bed.Run(5);
+    EXPECT_TRUE(grenade->IsSpawned());
+    server->Do([&] { grenade->LetFall(); });
+    bed.Run(5);
+    EXPECT_FALSE(grenade->IsSpawned());
+  };
+
+  AddContent("templates/test_wall.json", R"({"position": [0, 0, -8.5], "components": {"BoxCollider": {"size": [8, 8, 0.2]}}})");
+  const Ref<Object> wall = server->Do([] { return Ref<Object>(Template("test_wall").Instantiate()); });
+  const int before = health();
+  blast();
+  EXPECT_GE(health(), before);
+
+  server->Do([&] { wall->DestroyNow(); });
+  blast();
+  EXPECT_LT(health(), before - 20);
 }
 
 }  // namespace

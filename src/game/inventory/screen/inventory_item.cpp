@@ -13,7 +13,9 @@ namespace {
 
 using Kind = InventorySlot::Kind;
 
-constexpr float kIconMargin = 4;
+// A picture stays clear of the frame, and lies low to leave the title room.
+constexpr float kIconMargin = 7;
+constexpr float kIconDrop = 4;
 
 std::string ValueOf(const ItemInfo& item) {
   const ItemBase& kind = *item.itemBase;
@@ -34,7 +36,7 @@ void ShowGridIcon(Picture& picture, const ItemBase& kind, bool rotated) {
   picture.SetSprite(kind.inventoryIcon ? kind.iIcon : kind.pIcon);
   Rect& rect = picture.GetRect();
   rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
-  rect.SetAnchoredPosition({});
+  rect.SetAnchoredPosition({0, -kIconDrop});
   rect.SetSizeDelta(FootprintOf(kind, false) * kCellSize - 2 * kIconMargin);
   picture.GetObject().SetLocalEuler({0, 0, rotated ? -90 : 0});
 }

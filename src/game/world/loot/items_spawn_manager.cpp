@@ -103,6 +103,7 @@ Routine ItemsSpawnManager::CheckingItems() {
 
 // One player a frame.
 Routine ItemsSpawnManager::CheckingZones() {
+  co_await NextFrame();  // the first zone has yet to be told its id
   while (true) {
     const NetworkManagerCustom::PlayerTable playersControls = NetworkManagerCustom::Instance->PlayersControls();
     if (playersControls.empty()) co_await NextFrame();
