@@ -39,7 +39,8 @@ class Scavenger {
   }
 
   /// Lets go so many cells right of and below the target's middle. With a name, it is pictured just before.
-  void Drag(std::string_view tile, std::string_view target, Vec2 cells = {}, bool turn = false, const char* shot = nullptr) {
+  void Drag(std::string_view tile, std::string_view target, Vec2 cells = {}, bool turn = false,
+            const char* shot = nullptr) {
     ScreenDriver& screen = player.screen;
     const Vec2 to = screen.CenterOf(target) + Vec2(cells.x, -cells.y) * kCellSize;
     const int finger = screen.Press(tile);
@@ -57,7 +58,8 @@ class Scavenger {
     std::vector<Ref<T>> all = player.server.Do(Scenes::FindComponents<T>);
     std::erase_if(all, [&](const Ref<T>& one) { return !wanted(*one); });
     const Vec3 here = player.OnServer()->Position();
-    const auto nearest = std::ranges::min_element(all, {}, [&](const Ref<T>& one) { return Distance(one->Position(), here); });
+    const auto nearest =
+        std::ranges::min_element(all, {}, [&](const Ref<T>& one) { return Distance(one->Position(), here); });
     return nearest == all.end() ? nullptr : *nearest;
   }
 
@@ -78,7 +80,8 @@ class Scavenger {
 
   /// On the server. Items may lie on top of each other.
   Ref<Item> SeenItem() const {
-    return player.Served<PlayerControlClient>([](auto& control) { return control.CastView().value().GetObject().template GetInParents<Item>(); });
+    return player.Served<PlayerControlClient>(
+        [](auto& control) { return control.CastView().value().GetObject().template GetInParents<Item>(); });
   }
 
   void FindLootInAHouse() {
@@ -105,7 +108,8 @@ class Scavenger {
 
   void PickUp(const std::string& kind) {
     const Vec3 ahead = player.OnServer()->Position() + Vec3(0, 0.5f, 1.5f);
-    const Ref<Item> item = player.server.Do([&] { return ItemsSpawnManager::_instance->DropItem(MakeItem(KindNamed(kind)), ahead); });
+    const Ref<Item> item =
+        player.server.Do([&] { return ItemsSpawnManager::_instance->DropItem(MakeItem(KindNamed(kind)), ahead); });
     tour.bed.Run(2);
     player.LookAt(item->Position());
     Tap("Pickup");
@@ -125,16 +129,25 @@ class Scavenger {
     Expect("BackpackSlot/army_pack");
     Expect("PantsGrid/4,0");
 
-    for (const char* kind : {"rifle", "axe", "pistol", "helmet", "plate_carrier", "army_boots", "flashlight"}) Give(player, kind);
+    for (const char* kind : {"rifle", "axe", "pistol", "helmet", "plate_carrier", "army_boots", "flashlight"})
+      Give(player, kind);
     Wait();
     Drag("HandsSlot/rifle", "BootsSlot");
     Expect("HandsSlot/rifle");
     Drag("HandsSlot/rifle", "FirstWeaponSlot");
     Give(player, "plank", 2);
     Give(player, "smg");
-    for (const auto& [kind, count] : {std::pair("apple", 3), {"beans", 1}, {"laser", 1}, {"rag", 8}, {"bandage", 1},
-                                      {"ammo_9mm", 24}, {"water_bottle", 1}, {"box_rifle", 80}, {"hatchet", 1},
-                                      {"first_aid_kit", 1}, {"nails", 40}}) {
+    for (const auto& [kind, count] : {std::pair("apple", 3),
+                                      {"beans", 1},
+                                      {"laser", 1},
+                                      {"rag", 8},
+                                      {"bandage", 1},
+                                      {"ammo_9mm", 24},
+                                      {"water_bottle", 1},
+                                      {"box_rifle", 80},
+                                      {"hatchet", 1},
+                                      {"first_aid_kit", 1},
+                                      {"nails", 40}}) {
       Give(player, kind, count);
     }
     Wait();
@@ -142,7 +155,8 @@ class Scavenger {
   }
 
   void Rearrange() {
-    Drag("hatchet", "BackpackGrid/0,5", player.server.Do([] { return FootprintOf(*KindNamed("hatchet"), true) - 1.f; }) / 2.f, true, "turning");
+    Drag("hatchet", "BackpackGrid/0,5",
+         player.server.Do([] { return FootprintOf(*KindNamed("hatchet"), true) - 1.f; }) / 2.f, true, "turning");
     tour.Check(RecordOfKind(player, "hatchet")->rotated, "the hatchet lies turned");
     Drag("PantsGrid/beans", "BackpackGrid/nails");
     Expect("PantsGrid/nails");
@@ -170,9 +184,8 @@ class Scavenger {
   }
 
   void WorkOnTheRifle() {
-    player.Served<PlayerInventory>([&](PlayerInventory& inventory) {
-      inventory.UpdateItemAmmo(RecordOfKind(player, "rifle"), 300, 12, 100);
-    });
+    player.Served<PlayerInventory>(
+        [&](PlayerInventory& inventory) { inventory.UpdateItemAmmo(RecordOfKind(player, "rifle"), 300, 12, 100); });
     Wait();
     Tap("FirstWeaponSlot/rifle");
     Drag("PantsGrid/laser", "ModuleGrid/0,0");
@@ -266,7 +279,8 @@ void WithOthers(Tour& tour) {
   boris.Shot("sees-anna");
   anna.player.Own<PlayerStats>([](PlayerStats& stats) { stats.CmdDie(); });
   tour.bed.Run(4);
-  const Ref<Item> pack = boris.Nearest<Item>([](const Item& item) { return NameOfKind(*item.itemInfo->itemBase) == "army_pack"; });
+  const Ref<Item> pack =
+      boris.Nearest<Item>([](const Item& item) { return NameOfKind(*item.itemInfo->itemBase) == "army_pack"; });
   boris.Approach(*pack);
   boris.Shot("remains");
   boris.Tap("Pickup");

@@ -58,7 +58,9 @@ Ref<Object> SubjectOf(const Object& hit) {
 }  // namespace
 
 std::optional<RayHit> PlayerControlClient::CastView() const {
-  const auto cast = [this](QueryFilter filter) { return Physics::Raycast(cameraT->Position(), cameraT->Forward(), kReach, filter); };
+  const auto cast = [this](QueryFilter filter) {
+    return Physics::Raycast(cameraT->Position(), cameraT->Forward(), kReach, filter);
+  };
   const std::optional<RayHit> nearest = cast(viewItemLayers);
   if (!nearest || !nearest->collider->IsTrigger()) return nearest;
 

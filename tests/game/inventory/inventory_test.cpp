@@ -29,7 +29,9 @@ class InventoryTest : public GameTest {
   }
 
   PlayerItemPtr Record(const std::string& kind) const { return RecordOfKind(anna, kind); }
-  int Id(const std::string& kind) const { return server->Do([&] { return KindNamed(kind)->itemID; }); }
+  int Id(const std::string& kind) const {
+    return server->Do([&] { return KindNamed(kind)->itemID; });
+  }
 
   std::vector<int> Counts(const std::string& kind) const {
     std::vector<int> counts;
@@ -50,9 +52,15 @@ class InventoryTest : public GameTest {
 
 TEST_F(PeerTest, DurabilityFallsIntoCategories) {
   using enum DamageCategory;
-  for (const auto& [damage, full, category] :
-       {std::tuple(0, 100, ruined), {1, 100, badlyDamaged}, {10, 100, badlyDamaged}, {11, 100, damaged},
-        {40, 100, damaged}, {41, 100, worn}, {99, 100, worn}, {100, 100, pristine}, {1, 1, pristine}}) {
+  for (const auto& [damage, full, category] : {std::tuple(0, 100, ruined),
+                                               {1, 100, badlyDamaged},
+                                               {10, 100, badlyDamaged},
+                                               {11, 100, damaged},
+                                               {40, 100, damaged},
+                                               {41, 100, worn},
+                                               {99, 100, worn},
+                                               {100, 100, pristine},
+                                               {1, 1, pristine}}) {
     EXPECT_EQ(GetItemDamageCategory(damage, full), category) << damage << " of " << full;
   }
   EXPECT_EQ(GetItemDamageCategory(101, 100), invalid);
@@ -70,7 +78,8 @@ TEST_F(InventoryTest, NewItemsFindTheirSlotsAndStacks) {
   EXPECT_THAT(Counts("ammo_rifle"), ElementsAre(60, 5));
 
   for (const int durability : {100, 40, 11, 41}) {
-    anna.Served<PlayerInventory>([&](auto& inventory) { inventory.AddCraftedItem(MakeItem(KindNamed("rag"), 2, durability)); });
+    anna.Served<PlayerInventory>(
+        [&](auto& inventory) { inventory.AddCraftedItem(MakeItem(KindNamed("rag"), 2, durability)); });
   }
   EXPECT_THAT(Counts("rag"), ElementsAre(2, 4, 2));
 }
@@ -213,7 +222,9 @@ TEST_F(InventoryTest, LeavingBeforeTheItemsAreRestoredKeepsThem) {
 
 TEST_F(InventoryTest, ASavedItemThatNoLongerFitsItsPlaceIsKeptAllTheSame) {
   anna.Served<PlayerInventory>([](PlayerInventory& inventory) {
-    const auto saved = [](const char* kind, int slot) { return CreatePlayerItem(*MakeItem(KindNamed(kind)), Place::Body(slot)); };
+    const auto saved = [](const char* kind, int slot) {
+      return CreatePlayerItem(*MakeItem(KindNamed(kind)), Place::Body(slot));
+    };
     inventory.SetPlayerItems({saved("helmet", BodySlot::kBoots)}, std::nullopt);
   });
   ExpectError("inc: 8, side: 0");

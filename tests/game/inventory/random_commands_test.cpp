@@ -45,12 +45,17 @@ class RandomCommandsTest : public GameTest, public testing::WithParamInterface<i
   }
 
   static void Stock(const BedPlayer& player) {
-    for (const char* kind : {"knife", "army_pack", "cargo_pants", "rifle", "smg", "pistol", "school_bag", "sack", "jeans",
-                             "helmet", "laser", "reflex_sight", "sniper_scope", "hatchet", "flashlight"}) {
+    for (const char* kind : {"knife", "army_pack", "cargo_pants", "rifle", "smg", "pistol", "school_bag", "sack",
+                             "jeans", "helmet", "laser", "reflex_sight", "sniper_scope", "hatchet", "flashlight"}) {
       Give(player, kind);
     }
-    for (const auto& [kind, count] : {std::pair("ammo_9mm", 40), {"ammo_rifle", 50}, {"box_9mm", 90}, {"apple", 4},
-                                      {"rag", 15}, {"grenade", 2}, {"plank", 3}}) {
+    for (const auto& [kind, count] : {std::pair("ammo_9mm", 40),
+                                      {"ammo_rifle", 50},
+                                      {"box_9mm", 90},
+                                      {"apple", 4},
+                                      {"rag", 15},
+                                      {"grenade", 2},
+                                      {"plank", 3}}) {
       Give(player, kind, count);
     }
   }
@@ -66,7 +71,9 @@ class RandomCommandsTest : public GameTest, public testing::WithParamInterface<i
   }
 
   bool Rarely() { return random.Int(0, 15) == 0; }
-  Vec2 AnyCell() { return Rarely() ? Vec2(random.Float(-3, 9), random.Float(-1e9f, 1e9f)) : Vec2(random.Int(0, 6), random.Int(0, 5)); }
+  Vec2 AnyCell() {
+    return Rarely() ? Vec2(random.Float(-3, 9), random.Float(-1e9f, 1e9f)) : Vec2(random.Int(0, 6), random.Int(0, 5));
+  }
   Vec2 AnyMountCell() { return Rarely() ? AnyCell() : Vec2(random.Int(0, 3), 0); }
 
   /// Mostly one that the player has, by preference one that `wanted` accepts; now and then a forgery.
@@ -77,7 +84,8 @@ class RandomCommandsTest : public GameTest, public testing::WithParamInterface<i
         if ((*record).*mount.record) records.push_back((*record).*mount.record);
       }
     }
-    if (wanted) std::ranges::copy_if(records, std::back_inserter(preferred), wanted, [](auto& record) { return *record; });
+    if (wanted)
+      std::ranges::copy_if(records, std::back_inserter(preferred), wanted, [](auto& record) { return *record; });
     if (records.empty() || Rarely()) return nullptr;
     const auto record = std::make_shared<PlayerItem>(*OneOf(preferred.empty() || Rarely() ? records : preferred));
     if (Rarely()) record->whatInc = random.Int(-2, 60);
@@ -87,7 +95,8 @@ class RandomCommandsTest : public GameTest, public testing::WithParamInterface<i
 
   static auto OfKinds(std::vector<std::string> kinds) {
     return [kinds](const PlayerItem& record) {
-      return std::ranges::any_of(kinds, [&](const std::string& kind) { return KindNamed(kind)->itemID == record.itemID; });
+      return std::ranges::any_of(kinds,
+                                 [&](const std::string& kind) { return KindNamed(kind)->itemID == record.itemID; });
     };
   }
 
@@ -99,16 +108,27 @@ class RandomCommandsTest : public GameTest, public testing::WithParamInterface<i
     const Vec2 cellOfOther = other && !other->slots->empty() && !Rarely() ? other->slots->front() : kNoCell;
     const bool rotated = random.Int(0, 2);
     switch (random.Int(0, 20)) {
-      case 0: case 1: case 2:
-        for (int tries = 0; tries < 8; ++tries) inventory.CmdPlaceToPlayer(record, kBodyPlaces.at(random.Int(0, 14)).slot);
+      case 0:
+      case 1:
+      case 2:
+        for (int tries = 0; tries < 8; ++tries)
+          inventory.CmdPlaceToPlayer(record, kBodyPlaces.at(random.Int(0, 14)).slot);
         return;
       case 3: return inventory.CmdPlaceToSameInventory(record, cell, rotated);
-      case 4: case 5: case 6: case 7: return inventory.CmdPlaceToEmptyInventory(record, side, cell, rotated);
-      case 8: case 9: case 10: case 11: return inventory.CmdReplaceOrStuckToInventory(other, record, cellOfOther);
+      case 4:
+      case 5:
+      case 6:
+      case 7: return inventory.CmdPlaceToEmptyInventory(record, side, cell, rotated);
+      case 8:
+      case 9:
+      case 10:
+      case 11: return inventory.CmdReplaceOrStuckToInventory(other, record, cellOfOther);
       case 12: return inventory.CmdDropItem(record);
       case 13: return inventory.CmdUnloadSomething(AnyRecord(player, OfKinds({"box_9mm", "rifle"})));
       case 14: return inventory.CmdSplit(record, random.Int(-1, 12));
-      case 15: return inventory.CmdAddAttach(AnyRecord(player, OfKinds({"laser", "reflex_sight", "sniper_scope"})), gun, mountCell);
+      case 15:
+        return inventory.CmdAddAttach(AnyRecord(player, OfKinds({"laser", "reflex_sight", "sniper_scope"})), gun,
+                                      mountCell);
       case 16: return inventory.CmdReplaceAttach(AnyMountCell(), gun, mountCell);
       case 17: return inventory.CmdTakeInHands(random.Int(0, 5));
       case 18: return Rarely() ? inventory.CmdDropAllFrom(random.Int(0, 2)) : inventory.CmdStopInspectStorage();
@@ -212,7 +232,8 @@ TEST_P(RandomCommandsTest, NothingIsLostOrDoubledAndTheOwnersSeeWhatTheServerHas
   // Whatever a storage holds must be what it last saved.
   std::vector<std::string> lastSaved;
   storage->playerBuilded = true;
-  storage->saved.Add([&](const std::optional<PlayerItems>& saved) { lastSaved = Listing(saved.value_or(PlayerItems())); });
+  storage->saved.Add(
+      [&](const std::optional<PlayerItems>& saved) { lastSaved = Listing(saved.value_or(PlayerItems())); });
 
   expected = CheckAndCount();
   int changes = 0;

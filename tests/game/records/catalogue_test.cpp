@@ -64,8 +64,8 @@ TEST_F(CatalogueTest, EveryKindCanBeSeenWhereverItCanBe) {
     SCOPED_TRACE(kind->AssetName());
     EXPECT_TRUE(kind->model && !kind->model->whole->bounds.Empty() && kind->pIcon);
     const bool drawn = kind->IsGun() || kind->type == ItemType::melee || kind->type == ItemType::equipment;
-    const bool clothing = kind->IsBag() || kind->type == ItemType::head || kind->type == ItemType::armor ||
-                          kind->type == ItemType::boots;
+    const bool clothing =
+        kind->IsBag() || kind->type == ItemType::head || kind->type == ItemType::armor || kind->type == ItemType::boots;
     EXPECT_TRUE(!drawn || held.Find(kind));
     EXPECT_EQ(drawn || clothing, worn.Find(kind->itemID, true) >= 0);
     EXPECT_EQ(kind->type == ItemType::weapon, worn.Find(kind->itemID, false) >= 0);

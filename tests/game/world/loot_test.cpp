@@ -18,7 +18,8 @@ using testing::SizeIs;
 class LootTest : public GameTest {
  protected:
   Ref<ItemsSpawnZone> AddZone() {
-    AddContent("templates/test_zone.json", R"({"position": [0, 1, 0], "scale": [6, 0.1, 6], "components": {"ItemsSpawnZone": {
+    AddContent("templates/test_zone.json",
+               R"({"position": [0, 1, 0], "scale": [6, 0.1, 6], "components": {"ItemsSpawnZone": {
       "minMaxItemsRange": [3, 3],
       "items": [{"item": "items/knife", "spawnChance": 50}, {"item": "items/rifle", "spawnChance": 50}]}}})");
     return server->Do([] { return Template("test_zone").Instantiate().Get<ItemsSpawnZone>(); });
@@ -108,7 +109,8 @@ TEST_F(LootTest, AGrenadeWaitsToBeLetGoAndItsBlastStopsAtAWall) {
     EXPECT_FALSE(grenade->IsSpawned());
   };
 
-  AddContent("templates/test_wall.json", R"({"position": [0, 0, -8.5], "components": {"BoxCollider": {"size": [8, 8, 0.2]}}})");
+  AddContent("templates/test_wall.json",
+             R"({"position": [0, 0, -8.5], "components": {"BoxCollider": {"size": [8, 8, 0.2]}}})");
   const Ref<Object> wall = server->Do([] { return Ref<Object>(Template("test_wall").Instantiate()); });
   const int before = health();
   blast();
