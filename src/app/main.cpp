@@ -8,6 +8,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
+#include "backend/backend.h"
 #include "platform/storage/user_folder.h"
 
 namespace df {
@@ -40,8 +41,23 @@ void RunFrames() {
   }
 }
 
+/// Without an address for the outside services, the program runs its own. A client keeps them to itself.
+std::unique_ptr<Backend> StartServices(Options& options) {
+  GameSettings& settings = options.settings;
+  if (!settings.services.empty() && options.role != Options::Role::services) return nullptr;
+  Backend::Options wanted{.folder = UserFolder::PathOf("accounts"), .listKey = settings.listKey};
+  if (options.role != Options::Role::client) {
+    wanted.listen = settings.server.listen;
+    wanted.port = settings.server.port;
+  }
+  auto backend = std::make_unique<Backend>(wanted);
+  settings.services = backend->Url();
+  Log::Message("The outside services are at {}", backend->Url());
+  return backend;
+}
+
 void Launch(const Options& options) {
-  UserFolder::Open(options.dataFolder);
+  if (options.role == Options::Role::services) return;
   if (options.role == Options::Role::server)
     return StartScene::Launch(StartScene::Role::dedicatedServer, options.settings);
   Window::Open({});
@@ -49,10 +65,13 @@ void Launch(const Options& options) {
   StartScene::Launch(StartScene::Role::client, options.settings);
 }
 
-int Run(const Options& options) {
+int Run(Options options) {
+  std::unique_ptr<Backend> services;  // they must see the peer's last requests
   Peer peer;
   const Peer::Scope scope(peer);
   try {
+    UserFolder::Open(options.dataFolder);
+    services = StartServices(options);
     Launch(options);
     CatchSignals();
     RunFrames();

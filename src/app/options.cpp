@@ -18,6 +18,13 @@ std::filesystem::path DefaultDataFolder(Options::Role role) {
   return base / "deadfall" / EnumName(role);
 }
 
+std::string SystemLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(name); value && *value) return value;
+  }
+  return {};
+}
+
 Json ReadSettingsFile(const std::string& path) {
   const std::optional<std::string> text = Files::Read(path);
   try {
@@ -47,7 +54,7 @@ std::variant<Options, int> ReadOptions(int argc, char** argv) {
 
   CLI::App app("Deadfall, a multiplayer survival game. Without a role it starts the game.", "deadfall");
   app.fallthrough()->require_subcommand(0, 1);
-  app.set_version_flag("--version", "Deadfall " DEADFALL_VERSION);
+  app.set_version_flag("--version", "Deadfall " + Device::AppVersion());
   app.add_option("--data-dir", dataFolder, "Where saves, preferences and caches are kept")->type_name("DIR");
   app.add_option("--settings", settingsFile, "A JSON file laid over data/settings.json")->type_name("FILE");
   AddSetting<std::string>(app, "--services", "The address of the outside services", overrides, nullptr, "services")
@@ -58,6 +65,10 @@ std::variant<Options, int> ReadOptions(int argc, char** argv) {
   AddSetting<int>(server, "--port", "The port to listen on", overrides, "server", "port");
   AddSetting<std::string>(server, "--name", "The name in the server list", overrides, "server", "name");
   AddSetting<int>(server, "--max-players", "How many may play at once", overrides, "server", "maxPlayers");
+
+  CLI::App& services = *app.add_subcommand("services", "Run the server list and the other outside services");
+  AddSetting<std::string>(services, "--listen", "The address to listen on (default: all)", overrides, "server", "listen");
+  AddSetting<int>(services, "--port", "The port to listen on", overrides, "server", "port");
 
   try {
     app.parse(argc, argv);
@@ -71,6 +82,8 @@ std::variant<Options, int> ReadOptions(int argc, char** argv) {
     return kBadUsage;
   }
   if (server.parsed()) options.role = Options::Role::server;
+  if (services.parsed()) options.role = Options::Role::services;
+  if (options.settings.device.locale.empty()) options.settings.device.locale = SystemLocale();
   options.dataFolder = dataFolder.empty() ? DefaultDataFolder(options.role) : std::filesystem::path(dataFolder);
   return options;
 }

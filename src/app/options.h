@@ -9,7 +9,7 @@ namespace df {
 
 /// What the command line and the settings files ask for.
 struct Options {
-  enum class Role { client, server };
+  enum class Role { client, server, services };
 
   Role role = Role::client;
   std::filesystem::path dataFolder;

@@ -21,7 +21,7 @@ constexpr double kPatience = 60;
 /// The client's template that runs the start-up chain and then opens the menu.
 constexpr std::string_view kLaunchTemplate = "services/launch";
 
-constexpr const char* kMapMesh = "content/navmesh-surface";
+constexpr const char* kMapMesh = "navmesh-surface";
 constexpr const char* kRangeMesh = "range-navmesh";
 
 constexpr const char* kRangeScene = R"({"objects": [

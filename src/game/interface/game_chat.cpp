@@ -5,6 +5,7 @@
 #include "platform/core/strings.h"
 #include "platform/net/network.h"
 #include "platform/ui/scroll_view.h"
+#include "game/services/simple_save_load.h"
 #include "platform/ui/text_field.h"
 
 namespace df {
@@ -73,7 +74,7 @@ void GameChat::OnSend() {
   const std::string line(Trim(chatMessage->Text()));
   const Ref<Connection> connection = Network::Client().LocalConnection();
   if (line.empty() || !connection || !connection->FirstObject()) return;
-  connection->FirstObject()->Get<PlayerInfo>()->CmdSend(line, true);
+  connection->FirstObject()->Get<PlayerInfo>()->CmdSend(line, SimpleSaveLoad::Instance->showMyMsgs);
   chatMessage->SetText("");
 }
 

@@ -11,6 +11,7 @@ namespace df {
 REGISTER_COMPONENT(UIManager);
 
 void UIManager::Describe(Type<UIManager>& type) {
+  DescribeMenus(type);
   type.Field("progHealth", &UIManager::progHealth);
   type.Field("progFood", &UIManager::progFood);
   type.Field("progThirst", &UIManager::progThirst);

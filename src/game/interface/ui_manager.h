@@ -6,6 +6,7 @@
 #include "game/records/item_info.h"
 #include "platform/scene/component.h"
 #include "platform/ui/sprite.h"
+#include "platform/scene/template.h"
 #include "platform/ui/theme.h"
 
 namespace df {
@@ -137,6 +138,32 @@ class UIManager final : public Component {
   /// Closes every panel.
   void StopCraftAndConstr();
 
+  // The main menu and the pause menu. Without the content that it needs, a way of playing offers the download.
+
+  void RunSinglePlayer();
+  void OpenServers();
+  void JoinToServer();
+  void RefreshServerList() { refreshServersAction(); }
+  void Pause(bool paused);
+
+  /// Leaves the game, which takes two seconds.
+  void Disconnect();
+
+  /// Each asks first: to give up this life, and to delete the single-player world.
+  void CmdRespawn();
+  void ClearSinglePlayerSaves();
+  void CheckTrashButton();
+
+  // The server browser's widgets, and what it does.
+  Ref<Object> popup;
+  Ref<Label> mainStatusText;
+  Ref<Label> popupStatusText;
+  Template ListElementPrefab;
+  Ref<Object> ListElementContainer;
+  Ref<Object> joinButton;
+  Event<> joinAction;
+  Event<> refreshServersAction;
+
   Ref<DisplayWeapon> displayWeapon;
 
  private:
@@ -157,6 +184,11 @@ class UIManager final : public Component {
   void OnStart() override;
   void Update() override;
 
+  static void DescribeMenus(Type<UIManager>& type);
+  Routine RunSinglePlayerCor();
+  void LeaveMenu();
+  Routine DisconnectCor();
+
   void UpdateGetout();
   Routine SetBackCrosshairColor();
 
@@ -175,6 +207,10 @@ class UIManager final : public Component {
   void WannaDropAllFromBackpack();
   void WannaDropAllFrom(int whatInc, int whatBag);
   void ShowInventoryNotice(const std::string& key);
+
+  Ref<Object> TrashButton;
+  bool runSingleplayerStarted = false;
+  RoutineHandle disconnecting;
 
   Ref<Progress> progHealth;
   Ref<Progress> progFood;

@@ -4,18 +4,38 @@
 #include "game/services/ar_loader.h"
 #include "game/services/menu/main_menu_entry.h"
 #include "game/services/simple_save_load.h"
-#include "game/services/startup/additional_downloads.h"
+#include "game/services/additional_downloads.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
 #include "platform/net/network.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
 
 using DownloadMode = AdditionalDownloads::DownloadMode;
+
+void UIManager::DescribeMenus(Type<UIManager>& type) {
+  type.Field("TrashButton", &UIManager::TrashButton);
+  type.Field("popup", &UIManager::popup);
+  type.Field("mainStatusText", &UIManager::mainStatusText);
+  type.Field("popupStatusText", &UIManager::popupStatusText);
+  type.Field("ListElementPrefab", &UIManager::ListElementPrefab);
+  type.Field("ListElementContainer", &UIManager::ListElementContainer);
+  type.Field("joinButton", &UIManager::joinButton);
+
+  type.Operation("RunSinglePlayer", &UIManager::RunSinglePlayer);
+  type.Operation("OpenServers", &UIManager::OpenServers);
+  type.Operation("JoinToServer", &UIManager::JoinToServer);
+  type.Operation("RefreshServerList", &UIManager::RefreshServerList);
+  type.Operation("Pause", &UIManager::Pause);
+  type.Operation("Disconnect", &UIManager::Disconnect);
+  type.Operation("CmdRespawn", &UIManager::CmdRespawn);
+  type.Operation("ClearSinglePlayerSaves", &UIManager::ClearSinglePlayerSaves);
+}
 
 void UIManager::RunSinglePlayer() {
   if (!SimpleSaveLoad::Instance->singleplayerLoaded || !AdditionalDownloads::russiaNBData) {

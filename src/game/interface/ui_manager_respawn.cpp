@@ -1,5 +1,6 @@
 #include "game/interface/ui_manager.h"
 #include "platform/ui/button.h"
+#include "platform/device/device.h"
 #include "platform/ui/label.h"
 
 namespace df {
@@ -30,7 +31,7 @@ void UIManager::SetRespawnTime(int seconds) {
 }
 
 void UIManager::NeedWatch(bool ads) {
-  const bool must = ads;
+  const bool must = ads && Device::IsOnline();
   wakeUp->SetActive(!must);
   wakeUpAds->SetActive(must);
   respawnButton->SetInteractable(!must);

@@ -4,6 +4,7 @@
 #include "game/player/nickname.h"
 #include "game/records/create_player_message.h"
 #include "platform/core/strings.h"
+#include "game/services/simple_save_load.h"
 #include "platform/net/network_object.h"
 
 namespace df {
@@ -55,7 +56,7 @@ void PlayerInfo::OnCmdSend(Connection&, const std::string& message, bool showToA
 
 void PlayerInfo::OnRpcReceive(const std::string& message, int nickNetID, bool showToAll) {
   (*OnMessage)(*this, message);
-  if (!showToAll || IsOwner()) return;
+  if (!showToAll || IsOwner() || !SimpleSaveLoad::Instance->showAllMsgs) return;
   if (const Ref<NetworkObject> plate = NetworkObject::Find(nickNetID)) nickname = plate->Get<Nickname>();
   if (nickname.SameUse()) nickname->ShowMessage(message);
 }

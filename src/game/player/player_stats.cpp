@@ -16,6 +16,8 @@
 #include "platform/core/random.h"
 #include "platform/input/controls.h"
 #include "platform/scene/scene.h"
+#include "game/services/ads/ads_manager.h"
+#include "platform/device/device.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
@@ -91,9 +93,17 @@ void PlayerStats::Update() {
 
 void PlayerStats::ReadButtons() {
   const bool waiting = !spawned && curRespawnTime == 0;
-  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp) CmdSpawn();
+  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp) PSV->needWatchAd && Device::IsOnline() ? ShowAd() : CmdSpawn();
   if (Controls::Clicked("bRespawn") && waiting) CmdRespawn();
-  if (Controls::Clicked("bWatchAd")) CmdRespawn();
+  if (Controls::Clicked("bWatchAd")) Device::IsOnline() ? ShowAd() : CmdRespawn();
+}
+
+void PlayerStats::ShowAd() {
+  ClientBusy();
+  UIManager::Instance->SetWaitingForAds(true, "");
+  AdsManager::Instance().ShowRewarded("die", [self = Ref(this)](bool result, const std::string& error) {
+    self.SameUse() ? self->AdsCallback(result, error) : UIManager::Instance->SetWaitingForAds(false, error);
+  });
 }
 
 void PlayerStats::ServerPreSpawn(int _health, int _food, int _thirst) {

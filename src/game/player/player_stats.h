@@ -123,6 +123,7 @@ class PlayerStats final : public Creature {
 
   // player_stats.cpp
   void ReadButtons();
+  void ShowAd();
   void OnCmdSpawn();
   void OnTargetSpawn(bool what);
   Routine DelaySpawn();

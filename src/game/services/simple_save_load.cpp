@@ -9,7 +9,7 @@
 #include "game/services/menu/input_filter.h"
 #include "game/services/menu/sheet.h"
 #include "game/services/menu/version_check.h"
-#include "game/services/startup/additional_downloads.h"
+#include "game/services/additional_downloads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/device/device.h"
@@ -18,6 +18,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/stats_overlay.h"
+#include "platform/ui/screen_graph.h"
 #include "platform/ui/touch_controls.h"
 
 namespace df {
@@ -179,7 +180,7 @@ void SimpleSaveLoad::UpdateCurSens() { touchpad->SetSensitivity(isZooming ? curS
 
 void SimpleSaveLoad::SetTransp(float value) {
   Store(&Self::curInterfaceTransp, value);
-  controls->SetAlpha(curInterfaceTransp);
+  controls->SetOpacity(curInterfaceTransp);
 }
 
 void SimpleSaveLoad::SetLodBias(float value) {

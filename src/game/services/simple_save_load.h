@@ -8,9 +8,9 @@
 namespace df {
 
 class GraphicsDropdown;
-class Group;
 class InputFilter;
 class Popup;
+class ScreenView;
 class SliderControl;
 class ToggleControl;
 class TouchPad;
@@ -107,7 +107,7 @@ class SimpleSaveLoad final : public Component {
   Ref<InputFilter> inputFilter;
   Ref<GraphicsDropdown> graphics;
   Ref<TouchPad> touchpad;
-  Ref<Group> controls;  // what the transparency applies to
+  Ref<ScreenView> controls;  // what the transparency applies to
   int languagesCount = 2;
 
   bool loaded = false;

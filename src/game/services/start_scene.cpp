@@ -2,18 +2,46 @@
 
 #include "platform/net/network.h"
 #include "platform/scene/frame_loop.h"
+#include "game/interface/settings/select_language.h"
+#include "game/session/listing/server_listing.h"
+#include "game/session/network_manager_custom.h"
+#include "platform/core/workers.h"
+#include "platform/online/online.h"
 #include "platform/scene/scene.h"
 
 namespace df {
 
 REGISTER_COMPONENT(StartScene);
 
+namespace {
+
+void AwaitServerList() {
+  while (ServerListing::Instance->IsBusy()) {
+    Workers::WaitUntilIdle();
+    FrameLoop::Step(0);
+  }
+}
+
+/// The list takes one request at a time, so this must not meet an update, whether earlier or for a leaving player.
+void LeaveServerList() {
+  AwaitServerList();
+  NetworkManagerCustom::Instance->RemoveServerFromListServer();
+  AwaitServerList();
+}
+
+}  // namespace
+
 void StartScene::Describe(Type<StartScene>& type) {
   type.Field("clientObjects", &StartScene::clientObjects);
   type.Field("serverObjects", &StartScene::serverObjects);
+  type.Operation("OpenMainMenu", &StartScene::OpenMainMenu);
 }
 
 void StartScene::Launch(Role role, GameSettings settings) {
+  settings.addresses.FillFrom(settings.services);
+  Device::Settings() = settings.device;
+  Online::Settings() = {settings.addresses.cloud, settings.requestTimeout};
+  for (const std::string& secret : {settings.listKey, settings.logMail.yourEmailPassword}) Log::Hide(secret);
   GameSettings::Current = std::move(settings);
   IsServer = role == Role::dedicatedServer;
   Scenes::Load("Start");
@@ -21,6 +49,7 @@ void StartScene::Launch(Role role, GameSettings settings) {
 
 // The sides stop at the end of a frame, and every leaving player is saved then.
 void StartScene::Quit() {
+  if (IsServer && ServerListing::Instance) LeaveServerList();
   Network::Settings().offlineScene.clear();
   Network::Client().Stop();
   Network::Server().Stop();
@@ -29,8 +58,11 @@ void StartScene::Quit() {
 
 void StartScene::OnStart() { IsServer ? ServerInit() : ClientInit(); }
 
+void StartScene::OpenMainMenu() { Scenes::Load("MainMenu"); }
+
 void StartScene::ClientInit() {
   Log::Message("Client Init Scene");
+  SelectLanguage::RestoreLanguage();
   for (const Template& source : clientObjects) source.Instantiate();
 }
 

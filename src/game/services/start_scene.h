@@ -25,6 +25,7 @@ class StartScene final : public Component {
  private:
   static Routine StartServerCor();
 
+  void OpenMainMenu();
   void OnStart() override;
   void ClientInit();
   void ServerInit();

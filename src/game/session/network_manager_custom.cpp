@@ -9,6 +9,9 @@
 #include "game/session/server_saving.h"
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
+#include "game/session/listing/server_listing.h"
+#include "game/services/menu/main_menu_entry.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/net/network.h"
 
 namespace df {
@@ -64,6 +67,7 @@ void NetworkManagerCustom::ServerManager_OnServerConnectionState(ConnectionState
 void NetworkManagerCustom::onRemoteConnectionState(Connection& conn, ConnectionState state) {
   if (state == ConnectionState::started) SetServerMapLoadTimeout(conn.ClientId(), true);
   if (state == ConnectionState::stopped) OnServerDisconnect(conn);
+  Get<ServerListing>()->UpdateServerInListServer();
 }
 
 void NetworkManagerCustom::onClientConnectionState(ConnectionState state) {
@@ -72,7 +76,10 @@ void NetworkManagerCustom::onClientConnectionState(ConnectionState state) {
   _clientState = state;
 }
 
-void NetworkManagerCustom::OnClientDisconnect() { NetworkPool::Instance->ClearPool(); }
+void NetworkManagerCustom::OnClientDisconnect() {
+  NetworkPool::Instance->ClearPool();
+  if (isMainMenu && !FrameLoop::QuitRequested()) MainMenuEntry::ConnectError();
+}
 
 void NetworkManagerCustom::Objects_OnPreDestroyClientObjects(Connection& conn) {
   Debuger::LogFormat("Server Pre Desroy objects with conn id: ", conn.ClientId());

@@ -93,6 +93,10 @@ class NetworkManagerCustom final : public Component {
   /// waits for the saves. The process goes on.
   Routine StopServerManual(float time);
 
+  // A dedicated server's entry in the server list (see `ServerListing`).
+  void AddServerToListServer();
+  void RemoveServerFromListServer();
+
   /// Starts the backup loop unless it runs.
   void StartBackups();
 

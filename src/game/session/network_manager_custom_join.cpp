@@ -16,6 +16,7 @@
 #include "platform/core/strings.h"
 #include "platform/device/device.h"
 #include "platform/navigation/navigation.h"
+#include "platform/online/push.h"
 #include "platform/net/network.h"
 
 namespace df {
@@ -33,7 +34,7 @@ void NetworkManagerCustom::OnClientConnect() {
   isMainMenu = false;
   Network::Client().Broadcast(CreatePlayerMessage{.playerName = playerName.empty() ? "Player" : playerName,
                                                   .playerSkin = std::string(Skins::kDefault),
-                                                  .playerId = Device::UniqueId()});
+                                                  .playerId = Device::UniqueId(), .oneSignalId = Push::SubscriptionId()});
 }
 
 void NetworkManagerCustom::OnCreatePlayer(Connection& conn, const CreatePlayerMessage& msg) {

@@ -8,6 +8,7 @@
 #include "game/world/land/terrain_anchor.h"
 #include "game/world/sky/day_night_manager.h"
 #include "platform/net/network.h"
+#include "game/session/listing/server_listing.h"
 #include "platform/scene/scene.h"
 
 namespace df {
@@ -44,11 +45,15 @@ void NetworkManagerCustom::OnStartServer() {
 }
 
 void NetworkManagerCustom::OnStopServer() {
+  RemoveServerFromListServer();
   if (const Ref<DayNightManager> cycle = std::exchange(DNM, nullptr)) cycle->SaveDNM();
   NetworkPool::Instance->ClearPool();
   playersLies.clear();
   for (const RoutineHandle& routine : {backupSavingCor, loadMapCor, timeOutCor}) routine.Stop();
 }
+
+void NetworkManagerCustom::AddServerToListServer() { Get<ServerListing>()->AddServerToListServer(); }
+void NetworkManagerCustom::RemoveServerFromListServer() { Get<ServerListing>()->RemoveServerFromListServer(); }
 
 void NetworkManagerCustom::StartBackups() {
   if (!backupSavingCor.Running()) backupSavingCor = StartRoutine(BackupSaving());
@@ -122,10 +127,12 @@ void NetworkManagerCustom::OnLoadProgressEnded() {
 
 void NetworkManagerCustom::BuildNavMesh() {
   if (MainSurface::Instance && needCreateNavMesh) return MainSurface::Instance->StartGenerating();
+  AddServerToListServer();
   MainSurface::surfaceLoaded = true;
 }
 
 Routine NetworkManagerCustom::StopServerManual(float time) {
+  RemoveServerFromListServer();
   co_await Seconds(std::max(time, kShortestNotice));
   for (const Ref<Connection>& client : Network::Server().Clients()) client->Disconnect();
   backupSavingCor.Stop();

@@ -4,6 +4,7 @@
 #include "platform/model/image.h"
 #include "platform/online/online.h"
 #include "platform/storage/files.h"
+#include "platform/core/json.h"
 #include "platform/storage/user_folder.h"
 
 namespace df {

@@ -41,7 +41,9 @@ bool Popup::IsVisible(std::string_view name) {
 
 Popup& Popup::SetLabels(const std::vector<std::string>& texts) {
   for (std::size_t i = 0; i < std::min(texts.size(), labels.size()); ++i) {
-    if (!texts[i].empty()) labels[i]->SetText(texts[i]);
+    if (texts[i].empty()) continue;
+    labels[i]->SetText(texts[i]);
+    labels[i]->GetObject().SetActive(true);
   }
   return *this;
 }

@@ -19,7 +19,7 @@ class Popup final : public Component {
   static Ref<Popup> Fetch(const std::string& name);
   static bool IsVisible(std::string_view name);
 
-  /// By position. An empty or missing text leaves the label as it was written.
+  /// By position. An empty or missing text leaves the label as it was written, which may be hidden.
   Popup& SetLabels(const std::vector<std::string>& texts);
   Popup& SetCallbacks(std::vector<std::function<void()>> calls);
 

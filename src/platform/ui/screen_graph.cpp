@@ -90,11 +90,13 @@ void ScreenView::Describe(Type<ScreenView>& type) {
   type.Field("fadeIn", &ScreenView::fadeIn);
 }
 
+void ScreenView::SetOpacity(float value) { Get<Group>()->SetAlpha(opacity = value); }
+
 void ScreenView::Shown() {
   constexpr float kBarelyThere = 0.01f;  // so that it takes touches from the first frame
   if (fadeIn > 0) {
     Get<Group>()->SetAlpha(kBarelyThere);
-    Get<Group>()->FadeTo(1, fadeIn);
+    Get<Group>()->FadeTo(opacity, fadeIn);
   }
   onShow();
 }

@@ -55,12 +55,16 @@ class ScreenView final : public Component {
  public:
   static void Describe(Type<ScreenView>& type);
 
+  /// What it fades in to.
+  void SetOpacity(float value);
+
   void Shown();
   void Hidden() const { onHide(); }
 
  private:
   SceneEvent onShow;
   SceneEvent onHide;
+  float opacity = 1;
   float fadeIn = 0;  // seconds
 };
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/core/strings.h"
+#include "platform/render/window.h"
 #include "platform/ui/label.h"
 
 namespace df {
@@ -34,9 +36,24 @@ Routine StatsOverlay::Count() {
     const double start = Clock::Now();
     co_await Seconds(kPeriod);
     framesPerSecond = static_cast<float>(static_cast<double>(Clock::Frame() - firstFrame) / (Clock::Now() - start));
-    const Ref<Label> label = background ? nullptr : GetObject().GetInTree<Label>();
-    if (label) label->SetText(fmt::format("{:.0f} FPS   {:.0f} MB", framesPerSecond, ResidentMegabytes()));
+    Present();
   }
+}
+
+void StatsOverlay::SetCounters(Counters shown) {
+  counters = shown;
+  Present();
+}
+
+void StatsOverlay::Present() {
+  const Ref<Label> label = background ? nullptr : GetObject().GetInTree<Label>();
+  if (!label) return;
+  std::vector<std::string> figures;
+  if (counters.frameRate) figures.push_back(fmt::format("{:.0f} FPS", framesPerSecond));
+  if (counters.memory) figures.push_back(fmt::format("{:.0f} MB", ResidentMegabytes()));
+  if (counters.device) figures.push_back(fmt::format("{} x {}   {}", Window::Size().x, Window::Size().y, Window::DeviceName()));
+  GetObject().Child(0).SetActive(!figures.empty());
+  label->SetText(Join(figures, "   "));
 }
 
 }  // namespace df

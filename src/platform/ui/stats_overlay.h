@@ -14,13 +14,23 @@ class StatsOverlay final : public Component {
   /// In the background it keeps counting and shows nothing.
   void SetBackground(bool on);
 
+  struct Counters {
+    bool frameRate = true;
+    bool memory = true;
+    bool device = false;
+  };
+
+  void SetCounters(Counters shown);
+
   float FramesPerSecond() const { return framesPerSecond; }
   static float ResidentMegabytes();
 
  private:
   void OnWake() override;
   Routine Count();
+  void Present();
 
+  Counters counters;
   bool background = false;
   float framesPerSecond = 0;
 };

@@ -11,7 +11,7 @@ class MapTest : public PeerTest {
  protected:
   MapTest() {
     NavSurface& surface = Object::Create("surface").Add<NavSurface>();
-    surface.data = NavData::Decode(Content::Read("content/navmesh-surface"), "the mesh");
+    surface.data = NavData::Decode(Content::Read("navmesh-surface"), "the mesh");
     surface.AddData();
   }
 

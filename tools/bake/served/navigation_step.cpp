@@ -1,5 +1,6 @@
 #include "bake/map/map_files.h"
 #include "bake/step.h"
+#include "platform/storage/archive.h"
 #include "platform/core/packed_tables.h"
 
 namespace df::Mapping {
@@ -52,15 +53,10 @@ void BakeArchive(JobFiles& files) {
     const auto part = NavData::Decode(files.Read(file), file);
     std::ranges::copy(part->tiles, std::back_inserter(whole.tiles));
   }
-  const std::string bytes = whole.Encode();
-  files.Write("content/navmesh-surface", bytes);
-
-  // Clients look for the hash on the sixth line.
-  files.Write(
-      "content/navmesh-surface.manifest",
-      fmt::format(
-          "Archive: navmesh-surface\nFormat: 1\nAsset: navmesh-surface\nTiles: {}\nBytes: {}\nHash: {:0>32.32}\n",
-          whole.tiles.size(), bytes.size(), DigestOf(bytes)));
+  const std::string name = "navmesh-surface", mesh = whole.Encode(), archive = Archive{{{name, mesh}}}.Encode();
+  files.Write(name, mesh);  // for a dedicated server, which downloads nothing
+  files.Write("content/" + name, archive);
+  files.Write("content/" + name + ".manifest", Archive::Manifest(name, archive));
 }
 
 std::vector<BakeJob> ListParts(const BakeFolders& folders) {

@@ -25,7 +25,9 @@ void MainMenuEntry::ConnectError(const std::string& reason) {
       .Show();
 }
 
-void MainMenuEntry::OnWake() { ClaimInstance(_instance, this); }
+void MainMenuEntry::OnWake() {
+  if (ClaimInstance(_instance, this) && !StartScene::IsServer) stage.Instantiate();
+}
 
 void MainMenuEntry::OnStart() {
   NetworkManagerCustom::isMainMenu = true;
@@ -41,6 +43,7 @@ void MainMenuEntry::LoadSceneLogick() {
   NetworkManagerCustom::isHost = false;
 
   UIManager& hub = **UIManager::Instance;
+  hub.ClearAll();
   SimpleSaveLoad::Instance->LoadStuff();
   hub.SetBlood(0);
   hub.DisableItemName();

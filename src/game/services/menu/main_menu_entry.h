@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/template.h"
 
 namespace df {
 
@@ -17,6 +18,8 @@ class MainMenuEntry final : public Component {
   /// The player is in the menu, and has not left for a game.
   static inline PeerLocal<bool> mainMenuLoaded{false};
 
+  static void Describe(Type<MainMenuEntry>& type) { type.Field("stage", &MainMenuEntry::stage); }
+
   /// Goes back to the menu and says why the game could not be joined, in general terms if there is no `reason`.
   static void ConnectError(const std::string& reason = {});
 
@@ -26,6 +29,8 @@ class MainMenuEntry final : public Component {
 
   void OnWake() override;
   void OnStart() override;
+
+  Template stage;  // what a client sees behind the menu
 };
 
 }  // namespace df

@@ -51,7 +51,7 @@ void ServerListing::UpdateServerInListServer() {
 }
 
 void ServerListing::RemoveServerFromListServer() {
-  if (MayBegin("remove")) StartRoutine(DeregisterServerInternal());
+  if (MayBegin("remove") && listServerRegistered) StartRoutine(DeregisterServerInternal());
 }
 
 bool ServerListing::MayBegin(std::string_view deed) const {

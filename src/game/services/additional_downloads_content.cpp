@@ -1,7 +1,7 @@
 #include "game/interface/menu/menu_popups.h"
 #include "game/records/game_settings.h"
 #include "game/services/simple_save_load.h"
-#include "game/services/startup/additional_downloads.h"
+#include "game/services/additional_downloads.h"
 #include "platform/core/strings.h"
 #include "platform/core/workers.h"
 #include "platform/device/device.h"

@@ -1,4 +1,4 @@
-#include "game/services/startup/additional_downloads.h"
+#include "game/services/additional_downloads.h"
 
 #include <fmt/chrono.h>
 
@@ -15,6 +15,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/user_folder.h"
 #include "platform/ui/popup.h"
+#include "platform/core/pending.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
