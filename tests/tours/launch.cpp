@@ -256,7 +256,7 @@ void LaunchWithoutServices(Tour& tour, bool silent) {
     tour.Check(visit.peer.HasLogged("Time FAIL") && visit.peer.HasLogged("Firebase auth FAIL"), "the steps fail");
     tour.Check(!visit.peer.HasLogged("Database") && !visit.peer.HasLogged("CloudSave"), "what depends on them is skipped");
     if (silent) visit.Play("SinglePlayer");
-    for (const LogEntry& entry : visit.peer.Logged()) tour.Check(entry.level != LogLevel::exception, entry.text);
+    tour.Check(std::ranges::count(visit.peer.Logged(), LogLevel::exception, &LogEntry::level) == 0, "nothing throws");
   }
   tour.bed.TakeErrors();
 }

@@ -9,6 +9,7 @@
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
+#include "game/services/simple_save_load.h"
 #include "game/records/item_base.h"
 
 namespace df {
@@ -185,7 +186,9 @@ void PlayerAttack::OnStopServer() {
 
 // The interface outlives the player.
 void PlayerAttack::OnStopClient() {
-  if (IsOwner() && UIManager::Instance) ShowEmptyHands();
+  if (!IsOwner() || !UIManager::Instance) return;
+  ShowEmptyHands();
+  SimpleSaveLoad::Instance->SetSensZoom(false);
 }
 
 void PlayerAttack::Reset() {

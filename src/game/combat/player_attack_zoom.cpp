@@ -3,6 +3,7 @@
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/records/item_base.h"
+#include "game/services/simple_save_load.h"
 #include "platform/render/camera.h"
 
 namespace df {
@@ -53,6 +54,7 @@ Routine PlayerAttack::ZoomWepTransition(bool on, float target) {
     co_await Seconds(kZoomTime);
   }
   isZooming = on;
+  if (IsOwner()) SimpleSaveLoad::Instance->SetSensZoom(on);
   if (IsOwner()) UIManager::Instance->SetThrowGunButton(!on && curBaseItemInHands && curBaseItemInHands->IsGun());
 }
 

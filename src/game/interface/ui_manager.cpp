@@ -89,6 +89,14 @@ void UIManager::WannaReload() {
   if (PA) PA->WannaManualReload();
 }
 
+void UIManager::OnHold() {
+  if (PA) PA->OnHold();
+}
+
+void UIManager::OnUp() {
+  if (PA) PA->OnUp();
+}
+
 void UIManager::ForgetPlayer() {
   PI = nullptr;
   PC = nullptr;

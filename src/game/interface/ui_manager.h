@@ -78,6 +78,10 @@ class UIManager final : public Component {
 
   // Buttons and signs.
 
+  /// The fire button is held for this frame, or let go.
+  void OnHold();
+  void OnUp();
+
   void SetArrows(bool on);
   void SetZoomSprite();
   void SetThrowSprite();
