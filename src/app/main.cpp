@@ -3,12 +3,12 @@
 #include <thread>
 
 #include "app/options.h"
+#include "backend/backend.h"
 #include "game/services/start_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
-#include "backend/backend.h"
 #include "platform/storage/user_folder.h"
 
 namespace df {

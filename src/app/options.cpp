@@ -67,7 +67,8 @@ std::variant<Options, int> ReadOptions(int argc, char** argv) {
   AddSetting<int>(server, "--max-players", "How many may play at once", overrides, "server", "maxPlayers");
 
   CLI::App& services = *app.add_subcommand("services", "Run the server list and the other outside services");
-  AddSetting<std::string>(services, "--listen", "The address to listen on (default: all)", overrides, "server", "listen");
+  AddSetting<std::string>(services, "--listen", "The address to listen on (default: all)", overrides, "server",
+                          "listen");
   AddSetting<int>(services, "--port", "The port to listen on", overrides, "server", "port");
 
   try {

@@ -126,7 +126,8 @@ class Backend::Server {
     PostWithKey("/add", [this, now](const Request& request, Response&) {
       const auto details = DetailsOf(request);
       const auto port = ParseInt(request.get_param_value("serverPort"));
-      return details && port && list.Add(request.get_param_value("serverUuid"), request.remote_addr, *port, *details, now());
+      return details && port &&
+             list.Add(request.get_param_value("serverUuid"), request.remote_addr, *port, *details, now());
     });
     PostWithKey("/update", [this, now](const Request& request, Response&) {
       const auto details = DetailsOf(request);
@@ -157,7 +158,8 @@ class Backend::Server {
       if (Content::Exists(name)) return response.set_content(Content::Read(name), kBytes);
       response.status = kNotFound;
     });
-    http.Get("/sheets/version", [](const Request&, Response& response) { response.set_content(Device::AppVersion(), kText); });
+    http.Get("/sheets/version",
+             [](const Request&, Response& response) { response.set_content(Device::AppVersion(), kText); });
     http.Get("/sheets/(changelog|news)", [](const Request& request, Response& response) {
       response.set_content(Sheet(request.matches[1]), kText);
     });
@@ -165,9 +167,8 @@ class Backend::Server {
       response.set_content(Content::Read("services/privacy.txt"), kText);
     });
     http.Get("/cloud/status", [](const Request&, Response& response) { response.set_content("available", kText); });
-    http.Get("/cloud/database/rent", [](const Request&, Response& response) {
-      Answer(response, Content::ReadJson("services/rent.json"));
-    });
+    http.Get("/cloud/database/rent",
+             [](const Request&, Response& response) { Answer(response, Content::ReadJson("services/rent.json")); });
   }
 
   using AccountHandler = std::function<void(const std::string& account, const Request&, Response&)>;
@@ -197,7 +198,8 @@ class Backend::Server {
                 if (!accounts.Save(account, request.matches[1], request.body)) response.status = kForbidden;
               }));
     http.Post("/cloud/sign-in", [this](const Request& request, Response& response) {
-      if (const auto account = accounts.Redeem(request.get_param_value("code"))) return response.set_content(*account, kText);
+      if (const auto account = accounts.Redeem(request.get_param_value("code")))
+        return response.set_content(*account, kText);
       response.status = kUnauthorized;
     });
   }
@@ -215,7 +217,8 @@ Backend::Backend(const Options& options) : server(std::make_unique<Server>(optio
   const std::string address = options.listen.empty() ? kEverywhere : options.listen;
   const std::optional<int> port = server->Start(address, options.port);
   if (!port) {
-    throw std::runtime_error(fmt::format("Cannot listen on TCP port {} of {}: it is in use or not allowed.", options.port, address));
+    throw std::runtime_error(
+        fmt::format("Cannot listen on TCP port {} of {}: it is in use or not allowed.", options.port, address));
   }
   url = fmt::format("http://{}:{}", address == kEverywhere ? "127.0.0.1" : address, *port);
 }

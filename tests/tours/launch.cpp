@@ -1,5 +1,5 @@
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "backend/backend.h"
@@ -34,7 +34,8 @@ class DeadService {
   explicit DeadService(bool listening) {
     auto* general = reinterpret_cast<sockaddr*>(&address);
     socklen_t size = sizeof address;
-    if (bind(handle, general, size) || getsockname(handle, general, &size) || (listening && listen(handle, SOMAXCONN))) {
+    if (bind(handle, general, size) || getsockname(handle, general, &size) ||
+        (listening && listen(handle, SOMAXCONN))) {
       throw std::runtime_error("There is no free port");
     }
   }
@@ -72,12 +73,14 @@ class Visit {
   void Expect(std::string_view what, const std::function<bool()>& holds) { tour.Check(peer.Do(holds), what); }
 
   void Await(const std::string& state) {
-    tour.WaitUntil("the state " + state, [&] { return peer.Do(ScreenGraph::Current) == state; }, kPatience);
+    tour.WaitUntil(
+        "the state " + state, [&] { return peer.Do(ScreenGraph::Current) == state; }, kPatience);
     tour.bed.Run(0.5);
   }
 
   void AwaitPopup(const std::string& name) {
-    tour.WaitUntil("the popup " + name, [&] { return screen.Shows(name); }, kPatience);
+    tour.WaitUntil(
+        "the popup " + name, [&] { return screen.Shows(name); }, kPatience);
     tour.bed.Run(0.3);
   }
 
@@ -116,7 +119,8 @@ void GetToTheMenu(Visit& visit) {
   visit.Shot("download-question");
   for (const char* step : {"Time", "Firebase", "GameSercies", "Firebase auth", "Database", "CloudSave"}) {
     const std::string bootLog = Files::Read(visit.Folder() / "SignInLogs.txt").value();
-    visit.tour.Check(bootLog.find(fmt::format("]{} PASS\n", step)) != bootLog.npos, fmt::format("the step {} passes", step));
+    visit.tour.Check(bootLog.find(fmt::format("]{} PASS\n", step)) != bootLog.npos,
+                     fmt::format("the step {} passes", step));
   }
   visit.screen.Tap("No");
   visit.Shot("start-screen");
@@ -131,7 +135,8 @@ void GetToTheMenu(Visit& visit) {
   visit.Expect("the map has come", [] { return AdditionalDownloads::minimapImg && AdditionalDownloads::russiaNBData; });
 
   visit.screen.Type("Nickname", "Ёж_ик the-Longest Name 12");
-  visit.Expect("the nickname is filtered", [] { return NetworkManagerCustom::Instance->playerName == "жик theLongest N"; });
+  visit.Expect("the nickname is filtered",
+               [] { return NetworkManagerCustom::Instance->playerName == "жик theLongest N"; });
   visit.screen.Type("Nickname", "Anna");
   visit.Shot("main-menu");
 
@@ -186,12 +191,17 @@ void ExpectChangedSettings(Visit& visit) {
   Tour& tour = visit.tour;
   SimpleSaveLoad& store = **SimpleSaveLoad::Instance;
   const auto near = [](float value, float wanted) { return std::abs(value - wanted) < 0.005f; };
-  tour.Check(Localization::CurrentLanguage() == 6 && NetworkManagerCustom::Instance->playerName == "Anna", "language and name hold");
+  tour.Check(Localization::CurrentLanguage() == 6 && NetworkManagerCustom::Instance->playerName == "Anna",
+             "language and name hold");
   tour.Check(near(Audio::BusLevel(AudioBus::sounds), -6.02f) && near(Audio::BusLevel(AudioBus::music), 0) &&
-                 near(Audio::BusLevel(AudioBus::voice), -80), "the volumes hold");
+                 near(Audio::BusLevel(AudioBus::voice), -80),
+             "the volumes hold");
   const GraphicsSettings& graphics = Graphics::Settings();
-  tour.Check(Graphics::Quality() == 2 && graphics.targetFrameRate == 30 && graphics.lodBias == 5 && near(graphics.renderScale, 0.9f), "the graphics hold");
-  tour.Check(!store.showAllMsgs && !store.showMyMsgs && visit.screen.Reads("FPS") && visit.screen.Reads("MB"), "the switches hold");
+  tour.Check(Graphics::Quality() == 2 && graphics.targetFrameRate == 30 && graphics.lodBias == 5 &&
+                 near(graphics.renderScale, 0.9f),
+             "the graphics hold");
+  tour.Check(!store.showAllMsgs && !store.showMyMsgs && visit.screen.Reads("FPS") && visit.screen.Reads("MB"),
+             "the switches hold");
 
   const Ref<TouchPad> pad = store.GetObject().FindInTree("LookPad")->Get<TouchPad>();
   store.SetSensZoom(true);
@@ -222,7 +232,8 @@ void PlayTogether(Visit& visit, const GameSettings& settings) {
   Tour& tour = visit.tour;
   BedPeer& server = tour.bed.AddPeer("server");
   server.Do([&] { StartScene::Launch(StartScene::Role::dedicatedServer, settings); });
-  tour.WaitUntil("the server is listed", [&] { return server.HasLogged("is registered"); }, kPatience);
+  tour.WaitUntil(
+      "the server is listed", [&] { return server.HasLogged("is registered"); }, kPatience);
 
   visit.screen.Tap("SinglePlayer");
   visit.AwaitPopup("InfoPopup");
@@ -254,7 +265,8 @@ void LaunchWithoutServices(Tour& tour, bool silent) {
     Visit visit(tour, SettingsFor(dead.Url(), 0.05f));
     visit.Await("MainMenu");
     tour.Check(visit.peer.HasLogged("Time FAIL") && visit.peer.HasLogged("Firebase auth FAIL"), "the steps fail");
-    tour.Check(!visit.peer.HasLogged("Database") && !visit.peer.HasLogged("CloudSave"), "what depends on them is skipped");
+    tour.Check(!visit.peer.HasLogged("Database") && !visit.peer.HasLogged("CloudSave"),
+               "what depends on them is skipped");
     if (silent) visit.Play("SinglePlayer");
     tour.Check(std::ranges::count(visit.peer.Logged(), LogLevel::exception, &LogEntry::level) == 0, "nothing throws");
   }
@@ -279,7 +291,8 @@ void Launch(Tour& tour) {
     Visit second(tour, settings);
     second.Await("MainMenu");
     tour.bed.Run(2);
-    tour.Check(!second.peer.HasLogged("DownloadSurface") && !second.screen.Shows("News"), "nothing is fetched or told twice");
+    tour.Check(!second.peer.HasLogged("DownloadSurface") && !second.screen.Shows("News"),
+               "nothing is fetched or told twice");
     ExpectChangedSettings(second);
     PlayTogether(second, settings);
   }

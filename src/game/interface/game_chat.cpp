@@ -1,11 +1,11 @@
 #include "game/interface/game_chat.h"
 
 #include "game/player/player_info.h"
+#include "game/services/simple_save_load.h"
 #include "game/session/chat_manager.h"
 #include "platform/core/strings.h"
 #include "platform/net/network.h"
 #include "platform/ui/scroll_view.h"
-#include "game/services/simple_save_load.h"
 #include "platform/ui/text_field.h"
 
 namespace df {

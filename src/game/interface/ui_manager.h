@@ -5,8 +5,8 @@
 
 #include "game/records/item_info.h"
 #include "platform/scene/component.h"
-#include "platform/ui/sprite.h"
 #include "platform/scene/template.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/theme.h"
 
 namespace df {

@@ -1,17 +1,17 @@
 #include "game/interface/ui_manager.h"
 #include "game/player/player_stats.h"
 #include "game/records/game_settings.h"
+#include "game/services/additional_downloads.h"
 #include "game/services/ar_loader.h"
 #include "game/services/menu/main_menu_entry.h"
 #include "game/services/simple_save_load.h"
-#include "game/services/additional_downloads.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
 #include "platform/net/network.h"
-#include "platform/ui/popup.h"
 #include "platform/ui/label.h"
+#include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
@@ -55,14 +55,16 @@ Routine UIManager::RunSinglePlayerCor() {
   tb.maxClients = 1;
   tb.address = tb.listenAddress = "127.0.0.1";
   tb.port = GameSettings::Current->server.port;
-  if (!Network::Server().Start()) co_return MainMenuEntry::ConnectError(Localization::Format("UI/Error/PortTaken", tb.port));
+  if (!Network::Server().Start())
+    co_return MainMenuEntry::ConnectError(Localization::Format("UI/Error/PortTaken", tb.port));
   Network::Client().Start();
   AR_Loader::ReleaseAllGestures();
 }
 
 void UIManager::OpenServers() {
   const SimpleSaveLoad& store = **SimpleSaveLoad::Instance;
-  if (store.multiplayerLoaded && store.lastMultiplayerCheckedVersion == Device::AppVersion()) return ScreenGraph::Send("OpenServers");
+  if (store.multiplayerLoaded && store.lastMultiplayerCheckedVersion == Device::AppVersion())
+    return ScreenGraph::Send("OpenServers");
   AdditionalDownloads::Instance->DownloadPopup(DownloadMode::MultiPlayer);
 }
 

@@ -1,6 +1,6 @@
 #include "game/interface/ui_manager.h"
-#include "platform/ui/button.h"
 #include "platform/device/device.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 
 namespace df {

@@ -3,8 +3,8 @@
 #include "game/inventory/screen/inventory_character.h"
 #include "game/player/nickname.h"
 #include "game/records/create_player_message.h"
-#include "platform/core/strings.h"
 #include "game/services/simple_save_load.h"
+#include "platform/core/strings.h"
 #include "platform/net/network_object.h"
 
 namespace df {

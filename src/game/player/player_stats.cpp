@@ -10,14 +10,14 @@
 #include "game/player/player_info.h"
 #include "game/player/player_sensor.h"
 #include "game/player/player_sync_vars.h"
+#include "game/services/ads/ads_manager.h"
 #include "game/session/game_mode_base.h"
 #include "game/session/network_manager_custom.h"
 #include "game/world/sky/day_night_manager.h"
 #include "platform/core/random.h"
+#include "platform/device/device.h"
 #include "platform/input/controls.h"
 #include "platform/scene/scene.h"
-#include "game/services/ads/ads_manager.h"
-#include "platform/device/device.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
@@ -93,7 +93,8 @@ void PlayerStats::Update() {
 
 void PlayerStats::ReadButtons() {
   const bool waiting = !spawned && curRespawnTime == 0;
-  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp) PSV->needWatchAd && Device::IsOnline() ? ShowAd() : CmdSpawn();
+  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp)
+    PSV->needWatchAd&& Device::IsOnline() ? ShowAd() : CmdSpawn();
   if (Controls::Clicked("bRespawn") && waiting) CmdRespawn();
   if (Controls::Clicked("bWatchAd")) Device::IsOnline() ? ShowAd() : CmdRespawn();
 }

@@ -8,7 +8,8 @@ constexpr std::size_t kTimeServices = 3;
 
 void RequireScheme(const DataReader& address) {
   const std::string& url = address.String();
-  if (!url.empty() && !url.starts_with("http://") && !url.starts_with("https://")) address.Fail("an address begins with http:// or https://");
+  if (!url.empty() && !url.starts_with("http://") && !url.starts_with("https://"))
+    address.Fail("an address begins with http:// or https://");
 }
 
 }  // namespace

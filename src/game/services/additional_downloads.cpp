@@ -10,12 +10,12 @@
 #include "game/services/cloud/game_services_init.h"
 #include "game/services/cloud/realtime_database_manager.h"
 #include "game/services/cloud/time_util.h"
+#include "platform/core/pending.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
 #include "platform/storage/files.h"
 #include "platform/storage/user_folder.h"
 #include "platform/ui/popup.h"
-#include "platform/core/pending.h"
 #include "platform/ui/screen_graph.h"
 
 namespace df {
@@ -140,7 +140,9 @@ Routine AdditionalDownloads::EndStep(const char* step, bool passed, const char* 
 }
 
 void AdditionalDownloads::Application_logMessageReceived(const LogEntry& entry) {
-  const std::string_view prefix = entry.level == LogLevel::error ? "ERROR " : entry.level == LogLevel::exception ? "EXCEPTION " : "";
+  const std::string_view prefix = entry.level == LogLevel::error       ? "ERROR "
+                                  : entry.level == LogLevel::exception ? "EXCEPTION "
+                                                                       : "";
   const std::tm now = fmt::gmtime(std::chrono::system_clock::to_time_t(TimeUtil::UtcNow()));
   const std::string trace = prefix.empty() ? "" : "\n" + entry.stackTrace;
   Files::Append(UserFolder::PathOf(filename), fmt::format("{}[{:%F %T}]{}{}\n", prefix, now, entry.text, trace));

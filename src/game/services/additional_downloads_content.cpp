@@ -1,7 +1,7 @@
 #include "game/interface/menu/menu_popups.h"
 #include "game/records/game_settings.h"
-#include "game/services/simple_save_load.h"
 #include "game/services/additional_downloads.h"
+#include "game/services/simple_save_load.h"
 #include "platform/core/strings.h"
 #include "platform/core/workers.h"
 #include "platform/device/device.h"
@@ -30,12 +30,14 @@ std::string UrlOf(const char* name) { return BaseUrl() + "/" + name; }
 double ConvertBytesToMegabytes(std::int64_t bytes) { return static_cast<float>(bytes) / 1024 / 1024; }
 
 std::string ModeText(AdditionalDownloads::DownloadMode mode) {
-  constexpr std::array kKeys{"UI/DownloadPopup/SinglePlayerMode", "UI/DownloadPopup/MultiplayerMode", "UI/DownloadPopup/BothModes"};
+  constexpr std::array kKeys{"UI/DownloadPopup/SinglePlayerMode", "UI/DownloadPopup/MultiplayerMode",
+                             "UI/DownloadPopup/BothModes"};
   return Localization::Get(kKeys.at(static_cast<int>(mode)));
 }
 
 std::string ConnectionText() {
-  constexpr std::array kKeys{"UI/DownloadPopup/NoInternetDesc", "UI/DownloadPopup/NetworkDesc", "UI/DownloadPopup/WifiDesc"};
+  constexpr std::array kKeys{"UI/DownloadPopup/NoInternetDesc", "UI/DownloadPopup/NetworkDesc",
+                             "UI/DownloadPopup/WifiDesc"};
   return Localization::Get(kKeys.at(static_cast<int>(Device::Settings().reachability)));
 }
 
@@ -57,7 +59,8 @@ void AdditionalDownloads::DownloadPopup(DownloadMode mode) {
     return;
   }
   Popup::Fetch("InfoPopup")
-      ->SetLabels({Localization::Get("UI/DownloadPopup/Header"), ModeText(mode), Localization::Get("UI/DownloadPopup/ConnectToInternet")})
+      ->SetLabels({Localization::Get("UI/DownloadPopup/Header"), ModeText(mode),
+                   Localization::Get("UI/DownloadPopup/ConnectToInternet")})
       .Show();
 }
 
@@ -143,7 +146,10 @@ Routine AdditionalDownloads::GetContentLength(std::string url) {
 }
 
 void AdditionalDownloads::AskToDownload(DownloadMode mode) {
-  const std::string size = totalSizeDownloads == 0 ? "" : fmt::format("{}{:02.0f} Mb", Localization::Get("UI/DownloadPopup/TotalSize"), ConvertBytesToMegabytes(totalSizeDownloads));
+  const std::string size = totalSizeDownloads == 0
+                               ? ""
+                               : fmt::format("{}{:02.0f} Mb", Localization::Get("UI/DownloadPopup/TotalSize"),
+                                             ConvertBytesToMegabytes(totalSizeDownloads));
   Log::Message("{}", size);
   popupControl->SetText(Localization::Get("UI/DownloadPopup/Header"));
   Popup::Fetch("QuestionPopup")

@@ -6,10 +6,10 @@
 #include "game/interface/settings/toggle_control.h"
 #include "game/records/game_settings.h"
 #include "game/records/singleton.h"
+#include "game/services/additional_downloads.h"
 #include "game/services/menu/input_filter.h"
 #include "game/services/menu/sheet.h"
 #include "game/services/menu/version_check.h"
-#include "game/services/additional_downloads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/random.h"
 #include "platform/device/device.h"
@@ -17,8 +17,8 @@
 #include "platform/render/graphics.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/popup.h"
-#include "platform/ui/stats_overlay.h"
 #include "platform/ui/screen_graph.h"
+#include "platform/ui/stats_overlay.h"
 #include "platform/ui/touch_controls.h"
 
 namespace df {
@@ -108,7 +108,8 @@ void SimpleSaveLoad::LoadStuff() {
 
   for (const Number& setting : kNumbers) {
     if (!Preferences::Has(setting.key)) continue;
-    (this->*setting.set)(setting.whole ? static_cast<float>(Preferences::GetInt(setting.key)) : Preferences::GetFloat(setting.key));
+    (this->*setting.set)(setting.whole ? static_cast<float>(Preferences::GetInt(setting.key))
+                                       : Preferences::GetFloat(setting.key));
   }
 
   graphics->SetGraphics(Preferences::GetInt("GraphicsSettings"));

@@ -1,12 +1,12 @@
 #include "game/services/start_scene.h"
 
-#include "platform/net/network.h"
-#include "platform/scene/frame_loop.h"
 #include "game/interface/settings/select_language.h"
 #include "game/session/listing/server_listing.h"
 #include "game/session/network_manager_custom.h"
 #include "platform/core/workers.h"
+#include "platform/net/network.h"
 #include "platform/online/online.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
 namespace df {

@@ -4,15 +4,15 @@
 #include "game/player/player_stats.h"
 #include "game/records/debuger.h"
 #include "game/records/singleton.h"
+#include "game/services/menu/main_menu_entry.h"
 #include "game/session/game_mode_base.h"
+#include "game/session/listing/server_listing.h"
 #include "game/session/network_pool.h"
 #include "game/session/server_saving.h"
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
-#include "game/session/listing/server_listing.h"
-#include "game/services/menu/main_menu_entry.h"
-#include "platform/scene/frame_loop.h"
 #include "platform/net/network.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 

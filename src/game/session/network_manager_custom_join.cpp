@@ -16,8 +16,8 @@
 #include "platform/core/strings.h"
 #include "platform/device/device.h"
 #include "platform/navigation/navigation.h"
-#include "platform/online/push.h"
 #include "platform/net/network.h"
+#include "platform/online/push.h"
 
 namespace df {
 namespace {
@@ -34,7 +34,8 @@ void NetworkManagerCustom::OnClientConnect() {
   isMainMenu = false;
   Network::Client().Broadcast(CreatePlayerMessage{.playerName = playerName.empty() ? "Player" : playerName,
                                                   .playerSkin = std::string(Skins::kDefault),
-                                                  .playerId = Device::UniqueId(), .oneSignalId = Push::SubscriptionId()});
+                                                  .playerId = Device::UniqueId(),
+                                                  .oneSignalId = Push::SubscriptionId()});
 }
 
 void NetworkManagerCustom::OnCreatePlayer(Connection& conn, const CreatePlayerMessage& msg) {

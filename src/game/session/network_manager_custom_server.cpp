@@ -1,6 +1,7 @@
 #include "game/records/debuger.h"
 #include "game/session/destroy_on_server.h"
 #include "game/session/game_mode_base.h"
+#include "game/session/listing/server_listing.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/network_pool.h"
 #include "game/session/server_saving.h"
@@ -8,7 +9,6 @@
 #include "game/world/land/terrain_anchor.h"
 #include "game/world/sky/day_night_manager.h"
 #include "platform/net/network.h"
-#include "game/session/listing/server_listing.h"
 #include "platform/scene/scene.h"
 
 namespace df {

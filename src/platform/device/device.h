@@ -14,7 +14,7 @@ struct DeviceSettings {
 
   Reachability reachability = Reachability::local;
   bool microphoneAllowed = true;
-  std::string locale;  ///< such as "pt_BR.UTF-8"
+  std::string locale;   ///< such as "pt_BR.UTF-8"
   std::string browser;  ///< the program that opens links
 };
 

@@ -18,7 +18,8 @@ constexpr std::string_view kConsentKey = "adsConsent";
 void Analytics::LogEvent(std::string_view name) {
   if (!Preferences::GetInt(kConsentKey, 1)) return;
   const std::tm now = fmt::gmtime(std::chrono::system_clock::to_time_t(Clock::Utc()));
-  Workers::Run([file = UserFolder::PathOf("analytics.txt"), line = fmt::format("{:%FT%T}Z {}\n", now, name)] { Files::Append(file, line); },
+  Workers::Run([file = UserFolder::PathOf("analytics.txt"),
+                line = fmt::format("{:%FT%T}Z {}\n", now, name)] { Files::Append(file, line); },
                {}, "analytics");
 }
 

@@ -44,6 +44,8 @@ HttpCall Cloud::SignIn(const std::string& accessCode) {
   return Online::Ask(HttpRequest::PostForm(Url("/cloud/sign-in"), {{"code", accessCode}}));
 }
 
-HttpCall Cloud::ReadNode(const std::string& node) { return Online::Ask(HttpRequest::Get(Url("/cloud/database/" + node))); }
+HttpCall Cloud::ReadNode(const std::string& node) {
+  return Online::Ask(HttpRequest::Get(Url("/cloud/database/" + node)));
+}
 
 }  // namespace df

@@ -1,10 +1,10 @@
 #include "platform/online/download_cache.h"
 
+#include "platform/core/json.h"
 #include "platform/core/workers.h"
 #include "platform/model/image.h"
 #include "platform/online/online.h"
 #include "platform/storage/files.h"
-#include "platform/core/json.h"
 #include "platform/storage/user_folder.h"
 
 namespace df {
@@ -71,7 +71,8 @@ fs::path ArchiveFile(const std::string& name, const ArchiveHash& hash) {
 }  // namespace
 
 Download<Image> ImageCache::Load(const std::string& baseUrl, const std::string& name) {
-  return Start<Image>(baseUrl + "/" + name, ImageFile(name), [](std::string_view bytes) { return Image::Decode(bytes, "the image"); });
+  return Start<Image>(baseUrl + "/" + name, ImageFile(name),
+                      [](std::string_view bytes) { return Image::Decode(bytes, "the image"); });
 }
 
 void ImageCache::Remove(const std::string& name) { Files::Remove(ImageFile(name)); }

@@ -53,7 +53,8 @@ std::string Submit(const SmtpAccount& account, const Mail& mail) {
 
   const Owned<curl_mime, curl_mime_free> parts(curl_mime_init(easy.get()));
   AddText(parts.get(), mail.body);
-  if (!mail.attachmentName.empty()) curl_mime_filename(AddText(parts.get(), mail.attachment), mail.attachmentName.c_str());
+  if (!mail.attachmentName.empty())
+    curl_mime_filename(AddText(parts.get(), mail.attachment), mail.attachmentName.c_str());
   set(CURLOPT_MIMEPOST, parts.get());
 
   const CURLcode result = curl_easy_perform(easy.get());
@@ -64,7 +65,8 @@ std::string Submit(const SmtpAccount& account, const Mail& mail) {
 
 Pending<std::string> SendMail(SmtpAccount account, Mail mail) {
   [[maybe_unused]] static const CURLcode kStarted = curl_global_init(CURL_GLOBAL_DEFAULT);
-  return Workers::Compute<std::string>([account = std::move(account), mail = std::move(mail)] { return Submit(account, mail); }, "mail");
+  return Workers::Compute<std::string>(
+      [account = std::move(account), mail = std::move(mail)] { return Submit(account, mail); }, "mail");
 }
 
 }  // namespace df

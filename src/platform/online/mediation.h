@@ -16,7 +16,8 @@ class Mediation final : public Referable {
  public:
   static constexpr int kLength = 3;  ///< seconds
 
-  /// Calls back with (success, error) once the player has answered the popup "Consent", at this launch or an earlier one.
+  /// Calls back with (success, error) once the player has answered the popup "Consent", at this launch or an earlier
+  /// one.
   void Initialize(std::string privacyPolicyUrl, std::function<void(bool, const std::string&)> listener);
 
   /// Ends in `failedToLoad`, `failedToShow` or `closed`.

@@ -29,8 +29,9 @@ std::optional<milliseconds> Echo(const std::string& address) {
 
   icmphdr packet{.type = ICMP_ECHO};  // the system fills in the rest
   const auto start = std::chrono::steady_clock::now();
-  const bool answered = sendto(link.fd, &packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) > 0 &&
-                        poll(&link, 1, kPatience.count()) > 0 && recv(link.fd, &packet, sizeof packet, MSG_DONTWAIT) > 0;
+  const bool answered =
+      sendto(link.fd, &packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) > 0 &&
+      poll(&link, 1, kPatience.count()) > 0 && recv(link.fd, &packet, sizeof packet, MSG_DONTWAIT) > 0;
   close(link.fd);
   if (!answered) return std::nullopt;
   return std::chrono::round<milliseconds>(std::chrono::steady_clock::now() - start);

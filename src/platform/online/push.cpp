@@ -32,7 +32,8 @@ void Deliver(const std::string& message) {
   try {
     const Json json = Json::Parse(message);
     const DataReader reader(json, "inbox");
-    (*received)({reader.Get<std::string>("body", ""), reader.Get<std::map<std::string, std::string>>("additionalData", {})});
+    (*received)(
+        {reader.Get<std::string>("body", ""), reader.Get<std::map<std::string, std::string>>("additionalData", {})});
   } catch (const DataError& error) {
     Log::Warning("A push message is dropped: {}", error.what());
   }

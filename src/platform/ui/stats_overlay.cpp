@@ -51,7 +51,8 @@ void StatsOverlay::Present() {
   std::vector<std::string> figures;
   if (counters.frameRate) figures.push_back(fmt::format("{:.0f} FPS", framesPerSecond));
   if (counters.memory) figures.push_back(fmt::format("{:.0f} MB", ResidentMegabytes()));
-  if (counters.device) figures.push_back(fmt::format("{} x {}   {}", Window::Size().x, Window::Size().y, Window::DeviceName()));
+  if (counters.device)
+    figures.push_back(fmt::format("{} x {}   {}", Window::Size().x, Window::Size().y, Window::DeviceName()));
   GetObject().Child(0).SetActive(!figures.empty());
   label->SetText(Join(figures, "   "));
 }

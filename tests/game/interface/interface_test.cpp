@@ -10,6 +10,7 @@
 #include "platform/localization/localization.h"
 #include "platform/render/window.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/drawer.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/screen_graph.h"
 #include "support/peer_test.h"
@@ -38,6 +39,8 @@ TEST_F(InterfaceTest, EveryTextOfEveryStateFitsInEveryLanguageAndWindow) {
       root.Find(view)->ForEachInTree([&](Object& object) { all.emplace_back(object); });
       for (const Ref<Object>& object : all) object->SetActive(true);
     }
+    for (const Ref<Drawer>& drawer : Scenes::FindComponents<Drawer>()) drawer->Open();
+    bed.Run(0.5);
     for (int language = 0; language < std::ssize(Localization::kLanguages); ++language) {
       Localization::SetLanguage(language);
       for (const IVec2& size : {IVec2(1280, 720), IVec2(2520, 1080)}) {

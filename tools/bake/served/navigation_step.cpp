@@ -1,7 +1,7 @@
 #include "bake/map/map_files.h"
 #include "bake/step.h"
-#include "platform/storage/archive.h"
 #include "platform/core/packed_tables.h"
+#include "platform/storage/archive.h"
 
 namespace df::Mapping {
 namespace {

@@ -37,7 +37,9 @@ void CameraOrbit::RefreshAngels() {
   if (target) distance = Distance(Position(), target->Position());
 }
 
-float CameraOrbit::ClampAngle(float angle, float min, float max) { return std::clamp(std::fmod(angle, 360.f), min, max); }
+float CameraOrbit::ClampAngle(float angle, float min, float max) {
+  return std::clamp(std::fmod(angle, 360.f), min, max);
+}
 
 void CameraOrbit::OnStart() {
   instance = this;

@@ -20,7 +20,9 @@ std::string Unquoted(const std::string& cell) { return ReplaceAll(cell, "\"", ""
 
 }  // namespace
 
-void UIDrawlerBlock::Describe(Type<UIDrawlerBlock>& type) { type.Field("socialDrawler", &UIDrawlerBlock::socialDrawler); }
+void UIDrawlerBlock::Describe(Type<UIDrawlerBlock>& type) {
+  type.Field("socialDrawler", &UIDrawlerBlock::socialDrawler);
+}
 void UIDrawlerBlock::BlockDrawler() { instance->socialDrawler->swipeEnabled = false; }
 void UIDrawlerBlock::UnBlockDrawler() { instance->socialDrawler->swipeEnabled = true; }
 void UIDrawlerBlock::OnWake() { ClaimInstance(instance, this); }
@@ -59,7 +61,9 @@ void ChangelogPopup::SetupData(const std::vector<std::string>& versions, const s
   mainLoader->SetActive(false);
   const std::size_t count = std::min(versions.size(), changes.size());
   for (std::size_t row = count; row-- > 0;) {
-    contentItemPrefab.Instantiate(content.Get()).Get<ChangelogItem>()->SetupData(versions[row], changes[row], row + 1 == count);
+    contentItemPrefab.Instantiate(content.Get())
+        .Get<ChangelogItem>()
+        ->SetupData(versions[row], changes[row], row + 1 == count);
   }
 }
 

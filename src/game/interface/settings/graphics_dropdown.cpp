@@ -80,7 +80,8 @@ void GraphicsDropdown::SetCustomFpsRate(int option) {
 }
 
 void GraphicsDropdown::ApplyFrameRate() const {
-  Graphics::Settings().targetFrameRate = customFpsControlGameMenu->curState ? RateOf(dropdownFpsGameMenu->Value()) : curSettingsFps;
+  Graphics::Settings().targetFrameRate =
+      customFpsControlGameMenu->curState ? RateOf(dropdownFpsGameMenu->Value()) : curSettingsFps;
 }
 
 }  // namespace df

@@ -28,7 +28,8 @@ void VerticalLine::MoveLineTo(int buttonId) {
 
   Object& fill = fillT->GetObject();
   seq = Tweens::Sequence(*this).Append(Tweens::Scale(fill, {0, 1, 1}, scaleDuration));
-  const Vec2 place(lineT->AnchoredPosition().x, lineOffset / 2 - topOffset - (space + lineHeight) * static_cast<float>(buttonId));
+  const Vec2 place(lineT->AnchoredPosition().x,
+                   lineOffset / 2 - topOffset - (space + lineHeight) * static_cast<float>(buttonId));
   curId = buttonId;
   if (place != lineT->AnchoredPosition()) {
     seq.Append(Tweens::To(*lineT, &Rect::AnchoredPosition, &Rect::SetAnchoredPosition, place, moveDuration));

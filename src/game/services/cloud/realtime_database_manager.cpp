@@ -9,13 +9,14 @@ namespace {
 
 using RentObject = RealtimeDatabaseManager::Rent::RentObject;
 
-constexpr std::array<std::pair<const char*, int RentObject::*>, 7> kNumbers{{{"Cd", &RentObject::cd},
-                                                                             {"Duration", &RentObject::duration},
-                                                                             {"EachCd", &RentObject::eachCd},
-                                                                             {"ExtendCount", &RentObject::extendCount},
-                                                                             {"StartCount", &RentObject::startCount},
-                                                                             {"DeathsCount", &RentObject::deathsCount},
-                                                                             {"SpecialDuration", &RentObject::specialDuration}}};
+constexpr std::array<std::pair<const char*, int RentObject::*>, 7> kNumbers{
+    {{"Cd", &RentObject::cd},
+     {"Duration", &RentObject::duration},
+     {"EachCd", &RentObject::eachCd},
+     {"ExtendCount", &RentObject::extendCount},
+     {"StartCount", &RentObject::startCount},
+     {"DeathsCount", &RentObject::deathsCount},
+     {"SpecialDuration", &RentObject::specialDuration}}};
 
 std::optional<std::string> TextAt(const Json& node, const std::string& key) {
   const Json* value = node.Find(key);

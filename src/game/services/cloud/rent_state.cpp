@@ -36,9 +36,12 @@ void RentState::Overwrite(const Json& saved) {
   Json whole = ToJson();
   whole.Merge(saved);
   const DataReader source(whole, "the saved rent");
-  RentState read{FromFileTime(source["_startRentTime"]),   source["_startWatchesCount"].As<int>(),
-                 source["_extendWatchesCount"].As<int>(), source["_livesLeft"].As<int>(),
-                 source["_name"].IsNull() ? "" : source["_name"].String(), RentedObjects};
+  RentState read{FromFileTime(source["_startRentTime"]),
+                 source["_startWatchesCount"].As<int>(),
+                 source["_extendWatchesCount"].As<int>(),
+                 source["_livesLeft"].As<int>(),
+                 source["_name"].IsNull() ? "" : source["_name"].String(),
+                 RentedObjects};
   const DataReader names = source["_rentedObjects"], times = source["_rentedObjectsTime"];
   if (names.Size() != times.Size()) times.Fail("there must be a time for each object");
   for (std::size_t i = 0; i < names.Size(); ++i) read.RentedObjects[names[i].String()] = FromFileTime(times[i]);

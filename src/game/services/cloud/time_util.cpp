@@ -24,7 +24,9 @@ constexpr std::array<TimeService, 3> kServices{{{"/api/Time/current/zone?timeZon
 constexpr std::size_t kLongestText = 64;
 
 microseconds InMicroseconds(double time) { return round<microseconds>(duration<double>(time)); }
-std::string Text(UtcTime time) { return fmt::format("{:%F %T}", fmt::gmtime(floor<seconds>(time).time_since_epoch().count())); }
+std::string Text(UtcTime time) {
+  return fmt::format("{:%F %T}", fmt::gmtime(floor<seconds>(time).time_since_epoch().count()));
+}
 
 }  // namespace
 
@@ -36,14 +38,16 @@ void TimeUtil::InitializeTime() {
 }
 
 std::optional<UtcTime> TimeUtil::Parse(const std::string& text) {
-  static const std::regex kForm(R"((\d{4})-(\d\d)-(\d\d)[T ]([01]\d|2[0-3]):([0-5]\d)(?::([0-5]\d(?:\.\d+)?))?(?:Z|([+-])(\d\d):?(\d\d))?)");
+  static const std::regex kForm(
+      R"((\d{4})-(\d\d)-(\d\d)[T ]([01]\d|2[0-3]):([0-5]\d)(?::([0-5]\d(?:\.\d+)?))?(?:Z|([+-])(\d\d):?(\d\d))?)");
   std::smatch parts;
   if (text.size() > kLongestText || !std::regex_match(text, parts, kForm)) return std::nullopt;
   const auto number = [&parts](int part) { return ParseInt(parts.str(part)).value_or(0); };
   const year_month_day date = year(number(1)) / number(2) / number(3);
   if (!date.ok()) return std::nullopt;
   const minutes offset = (hours(number(8)) + minutes(number(9))) * (parts[7] == "-" ? -1 : 1);
-  return sys_days(date) + hours(number(4)) + minutes(number(5)) + InMicroseconds(ParseFloat(parts.str(6)).value_or(0)) - offset;
+  return sys_days(date) + hours(number(4)) + minutes(number(5)) + InMicroseconds(ParseFloat(parts.str(6)).value_or(0)) -
+         offset;
 }
 
 Routine TimeUtil::GetUtcTimeAsync() {

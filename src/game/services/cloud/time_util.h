@@ -9,7 +9,8 @@
 
 namespace df {
 
-/// A clock that the player cannot move by setting the device's: it asks the time services once, and counts on by itself.
+/// A clock that the player cannot move by setting the device's: it asks the time services once, and counts on by
+/// itself.
 class TimeUtil {
  public:
   static inline PeerLocal<bool> isInitilizing{false};

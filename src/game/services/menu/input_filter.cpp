@@ -14,7 +14,8 @@ namespace {
 
 /// UTF-8 sorts as its characters do.
 bool IsAllowed(std::string_view letter) {
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kRanges{{{"a", "z"}, {"A", "Z"}, {"0", "9"}, {"А", "я"}, {" ", " "}}};
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kRanges{
+      {{"a", "z"}, {"A", "Z"}, {"0", "9"}, {"А", "я"}, {" ", " "}}};
   return std::ranges::any_of(kRanges, [letter](const auto& range) {
     return letter.size() == range.first.size() && range.first <= letter && letter <= range.second;
   });

@@ -21,7 +21,8 @@ void MainMenuEntry::ConnectError(const std::string& reason) {
   mainMenuLoaded = true;
   LoadSceneLogick();
   Popup::Fetch("InfoPopup")
-      ->SetLabels({Localization::Get("UI/Error/ConnectionError"), reason.empty() ? Localization::Get("UI/Error/CantConnect") : reason, ""})
+      ->SetLabels({Localization::Get("UI/Error/ConnectionError"),
+                   reason.empty() ? Localization::Get("UI/Error/CantConnect") : reason, ""})
       .Show();
 }
 

@@ -79,7 +79,8 @@ void ServerListClient::OnWake() {
 void ServerListClient::OnStart() {
   if (refreshOnStart) RefreshList(false);
   const auto period = static_cast<float>(refreshInterval);
-  if (period > 0) CallEvery("RefreshListRepeat", static_cast<float>(Clock::Now()) + period, period, &Self::RefreshListRepeat);
+  if (period > 0)
+    CallEvery("RefreshListRepeat", static_cast<float>(Clock::Now()) + period, period, &Self::RefreshListRepeat);
 }
 
 // The rows are the hub's, and would outlive their browser.
@@ -119,7 +120,8 @@ Routine ServerListClient::RefreshServerList(bool manual) {
 
 void ServerListClient::TakeReply(const HttpResponse& response) {
   if (response.status != 200) {
-    return Log::Error("Failed to refresh the server list! The error returned was: {0}\n{1}", response.status, response.error);
+    return Log::Error("Failed to refresh the server list! The error returned was: {0}\n{1}", response.status,
+                      response.error);
   }
   ServerListReply reply;
   try {
@@ -129,7 +131,8 @@ void ServerListClient::TakeReply(const HttpResponse& response) {
   }
   Log::Message("Successful refresh!");
   Log::Message("Received a response with {0} servers.", reply.count);
-  UIManager::Instance->mainStatusText->SetText(fmt::format("{} {}", reply.count, Localization::Get("UI/MainMenu/Servers/ServersOnline")));
+  UIManager::Instance->mainStatusText->SetText(
+      fmt::format("{} {}", reply.count, Localization::Get("UI/MainMenu/Servers/ServersOnline")));
   listServerListEntries = std::move(reply.servers);
   BalanceListElements(static_cast<int>(listServerListEntries.size()), *ListElementContainer);
   UpdateListElements();
@@ -144,7 +147,8 @@ void ServerListClient::UpdateListElements() {
   SelectServer(nullptr);  // a row chosen meanwhile may now be another server's
   for (int i = 0; i < std::ssize(listServerListEntries); ++i) {
     const ServerListEntry& server = listServerListEntries[i];
-    const std::string address = server.ip.starts_with(kMappedPrefix) ? ReplaceAll(server.ip, kMappedPrefix, "") : server.ip;
+    const std::string address =
+        server.ip.starts_with(kMappedPrefix) ? ReplaceAll(server.ip, kMappedPrefix, "") : server.ip;
     const auto port = static_cast<std::uint16_t>(server.port);
 
     ListEntry& row = *ListElementContainer->Child(i).Get<ListEntry>();
@@ -181,7 +185,8 @@ Routine ServerListClient::PingServer(std::string address, std::uint16_t port, Re
 
 void ServerListClient::JoinServer() {
   ScreenGraph::Send("JoinServer");
-  *NetworkManagerCustom::_clientState == ConnectionState::stopped ? Network::Client().Start() : Network::Client().Stop();
+  *NetworkManagerCustom::_clientState == ConnectionState::stopped ? Network::Client().Start()
+                                                                  : Network::Client().Stop();
 }
 
 }  // namespace df

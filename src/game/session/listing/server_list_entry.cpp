@@ -11,8 +11,9 @@ ServerListReply ServerListReply::Parse(std::string_view text) {
   ServerListReply reply{source.Get("count", 0)};
   for (std::size_t i = 0; i < std::min(servers.Size(), kMostServers); ++i) {
     const DataReader server = servers[i];
-    reply.servers.push_back({server.Get<std::string>("ip", ""), server.Get<std::string>("name", ""), server.Get("port", 0),
-                             server.Get("players", 0), server.Get("capacity", 0), server.Get<std::string>("extras", "")});
+    reply.servers.push_back({server.Get<std::string>("ip", ""), server.Get<std::string>("name", ""),
+                             server.Get("port", 0), server.Get("players", 0), server.Get("capacity", 0),
+                             server.Get<std::string>("extras", "")});
   }
   return reply;
 }

@@ -18,7 +18,9 @@ namespace {
 constexpr std::string_view kTag = "[Server list]";
 constexpr int kAccepted = 200;
 
-void ReportFailure(const std::string& what) { Log::Error("{} Mission failed. We'll get them next time.\n{}", kTag, what); }
+void ReportFailure(const std::string& what) {
+  Log::Error("{} Mission failed. We'll get them next time.\n{}", kTag, what);
+}
 
 }  // namespace
 
@@ -62,8 +64,10 @@ bool ServerListing::MayBegin(std::string_view deed) const {
 
 void ServerListing::PopulateCachedServerInfo() {
   const NetworkSettings& network = Network::Settings();
-  const auto players = std::ranges::count_if(Network::Server().Clients(), [](const auto& client) { return client->Active(); });
-  CachedServerInfo = {GameSettings::Current->server.name, network.port, static_cast<int>(players), network.maxClients, network.onlineScene};
+  const auto players =
+      std::ranges::count_if(Network::Server().Clients(), [](const auto& client) { return client->Active(); });
+  CachedServerInfo = {GameSettings::Current->server.name, network.port, static_cast<int>(players), network.maxClients,
+                      network.onlineScene};
 }
 
 std::vector<HttpField> ServerListing::Details(bool withPort) const {
@@ -93,8 +97,11 @@ Routine ServerListing::RegisterServerInternal() {
     Log::Message("{} The server is registered.", kTag);
     listServerRegistered = true;
   } else {
-    ReportFailure("An error occurred while registering the server. One or more required fields, like the server GUID, name and port "
-                  "might be missing. Check the values on " + GetObject().Name() + " and try again.");
+    ReportFailure(
+        "An error occurred while registering the server. One or more required fields, like the server GUID, name and "
+        "port "
+        "might be missing. Check the values on " +
+        GetObject().Name() + " and try again.");
     Log::Error("{}", response.error);
     if (RetryRegistrationAsUpdateOnFail) {
       Log::Message("{} But it's not over yet. Get ready for the next round: retrying as an update as specified.", kTag);
@@ -105,7 +112,8 @@ Routine ServerListing::RegisterServerInternal() {
   // The first wait grows with the program's age, and must stay short of the list's patience.
   const float period = static_cast<float>(UpdateServerPeriod) * 60;
   CancelCalls();
-  CallEvery("UpdateServerInListServer", std::min(static_cast<float>(Clock::Now()), period) + period, period, &Self::UpdateServerInListServer);
+  CallEvery("UpdateServerInListServer", std::min(static_cast<float>(Clock::Now()), period) + period, period,
+            &Self::UpdateServerInListServer);
 }
 
 Routine ServerListing::UpdateServerInternal(bool skipRegisteredCheck) {
@@ -117,8 +125,10 @@ Routine ServerListing::UpdateServerInternal(bool skipRegisteredCheck) {
     listServerRegistered = true;
     co_return;
   }
-  ReportFailure("An error occurred while updating the server information. The communication key or the server GUID might be wrong, or "
-                "some other information is bogus. Or it could be you are experiencing connection problems.");
+  ReportFailure(
+      "An error occurred while updating the server information. The communication key or the server GUID might be "
+      "wrong, or "
+      "some other information is bogus. Or it could be you are experiencing connection problems.");
   Log::Error("{}", response.error);
   if (!RetryUpdateAsRegistrationOnFail || skipRegisteredCheck) co_return;  // a retry is not retried
   Log::Message("{} But it's not over yet, get ready for the next round. Retrying update as registration.", kTag);
@@ -130,7 +140,8 @@ Routine ServerListing::DeregisterServerInternal() {
   const HttpCall call = Send("/remove", {});
   co_await call;
   if (call.Value().status != kAccepted) {
-    co_return ReportFailure("An error occurred while deregistering the server. Check the values on " + GetObject().Name() +
+    co_return ReportFailure("An error occurred while deregistering the server. Check the values on " +
+                            GetObject().Name() +
                             ". The entry may have expired already, as the server did not update it in time.");
   }
   Log::Message("{} Successfully Deregistered Server!", kTag);
