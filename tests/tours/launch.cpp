@@ -5,6 +5,8 @@
 #include "backend/backend.h"
 #include "driver/screen_driver.h"
 #include "game/services/additional_downloads.h"
+#include "game/services/ads/ads_manager.h"
+#include "game/services/notifications.h"
 #include "game/services/simple_save_load.h"
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
@@ -251,6 +253,12 @@ void PlayTogether(Visit& visit, const GameSettings& settings) {
   visit.screen.Tap("GiveUp");
   visit.screen.Tap("Yes");
   visit.Await("Dead");
+  visit.peer.Do([] {
+    AdsManager::Instance().ShowRewarded("die", {});
+    TargetNotification::SendInAppNotification("Someone has tripped your wire");
+  });
+  visit.Shot("advertisement-and-notification");
+  visit.screen.Tap("CloseAd");
 
   server.Do(StartScene::Quit);
   tour.bed.RemovePeer(server);
