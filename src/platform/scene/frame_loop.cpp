@@ -15,13 +15,25 @@ struct LoopState {
   std::array<Event<>, static_cast<int>(Phase::draw) + 1> phases;
   Event<> quitting;
   Event<> closing;
+  Event<const FrameTimes&> timed;
+  std::optional<FrameTimes> times;
+  std::chrono::steady_clock::time_point lapStart;
   double unsimulated = 0;
   std::optional<int> exitStatus;
 };
 
 PeerLocal<LoopState> state;
 
-void Run(Phase phase) { FrameLoop::On(phase)(); }
+void Lap(Phase phase) {
+  if (!state->times) return;
+  const auto now = std::chrono::steady_clock::now();
+  (*state->times)[static_cast<int>(phase)] += std::chrono::duration<double>(now - std::exchange(state->lapStart, now)).count();
+}
+
+void Run(Phase phase) {
+  FrameLoop::On(phase)();
+  Lap(phase);
+}
 
 void RunFixedSteps(World& world, double seconds) {
   constexpr double kRoundingSlack = 1e-9;
@@ -42,6 +54,10 @@ Event<>& FrameLoop::On(Phase phase) { return state->phases[static_cast<int>(phas
 
 void FrameLoop::Step(double seconds) {
   World& world = World::Current();
+  if (!state->timed.Empty()) {
+    state->times.emplace();
+    state->lapStart = std::chrono::steady_clock::now();
+  }
   Clock::BeginFrame(seconds);
   Workers::DeliverCompletions();
   world.StartPending();
@@ -53,6 +69,7 @@ void FrameLoop::Step(double seconds) {
   world.Update();
   Run(Phase::update);
   RoutineScheduler::ResumeDue();
+  Lap(Phase::update);
   world.StartPending();
   Run(Phase::animation);
   world.LateUpdate();
@@ -61,7 +78,11 @@ void FrameLoop::Step(double seconds) {
   Run(Phase::draw);
   RoutineScheduler::ResumeEndOfFrame();
   world.DestroyDoomed();
+  Lap(Phase::draw);
+  if (state->times) state->timed(*std::exchange(state->times, std::nullopt));
 }
+
+Event<const FrameTimes&>& FrameLoop::Timed() { return state->timed; }
 
 float FrameLoop::FixedStepFraction() { return Clamp01(static_cast<float>(state->unsimulated / kFixedStep)); }
 

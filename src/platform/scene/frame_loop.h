@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/core/event.h"
 
 namespace df {
@@ -18,6 +20,9 @@ enum class Phase {
   draw,  ///< end-of-frame waits and destruction follow
 };
 
+/// The real seconds that a frame spent up to the end of each phase since the end of the one before.
+using FrameTimes = std::array<double, static_cast<int>(Phase::draw) + 1>;
+
 /// Runs the current peer, one frame at a time. Whoever calls `Step` decides how time passes.
 namespace FrameLoop {
 
@@ -26,6 +31,9 @@ inline constexpr double kFixedStep = 1.0 / 50;
 Event<>& On(Phase phase);
 
 void Step(double seconds);
+
+/// Raised after each frame. Frames are timed only while someone listens.
+Event<const FrameTimes&>& Timed();
 
 /// How far the game time has got from the last fixed step toward the next, in [0, 1).
 float FixedStepFraction();
