@@ -1,6 +1,4 @@
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "app/options.h"
 #include "backend/backend.h"
@@ -10,35 +8,22 @@
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/storage/user_folder.h"
+#include "platform/voice/microphone.h"
+#include "platform/console/terminal.h"
 
 namespace df {
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
 constexpr int kServerFrameRate = 60;
-
-/// A longer frame was a hitch or a debugger's pause, and the game does not play that time.
-constexpr double kLongestFrame = 0.5;
 
 volatile std::sig_atomic_t signalled = 0;
 
 void CatchSignals() {
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, [](int) { signalled = 1; });
   std::signal(SIGPIPE, SIG_IGN);
-}
-
-void RunFrames() {
-  Steady::time_point last = Steady::now(), due = last;
-  while (!signalled && !FrameLoop::QuitRequested()) {
-    const Steady::time_point now = Steady::now();
-    FrameLoop::Step(std::min(std::chrono::duration<double>(now - std::exchange(last, now)).count(), kLongestFrame));
-
-    const int rate = Window::IsOpen() ? Graphics::Settings().targetFrameRate : kServerFrameRate;
-    if (rate <= 0) continue;
-    due = std::max(due + std::chrono::nanoseconds(std::chrono::seconds(1)) / rate, Steady::now());
-    std::this_thread::sleep_until(due);
-  }
+  FrameLoop::On(Phase::input).Add([] {
+    if (signalled) FrameLoop::RequestQuit();
+  });
 }
 
 /// Without an address for the outside services, the program runs its own. A client keeps them to itself.
@@ -58,10 +43,13 @@ std::unique_ptr<Backend> StartServices(Options& options) {
 
 void Launch(const Options& options) {
   if (options.role == Options::Role::services) return;
-  if (options.role == Options::Role::server)
+  if (options.role == Options::Role::server) {
+    Terminal::Attach();
     return StartScene::Launch(StartScene::Role::dedicatedServer, options.settings);
+  }
   Window::Open({});
   Audio::OpenDevice();
+  Microphone::AllowDevice();
   StartScene::Launch(StartScene::Role::client, options.settings);
 }
 
@@ -74,7 +62,7 @@ int Run(Options options) {
     services = StartServices(options);
     Launch(options);
     CatchSignals();
-    RunFrames();
+    FrameLoop::RunInRealTime([] { return Window::IsOpen() ? Graphics::Settings().targetFrameRate : kServerFrameRate; });
     StartScene::Quit();
   } catch (const std::exception& error) {
     fmt::print(stderr, "deadfall: {}\n", error.what());

@@ -70,6 +70,23 @@ void BedPlayer::WakeUp() {
   WaitFor("Play");
 }
 
+void BedPlayer::Respawn() {
+  screen.Tap("WatchAd");
+  WaitFor("Asleep");
+  bed.Run(0.5);
+  screen.Tap("WakeUpAds");
+  WaitFor("Play");
+}
+
+void BedPlayer::Say(const std::string& line) {
+  screen.Tap("OpenChat");
+  bed.Run(0.3);
+  screen.Type("ChatField", line);
+  if (screen.Shows("SendChat")) screen.Tap("SendChat");
+  if (screen.Shows("CloseChat")) screen.Tap("CloseChat");
+  bed.Run(0.4);
+}
+
 void BedPlayer::Place(Vec3 position, float yaw) {
   const Peer::Scope scope = peer.Enter();
   PlayerControlClient& player = *OnClient();

@@ -38,6 +38,10 @@ class BedPlayer {
   /// Gets from the sleeping screen to play, as a player does.
   void WakeUp();
 
+  /// Gets from the death screen, once it has counted down, to play.
+  void Respawn();
+  void Say(const std::string& line);
+
   // Short cuts for arranging a scene. Each waits until the server knows.
 
   /// Stands the player on whatever is below `position`, once the map has streamed in there.

@@ -63,7 +63,7 @@ void TestBounds::Describe(Type<TestBounds>& type) {
 
 void TestBounds::Match() {
   const Object& model = akm->Child(0);
-  const Vec3 center = model.Get<BoxCollider>()->WorldBounds().Center();
+  const Vec3 center = model.Get<BoxCollider>()->Center();
   akm->SetPosition(2.f * itemHolder->Position() - (model.ToWorld(center) - model.Position()));
 }
 

@@ -6,6 +6,7 @@
 #include "game/services/simple_save_load.h"
 #include "platform/core/strings.h"
 #include "platform/net/network_object.h"
+#include "game/session/admin/chat_commands.h"
 
 namespace df {
 
@@ -48,10 +49,11 @@ void PlayerInfo::PlayerCheckSkin() {
   rentSkinLives = -1;
 }
 
-void PlayerInfo::OnCmdSend(Connection&, const std::string& message, bool showToAll) {
+void PlayerInfo::OnCmdSend(Connection& sender, const std::string& message, bool showToAll) {
   const std::string line(Trim(message));
   if (line.empty()) return;
   RpcReceive(line, nickname->ObjectId(), showToAll);
+  ChatCommands::Instance()->ReadChat(message, sender.ClientId());
 }
 
 void PlayerInfo::OnRpcReceive(const std::string& message, int nickNetID, bool showToAll) {

@@ -84,6 +84,9 @@ void GameSettings::Describe(Type<GameSettings>& type) {
   type.Field("logMail", &GameSettings::logMail);
   type.Field("device", &GameSettings::device);
   type.Field("server", &GameSettings::server);
+  type.Field("errorReports", &GameSettings::errorReports);
+  type.Field("metrics", &GameSettings::metrics);
+  type.Field("harness", &GameSettings::harness);
 }
 
 }  // namespace df

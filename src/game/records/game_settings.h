@@ -6,6 +6,7 @@
 #include "platform/core/peer.h"
 #include "platform/core/type.h"
 #include "platform/device/device.h"
+#include "game/records/report_settings.h"
 
 namespace df {
 
@@ -64,6 +65,9 @@ struct GameSettings {
   LogMail logMail;
   DeviceSettings device;
   Server server;
+  ErrorReportSettings errorReports;
+  MetricsSettings metrics;
+  HarnessSettings harness;
 };
 
 }  // namespace df

@@ -13,6 +13,7 @@
 #include "platform/core/strings.h"
 #include "platform/net/network.h"
 #include "platform/scene/frame_loop.h"
+#include "game/session/admin/telegram_reporters.h"
 
 namespace df {
 
@@ -94,6 +95,7 @@ void NetworkManagerCustom::SceneManager_OnLoadStart(bool asServer) {
 void NetworkManagerCustom::SceneManager_OnLoadEnd(bool asServer) {
   if (asServer) return;
   NetworkPool::Instance->Init();
+  Object::Create("TelegramClient").Add<TelegramClient>();
   SetClientMapLoadTimeout(false);
 }
 

@@ -57,6 +57,9 @@ class NetworkManagerCustom final : public Component {
   /// For the console.
   std::vector<std::string> ShowAllPlayersInfo() const;
 
+  /// The day and night cycle, once the server has restored it.
+  Ref<DayNightManager> Cycle() const { return DNM; }
+
   // Placing things in the world.
 
   /// Spawns an object without an owner.

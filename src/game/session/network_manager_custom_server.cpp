@@ -10,6 +10,7 @@
 #include "game/world/sky/day_night_manager.h"
 #include "platform/net/network.h"
 #include "platform/scene/scene.h"
+#include "game/session/admin/console_commands.h"
 
 namespace df {
 namespace {
@@ -40,6 +41,7 @@ void NetworkManagerCustom::OnStartServer() {
   ServerSaving::Init();
   ServerSaving::Instance->GetSaves();
   StartBackups();
+  ConsoleCommands::started = true;
   sceneLoaded = false;
   MainSurface::surfaceLoaded = false;
 }
@@ -49,6 +51,7 @@ void NetworkManagerCustom::OnStopServer() {
   if (const Ref<DayNightManager> cycle = std::exchange(DNM, nullptr)) cycle->SaveDNM();
   NetworkPool::Instance->ClearPool();
   playersLies.clear();
+  ConsoleCommands::started = false;
   for (const RoutineHandle& routine : {backupSavingCor, loadMapCor, timeOutCor}) routine.Stop();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/frame_loop.h"
 
 #include <optional>
+#include <thread>
 
 #include "platform/core/workers.h"
 #include "platform/scene/world.h"
@@ -10,6 +11,9 @@ namespace {
 
 /// After a longer hitch the simulation loses the time rather than fall further behind.
 constexpr double kLongestCatchUp = 0.2;
+
+/// A longer frame was a hitch or a debugger's pause, and the game does not play that time.
+constexpr double kLongestFrame = 0.5;
 
 struct LoopState {
   std::array<Event<>, static_cast<int>(Phase::draw) + 1> phases;
@@ -80,6 +84,18 @@ void FrameLoop::Step(double seconds) {
   world.DestroyDoomed();
   Lap(Phase::draw);
   if (state->times) state->timed(*std::exchange(state->times, std::nullopt));
+}
+
+void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
+  using Steady = std::chrono::steady_clock;
+  for (Steady::time_point last = Steady::now(), due = last; !QuitRequested();) {
+    const Steady::time_point now = Steady::now();
+    Step(std::min(std::chrono::duration<double>(now - std::exchange(last, now)).count(), kLongestFrame));
+    const int rate = frameRate();
+    if (rate <= 0) continue;
+    due = std::max(due + std::chrono::nanoseconds(std::chrono::seconds(1)) / rate, Steady::now());
+    std::this_thread::sleep_until(due);
+  }
 }
 
 Event<const FrameTimes&>& FrameLoop::Timed() { return state->timed; }

@@ -32,6 +32,9 @@ Event<>& On(Phase phase);
 
 void Step(double seconds);
 
+/// Steps by the machine's clock until someone asks to quit, sleeping so as not to exceed `frameRate()`; 0 is no limit.
+void RunInRealTime(const std::function<int()>& frameRate);
+
 /// Raised after each frame. Frames are timed only while someone listens.
 Event<const FrameTimes&>& Timed();
 

@@ -15,7 +15,10 @@ void VoiceChatInitializer::OnWake() { Get<VoiceChat>()->StartExternally(); }
 
 void PlayerVoice::OnWake() {
   vpbt = Get<VoiceChat>();
-  if (Network::IsServer()) DestroyNow();
+  if (Network::IsServer()) {
+    SetEnabled(false);
+    Destroy();
+  }
 }
 
 void PlayerVoice::Update() { SetMic(Controls::Held("bMic")); }
