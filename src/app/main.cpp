@@ -4,12 +4,12 @@
 #include "backend/backend.h"
 #include "game/services/start_scene.h"
 #include "platform/audio/audio.h"
+#include "platform/console/terminal.h"
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/storage/user_folder.h"
 #include "platform/voice/microphone.h"
-#include "platform/console/terminal.h"
 
 namespace df {
 namespace {

@@ -12,7 +12,9 @@ namespace df {
 namespace {
 
 struct Standing {
-  bool Matches(const Standing& other) const { return Distance(position, other.position) < 0.1f && vitals == other.vitals; }
+  bool Matches(const Standing& other) const {
+    return Distance(position, other.position) < 0.1f && vitals == other.vitals;
+  }
 
   Vec3 position;
   std::array<int, 3> vitals;
@@ -60,17 +62,20 @@ void SeeEachOtherMove(Tour& tour, BedPlayer& anna, BedPlayer& boris) {
   boris.screen.Lift(thumb);
   tour.bed.Run(0.5);
   boris.screen.Tap("Jump");
-  tour.WaitUntil("the jump is seen", [&] { return plays("Jump"); }, 1);
+  tour.WaitUntil(
+      "the jump is seen", [&] { return plays("Jump"); }, 1);
   tour.Shot(anna.peer, "jumping");
   tour.bed.Run(1.5);
-  tour.Check(Distance(boris.SeenBy(anna.peer)->Position(), boris.OnClient()->Position()) < 0.05f, "both agree where he stands");
+  tour.Check(Distance(boris.SeenBy(anna.peer)->Position(), boris.OnClient()->Position()) < 0.05f,
+             "both agree where he stands");
 }
 
 void Chat(Tour& tour, BedPlayer& anna, BedPlayer& boris) {
   boris.LookAt(anna.OnClient()->cameraT->Position());
   boris.Say("Cold, isn't it?");
   anna.Say("<b>Very</b>");
-  tour.Check(anna.screen.Reads("Boris: Cold, isn't it?") && boris.screen.Reads("Anna: <b>Very</b>"), "they read each other");
+  tour.Check(anna.screen.Reads("Boris: Cold, isn't it?") && boris.screen.Reads("Anna: <b>Very</b>"),
+             "they read each other");
   tour.Shot(anna.peer, "chat");
 }
 

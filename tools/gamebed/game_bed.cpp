@@ -1,5 +1,6 @@
 #include "gamebed/game_bed.h"
 
+#include "game/player/player_sync_vars.h"
 #include "game/services/additional_downloads.h"
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
@@ -72,10 +73,11 @@ void BedPlayer::WakeUp() {
 
 void BedPlayer::Respawn() {
   screen.Tap("WatchAd");
-  WaitFor("Asleep");
+  Await(bed, "the advertisement to end", [this] { return !*OnClient()->Get<PlayerSyncVars>()->needWatchAd; });
   bed.Run(0.5);
-  screen.Tap("WakeUpAds");
-  WaitFor("Play");
+  screen.Tap("Respawn");
+  WaitFor("Asleep");
+  WakeUp();
 }
 
 void BedPlayer::Say(const std::string& line) {
@@ -119,14 +121,10 @@ GameBed::GameBed(TestBed& bed, std::string scene) : bed(bed), scene(std::move(sc
   bed.Folder().Write(kRangeMesh, BakeRange());
 }
 
-GameSettings GameBed::Settings() const {
-  return FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
-}
-
 BedPeer& GameBed::Serve(BedPeer& peer) {
   const Peer::Scope scope = peer.Enter();
   UserFolder::Open(FolderOf(peer.Name()));
-  StartScene::Launch(StartScene::Role::dedicatedServer, Settings());
+  StartScene::Launch(StartScene::Role::dedicatedServer, settings);
   bed.Step();
   Network::Settings().onlineScene = scene;
   Await(bed, "the server to load the map", [] { return *MainSurface::surfaceLoaded; });
@@ -136,7 +134,7 @@ BedPeer& GameBed::Serve(BedPeer& peer) {
 void GameBed::LaunchClient(BedPeer& peer) {
   if (!NetworkManagerCustom::Instance) {
     UserFolder::Open(FolderOf(peer.Name()));
-    GameSettings::Current = Settings();
+    GameSettings::Current = settings;
     const Json start = Content::ReadJson("scenes/Start.json");
     for (const Json& name :
          start.At("objects").AsArray().at(0).At("components").At("StartScene").At("clientObjects").AsArray()) {

@@ -86,9 +86,11 @@ class GameBed {
 
   std::filesystem::path FolderOf(const std::string& peerName) const { return bed.Folder().Path() / peerName; }
 
+  /// What the next peer starts with.
+  GameSettings settings = FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
+
  private:
   void LaunchClient(BedPeer& peer);
-  GameSettings Settings() const;
 
   TestBed& bed;
   std::string scene;

@@ -66,7 +66,8 @@ class TestCamera final : public Component {
   Ref<Animator> anim;
 };
 
-/// Sets how far the camera "cull" draws the first layer that it has a distance for: 0, 1 and 2 are near, middle and far.
+/// Sets how far the camera "cull" draws the first layer that it has a distance for: 0, 1 and 2 are near, middle and
+/// far.
 class TestChangeFOV final : public Component {
  public:
   static void Describe(Type<TestChangeFOV>& type);

@@ -25,7 +25,8 @@ void ServerProfile::StartProfile(int frameCount) {
 
 Routine ServerProfile::RunPorfile(int frameCount) {
   Terminal::WriteLine("Start profilling");
-  const std::string file = fmt::format("Profiles/{:%Y-%m-%d %H-%M-%S}.csv", fmt::localtime(std::chrono::system_clock::to_time_t(Clock::Utc())));
+  const std::string file = fmt::format("Profiles/{:%Y-%m-%d %H-%M-%S}.csv",
+                                       fmt::localtime(std::chrono::system_clock::to_time_t(Clock::Utc())));
   std::vector<FrameTimes> frames;
   {
     const Referable listener;

@@ -71,7 +71,8 @@ Vec3 AIManager::GetRandomPos(const Object& platform) {
 }
 
 void AIManager::CreatePool() {
-  for (int i = 0; i < addToPoolCount; ++i) allEnemies.emplace_back(aiTemplate.Instantiate(kOutOfSight, {}).Get<TestAI>())->ToPool();
+  for (int i = 0; i < addToPoolCount; ++i)
+    allEnemies.emplace_back(aiTemplate.Instantiate(kOutOfSight, {}).Get<TestAI>())->ToPool();
 }
 
 void AIManager::SpawnEnemies() {
@@ -109,7 +110,9 @@ void AIManager::FixedUpdate() {
   if (players.empty()) return;
   for (const Ref<TestAI>& enemy : spawnedEnemies) {
     if (enemy->target && !enemy->IsCurTargetLost(enemy->Position())) continue;
-    const auto distance = [&enemy](const Ref<Object>& player) { return Distance(player->Position(), enemy->Position()); };
+    const auto distance = [&enemy](const Ref<Object>& player) {
+      return Distance(player->Position(), enemy->Position());
+    };
     const Ref<Object> nearest = std::ranges::min(players, {}, distance);
     if (distance(nearest) <= enemy->agrDistance) enemy->SetTarget(*nearest);
   }

@@ -21,7 +21,9 @@ void TestMonitor::Describe(Type<TestMonitor>& type) {
 }
 
 void TestMonitor::TestSendData() { ServerMonitor::SendData("test.metric", 30, "test_server_1"); }
-void TestMonitor::Test() { Log::Message("{}", ExecuteBashCommand("echo $[100-$(vmstat 1 2|tail -1|awk '{print $15}')]")); }
+void TestMonitor::Test() {
+  Log::Message("{}", ExecuteBashCommand("echo $[100-$(vmstat 1 2|tail -1|awk '{print $15}')]"));
+}
 std::string TestMonitor::ExecuteBashCommand(const std::string& command) { return RunInShell(command); }
 
 void TestTargetNot::OnStart() { SendNotificationTo(GameSettings::Current->harness.pushPlayerId, "Test message"); }

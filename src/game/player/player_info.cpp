@@ -4,9 +4,9 @@
 #include "game/player/nickname.h"
 #include "game/records/create_player_message.h"
 #include "game/services/simple_save_load.h"
+#include "game/session/admin/chat_commands.h"
 #include "platform/core/strings.h"
 #include "platform/net/network_object.h"
-#include "game/session/admin/chat_commands.h"
 
 namespace df {
 

@@ -93,8 +93,9 @@ void PlayerStats::Update() {
 
 void PlayerStats::ReadButtons() {
   const bool waiting = !spawned && curRespawnTime == 0;
-  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp)
-    PSV->needWatchAd&& Device::IsOnline() ? ShowAd() : CmdSpawn();
+  if (Controls::Clicked("bWakeUp") && waiting && !inStandingUp) {
+    (PSV->needWatchAd && Device::IsOnline()) ? ShowAd() : CmdSpawn();
+  }
   if (Controls::Clicked("bRespawn") && waiting) CmdRespawn();
   if (Controls::Clicked("bWatchAd")) Device::IsOnline() ? ShowAd() : CmdRespawn();
 }

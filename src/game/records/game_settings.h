@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/records/report_settings.h"
 #include "platform/core/peer.h"
 #include "platform/core/type.h"
 #include "platform/device/device.h"
-#include "game/records/report_settings.h"
 
 namespace df {
 

@@ -5,6 +5,7 @@
 #include "game/records/debuger.h"
 #include "game/records/singleton.h"
 #include "game/services/menu/main_menu_entry.h"
+#include "game/session/admin/telegram_reporters.h"
 #include "game/session/game_mode_base.h"
 #include "game/session/listing/server_listing.h"
 #include "game/session/network_pool.h"
@@ -13,7 +14,6 @@
 #include "platform/core/strings.h"
 #include "platform/net/network.h"
 #include "platform/scene/frame_loop.h"
-#include "game/session/admin/telegram_reporters.h"
 
 namespace df {
 

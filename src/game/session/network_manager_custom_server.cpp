@@ -1,4 +1,6 @@
 #include "game/records/debuger.h"
+#include "game/session/admin/console_commands.h"
+#include "game/session/admin/server_monitor.h"
 #include "game/session/destroy_on_server.h"
 #include "game/session/game_mode_base.h"
 #include "game/session/listing/server_listing.h"
@@ -10,7 +12,6 @@
 #include "game/world/sky/day_night_manager.h"
 #include "platform/net/network.h"
 #include "platform/scene/scene.h"
-#include "game/session/admin/console_commands.h"
 
 namespace df {
 namespace {
@@ -55,8 +56,15 @@ void NetworkManagerCustom::OnStopServer() {
   for (const RoutineHandle& routine : {backupSavingCor, loadMapCor, timeOutCor}) routine.Stop();
 }
 
-void NetworkManagerCustom::AddServerToListServer() { Get<ServerListing>()->AddServerToListServer(); }
-void NetworkManagerCustom::RemoveServerFromListServer() { Get<ServerListing>()->RemoveServerFromListServer(); }
+void NetworkManagerCustom::AddServerToListServer() {
+  Get<ServerListing>()->AddServerToListServer();
+  if (ServerMonitor::Instance) ServerMonitor::Instance->StartSend();
+}
+
+void NetworkManagerCustom::RemoveServerFromListServer() {
+  Get<ServerListing>()->RemoveServerFromListServer();
+  if (ServerMonitor::Instance) ServerMonitor::Instance->StopSend();
+}
 
 void NetworkManagerCustom::StartBackups() {
   if (!backupSavingCor.Running()) backupSavingCor = StartRoutine(BackupSaving());

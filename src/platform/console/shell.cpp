@@ -18,7 +18,8 @@ std::string RunInShell(const std::string& command) {
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
   const std::array<const char*, 4> arguments{"/bin/bash", "-c", command.c_str(), nullptr};
   pid_t child = 0;
-  const int error = posix_spawn(&child, arguments[0], &actions, nullptr, const_cast<char* const*>(arguments.data()), environ);
+  const int error =
+      posix_spawn(&child, arguments[0], &actions, nullptr, const_cast<char* const*>(arguments.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
 

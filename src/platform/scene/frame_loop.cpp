@@ -31,7 +31,8 @@ PeerLocal<LoopState> state;
 void Lap(Phase phase) {
   if (!state->times) return;
   const auto now = std::chrono::steady_clock::now();
-  (*state->times)[static_cast<int>(phase)] += std::chrono::duration<double>(now - std::exchange(state->lapStart, now)).count();
+  (*state->times)[static_cast<int>(phase)] +=
+      std::chrono::duration<double>(now - std::exchange(state->lapStart, now)).count();
 }
 
 void Run(Phase phase) {

@@ -44,7 +44,8 @@ void Microphone::SetListening(bool on) {
 
 std::optional<SpeechFrame> Microphone::Read() {
   SpeechFrame frame{};
-  if (state->device != 0) Speak(std::span(frame).first(SDL_DequeueAudio(state->device, frame.data(), sizeof frame) / sizeof frame[0]));
+  if (state->device != 0)
+    Speak(std::span(frame).first(SDL_DequeueAudio(state->device, frame.data(), sizeof frame) / sizeof frame[0]));
   auto& heard = state->heard;
   if (heard.size() < frame.size()) return std::nullopt;
   std::copy_n(heard.begin(), frame.size(), frame.begin());

@@ -35,7 +35,8 @@ void VoiceChat::OnDisable() {
 
 void VoiceChat::Update() {
   while (const std::optional<SpeechFrame> frame = muted ? std::nullopt : Microphone::Read()) {
-    Network::Client().Broadcast(Packet{.number = packetsSent++, .speech = encoder->Encode(*frame)}, Channel::unreliable);
+    Network::Client().Broadcast(Packet{.number = packetsSent++, .speech = encoder->Encode(*frame)},
+                                Channel::unreliable);
   }
   for (auto voice = voices.begin(); voice != voices.end();) {
     voice = Play(voice->first, voice->second) ? std::next(voice) : voices.erase(voice);
@@ -73,7 +74,8 @@ bool VoiceChat::Play(int speaker, Voice& voice) {
     voice.source->maxDistance = range;
   }
   voice.source->GetObject().SetPosition(player->Position() + kMouthHeight * kUp);
-  for (const Bytes& packet : voice.buffer.Advance(Clock::Delta())) voice.source->Stream(voice.decoder.Decode(packet), kSpeechRate);
+  for (const Bytes& packet : voice.buffer.Advance(Clock::Delta()))
+    voice.source->Stream(voice.decoder.Decode(packet), kSpeechRate);
   return true;
 }
 

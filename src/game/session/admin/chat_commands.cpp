@@ -13,7 +13,8 @@ constexpr float kVoteTime = 30;
 constexpr float kTimeBetweenVotes = 30;
 constexpr int kPassingPercent = 70;
 
-constexpr std::pair<std::string_view, const char*> kReplies[] = {{"pelkor", "Borec"}, {"razrab", "Molodec"}, {"dunat", "+1"}};
+constexpr std::pair<std::string_view, const char*> kReplies[] = {
+    {"pelkor", "Borec"}, {"razrab", "Molodec"}, {"dunat", "+1"}};
 
 void Say(const std::string& line) { ChatManager::_instance->RpcServerMessege(line); }
 

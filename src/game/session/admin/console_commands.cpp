@@ -1,10 +1,12 @@
 #include "game/session/admin/console_commands.h"
 
 #include "game/developer/server_profile.h"
+#include "game/services/notifications.h"
 #include "game/session/chat_manager.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/network_pool.h"
 #include "game/session/server_saving.h"
+#include "game/world/loot/items_spawn_manager.h"
 #include "game/world/sky/day_night_manager.h"
 #include "platform/console/terminal.h"
 #include "platform/core/strings.h"
@@ -92,6 +94,14 @@ Answer Fps(const Words&) {
           fmt::format("Last min/max fps: {}/{}", fps.Least(), fps.Most())};
 }
 
+Answer Items(const Words&) {
+  if (!ItemsSpawnManager::_instance) return {kStillLoading};
+  const auto [zones, withoutZones, withZones] = ItemsSpawnManager::_instance->GetTotalCount();
+  return {fmt::format("Total zones count: {}", zones),
+          fmt::format("Total spawned items without zones: {}", withoutZones),
+          fmt::format("Total spawned items with zones: {}", withZones)};
+}
+
 Answer Zombies(const Words& words) {
   if (words.size() == 1 || (words[1] != "on" && words[1] != "off")) return {kUnknown};
   ServerSaving::Instance->SetZombiesSpawning(words[1] == "on");
@@ -163,6 +173,13 @@ Answer Chat(const Words& words) {
   return {};
 }
 
+Answer Notify(const Words& words) {
+  if (words.size() < 3) return {"Wrong command. Minimum 3 words. not [playerId] [message]"};
+  Terminal::WriteLine("Try to send notification");
+  TargetNotification::SendNotificationTo(words[1], Join({words.begin() + 2, words.end()}, " ") + " ");
+  return {};
+}
+
 }  // namespace
 
 REGISTER_COMPONENT(ConsoleCommands);
@@ -198,6 +215,7 @@ void ConsoleCommands::ProcessInput() {
       {"players", Players},
       {"status", Status},
       {"fps", Fps},
+      {"items", Items},
       {"zombies", Zombies},
       {"pool", Pool},
       {"profile", Profile},
@@ -209,6 +227,7 @@ void ConsoleCommands::ProcessInput() {
       {"reboot", std::bind_front(&ConsoleCommands::Reboot, this)},
       {"stop", std::bind_front(&ConsoleCommands::Stop, this)},
       {"chat", Chat},
+      {"not", Notify},
   };
   const Words words = Split(Trim(inputBuffer), ' ');
   const auto command = commands.find(words[0]);
@@ -250,7 +269,8 @@ void ConsoleCommands::DebugReboot() {
 Routine ConsoleCommands::StartReboot(float time) {
   if (*NetworkManagerCustom::_serverState == ConnectionState::stopped) co_return;
   rebootWaiting = true;
-  if (ChatManager::_instance) ChatManager::_instance->RpcServerMessege(fmt::format("Server reboot after {} seconds", time));
+  if (ChatManager::_instance)
+    ChatManager::_instance->RpcServerMessege(fmt::format("Server reboot after {} seconds", time));
   co_await NetworkManagerCustom::Instance->StopServerManual(time);
   Terminal::WriteLine("Server stopped!");
   rebootWaiting = false;

@@ -26,11 +26,13 @@ void TelegramBase::SendMessage(const std::string& text) const {
 }
 
 void TelegramBase::SendPhoto(std::string bytes, const std::string& filename, const std::string& caption) const {
-  SendRequest("sendPhoto?", {{"chat_id", chat_id}, {"caption", caption}, {"photo", std::move(bytes), filename, "filename"}});
+  SendRequest("sendPhoto?",
+              {{"chat_id", chat_id}, {"caption", caption}, {"photo", std::move(bytes), filename, "filename"}});
 }
 
 void TelegramBase::SendFile(std::string bytes, const std::string& filename, const std::string& caption) const {
-  SendRequest("sendDocument?", {{"chat_id", chat_id}, {"caption", caption}, {"document", std::move(bytes), filename, "filename"}});
+  SendRequest("sendDocument?",
+              {{"chat_id", chat_id}, {"caption", caption}, {"document", std::move(bytes), filename, "filename"}});
 }
 
 // A failure is only a message, so that it causes no further report.
