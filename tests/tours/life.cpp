@@ -96,7 +96,8 @@ void OnADedicatedServer(Tour& tour, GameBed& game) {
   game.Leave(boris.peer);
   anna.LookAt(before.position);
   tour.bed.Run(2);
-  tour.Check(bool(anna.peer.Do(Scenes::FindComponent<PlayerLies>)), "his body lies there");
+  const Object& body = anna.peer.Do(Scenes::FindComponent<PlayerLies>)->GetObject();
+  tour.Check(body.FindInTree("Head")->Position().y < before.position.y + 0.6f, "his body lies there");
   tour.Shot(anna.peer, "lying-body");
   tour.bed.Run(8);
   tour.Check(!anna.peer.Do(Scenes::FindComponent<PlayerLies>), "and is gone after ten seconds");

@@ -26,6 +26,7 @@ void PlayerLies::StartCount(const std::string& id, int startHealth, const std::s
                             std::vector<ItemInfoPtr> carried) {
   playerId = id;
   playerSkin = skin;
+  na->animator->ResetTrigger("reset");  // left over from its time in the pool
   na->animator->SetTrigger("toSleep");
   items = std::move(carried);
   SpawnWithHealth(startHealth);

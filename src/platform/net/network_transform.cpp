@@ -80,14 +80,14 @@ void NetworkTransform::Apply(const Pose& pose) {
   if (camera) camera->SetLocalEuler({pose.angles.z, pose.angles.y, 0});
 }
 
-Bytes NetworkTransform::PoseMessage(const Pose& pose) const {
-  WireWriter writer{protocol::Make(protocol::Message::pose, ObjectId(), ComponentIndex())};
-  writer.Fixed(Network::CurrentTick(), 2);
+Bytes NetworkTransform::PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose, bool withAngles, int rate) {
+  WireWriter writer{protocol::Make(protocol::Message::pose, objectId, componentIndex)};
+  writer.Fixed(tick, 2);
   for (int axis = 0; axis < 3; ++axis) writer.Write(RoundToInt(pose.position[axis] * kStepsPerMetre));
   writer.Write(pose.rotation);
-  writer.Byte(HasAngles());
-  for (int i = 0; i < 3 && HasAngles(); ++i) writer.Fixed(RoundToInt(pose.angles[i] * kStepsPerDegree), 2);
-  writer.Byte(static_cast<std::uint8_t>(fastestRate));
+  writer.Byte(withAngles);
+  for (int i = 0; i < 3 && withAngles; ++i) writer.Fixed(RoundToInt(pose.angles[i] * kStepsPerDegree), 2);
+  writer.Byte(static_cast<std::uint8_t>(rate));
   return std::move(writer.bytes);
 }
 
@@ -108,7 +108,7 @@ bool NetworkTransform::SendStep() {
   ticksAtRest = std::exchange(sent, pose) == pose ? std::min(ticksAtRest + 1, kTicksUntilRest + 1) : 0;
   if (ticksAtRest <= kTicksUntilRest) {
     const bool last = ticksAtRest == kTicksUntilRest;
-    Bytes message = PoseMessage(pose);
+    Bytes message = PoseMessage(ObjectId(), ComponentIndex(), Network::CurrentTick(), pose, HasAngles(), fastestRate);
     if (!IsServer()) {
       Network::Client().Send(message, last ? Channel::reliable : Channel::unreliable);
     } else if (last) {

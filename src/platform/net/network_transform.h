@@ -9,13 +9,6 @@ namespace df {
 /// glide after it, and jump when it teleports. What rests sends nothing.
 class NetworkTransform final : public NetworkComponent {
  public:
-  static void Describe(Type<NetworkTransform>& type);
-
- private:
-  friend class NetworkClient;
-  friend class NetworkDriver;
-  friend class NetworkServer;
-
   struct Pose {
     bool operator==(const Pose&) const = default;
 
@@ -23,6 +16,16 @@ class NetworkTransform final : public NetworkComponent {
     Quat rotation;
     Vec3 angles;  // the body's yaw, the camera's yaw and its pitch, each relative to its parent
   };
+
+  static void Describe(Type<NetworkTransform>& type);
+
+  /// A pose as it travels. Its last byte is the rate.
+  static Bytes PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose, bool withAngles, int rate);
+
+ private:
+  friend class NetworkClient;
+  friend class NetworkDriver;
+  friend class NetworkServer;
 
   static void SendMoved();
   static void Glide();
@@ -37,7 +40,6 @@ class NetworkTransform final : public NetworkComponent {
   bool HasAngles() const { return body || camera; }
   Pose Capture() const;
   void Apply(const Pose& pose);
-  Bytes PoseMessage(const Pose& pose) const;
   Pose ReadPose(WireReader& reader) const;
   void Take(const Pose& pose, int rate);
 
