@@ -80,7 +80,8 @@ void NetworkTransform::Apply(const Pose& pose) {
   if (camera) camera->SetLocalEuler({pose.angles.z, pose.angles.y, 0});
 }
 
-Bytes NetworkTransform::PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose, bool withAngles, int rate) {
+Bytes NetworkTransform::PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose,
+                                    bool withAngles, int rate) {
   WireWriter writer{protocol::Make(protocol::Message::pose, objectId, componentIndex)};
   writer.Fixed(tick, 2);
   for (int axis = 0; axis < 3; ++axis) writer.Write(RoundToInt(pose.position[axis] * kStepsPerMetre));

@@ -20,7 +20,8 @@ class NetworkTransform final : public NetworkComponent {
   static void Describe(Type<NetworkTransform>& type);
 
   /// A pose as it travels. Its last byte is the rate.
-  static Bytes PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose, bool withAngles, int rate);
+  static Bytes PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose,
+                           bool withAngles, int rate);
 
  private:
   friend class NetworkClient;

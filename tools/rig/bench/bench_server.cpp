@@ -35,7 +35,7 @@ void Provide(PlayerControlClient& player) {
   if (inventory.allPlayerItems.Count() == 0) inventory.AddCraftedItem(MakeItem(&rifle, 1));
   for (const PlayerItemPtr& record : inventory.allPlayerItems) {
     if (record->itemID != rifle.itemID) continue;
-    ItemInfo& item = *inventory.FindItemOnPlayer(*record);
+    ItemInfo& item = *inventory.FindItemOnPlayer({record->whatSide, record->whatInc});
     record->curAmmo = item.curAmmo = rifle.maxAmmo;
     record->damaged = item.damaged = rifle.damaged;
   }

@@ -34,7 +34,8 @@ template <class Kind>
 std::uint32_t IndexOnPlayer() {
   static const auto index = [] {
     const auto all = Template("player/player").Prototype().GetAllInTree<NetworkComponent>();
-    return std::ranges::find_if(all, [](const auto& component) { return bool(component.template As<Kind>()); }) - all.begin();
+    return std::ranges::find_if(all, [](const auto& component) { return bool(component.template As<Kind>()); }) -
+           all.begin();
   }();
   return static_cast<std::uint32_t>(index);
 }
