@@ -122,6 +122,7 @@ void PlayerAttack::WannaShot(Vec3 position, Vec3 forward) {
   isFiring = true;
   if (!inThrowing && !IsSwung(kind)) return Shot(position, forward);
   if (kind.canChopTrees && !inThrowing) PA->checkChop = true;
+  PA->canChop = IsServer() ? static_cast<bool>(curTT) : ttHittedClient;
   AnimateFire();
 }
 

@@ -22,6 +22,7 @@ class PlayerControlClient;
 class PlayerInventory;
 class PlayerSoundsSystem;
 class PlayerStats;
+class TreesTerrain;
 struct RayHit;
 
 /// What a player holds, and all that is done with it: firing, striking, throwing, aiming, reloading and the lights.
@@ -81,6 +82,12 @@ class PlayerAttack final : public NetworkComponent {
   void ServerStopBuild() const;
   void ServerDespawn();
 
+  /// The tile whose tree is aimed at, or none.
+  void SetCurTT(const Ref<TreesTerrain>& terrain);
+
+  /// Ties the swing that begins to the tree that is aimed at.
+  void ServerLinkTree();
+
   // The ammunition that the weapon in hands reloads from, on the server.
 
   void ServerTakeAmmo(const ItemInfoPtr& itemAmmo, const PlayerItemPtr& playerItemAmmo);
@@ -123,6 +130,8 @@ class PlayerAttack final : public NetworkComponent {
 
   // For reading, on the server and the owner. Null while the hands are empty, or no stack is linked.
   const ItemBase* curBaseItemInHands = nullptr;
+  bool ttHittedClient = false;  ///< on the owner: a tree is aimed at
+  Vec3 curTTHitPoint;           ///< on the server: where
   ItemInfoPtr curModifyItemInHands;
   PlayerItemPtr curPlayerWep;
   ItemInfoPtr curAmmo;
@@ -267,7 +276,11 @@ class PlayerAttack final : public NetworkComponent {
   float moveFwdPower = 0.01f;
   double nextFireTime = 0;
   bool instaCheck = false;  // the kind in hands can kill at one stroke
-  bool chop = false;        // the last swing cut into a tree
+  Ref<TreesTerrain> curTT;
+  int curTreeId = -1;
+  Vec3 curTreeWorldPos;
+  float curTreeChopDistance = 0;
+  bool chop = false;  // the last swing cut into a tree
   std::vector<Ref<Object>> _colliderParents;
   bool isIgnoring = false;
   std::optional<Vec3> stuckAt;  // where this killing strike met its first victim

@@ -115,8 +115,6 @@ std::vector<PlayerAttack::DamagePart> PlayerAttack::FindVictims() const {
 
 void PlayerAttack::SingleShotLogick(const RayHit& hit) { BaseShotLogick(*hit.collider, hit.point, hit.normal); }
 
-void PlayerAttack::MeleeHitLogicRaycast(const RayHit& hit) { BaseShotLogick(*hit.collider, hit.point, hit.normal); }
-
 void PlayerAttack::MeleeHitLogicOverlap(const DamagePart& entry) {
   const Vec3 point = entry.col->ClosestPoint(PCCCamT->Position());
   BaseShotLogick(*entry.col, point, Normalized(PCCCamT->Position() - point));

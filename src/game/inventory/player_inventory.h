@@ -248,6 +248,7 @@ class PlayerInventory final : public NetworkComponent {
   void StorageInteractRequest(AnyStorage& storage);
   void PlayerSceneChange(const std::string& sceneName, bool add);
   void OnTargetLadder();
+  void DoorInteractRequest(int doorId);
   void OnCmdRequestTrees(int id);
   void OnCmdDoorLockpickInteract(int doorId);
   void OnCmdDoorCardInteract(int doorId);

@@ -4,6 +4,10 @@
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "game/world/doors/door.h"
+#include "game/world/doors/doors_manager.h"
+#include "game/world/props/ladder.h"
+#include "game/world/trees/trees_manager.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 
@@ -15,6 +19,7 @@ void PlayerInventory::OnCmdInteractRequest() {
   const Object& seen = hit->GetObject();
 
   if (const Ref<Item> item = seen.GetInParents<Item>()) return PickupItemRequest(*item);
+  if (const Ref<Door> door = DoorReferrer::DoorOf(seen)) return DoorInteractRequest(door->doorId);
   if (const Ref<AnyStorage> storage = seen.GetInParents<AnyStorage>(); storage && storage->Running()) {
     return StorageInteractRequest(*storage);
   }
@@ -56,12 +61,19 @@ void PlayerInventory::PlayerSceneChange(const std::string& sceneName, bool add) 
   add ? Owner()->JoinScene(sceneName) : Owner()->LeaveScene(sceneName);
 }
 
-void PlayerInventory::OnTargetLadder() {}
+void PlayerInventory::OnTargetLadder() {
+  const std::optional<RayHit> hit = PCC->CastView();
+  if (const Ref<Ladder> ladder = hit ? hit->collider->Get<Ladder>() : nullptr) ladder->UseLadder(*this);
+}
 
-void PlayerInventory::OnCmdRequestTrees(int) {}
+void PlayerInventory::DoorInteractRequest(int doorId) { DoorsManager::_instance->ServerInteractWithDoor(doorId); }
 
-void PlayerInventory::OnCmdDoorLockpickInteract(int) {}
+void PlayerInventory::OnCmdRequestTrees(int id) { TreesManager::Instance->RequestTrees(*Owner(), id); }
 
-void PlayerInventory::OnCmdDoorCardInteract(int) {}
+void PlayerInventory::OnCmdDoorLockpickInteract(int doorId) {
+  DoorsManager::_instance->ServerLockpickInteract(doorId, *this);
+}
+
+void PlayerInventory::OnCmdDoorCardInteract(int doorId) { DoorsManager::_instance->ServerCardInteract(doorId, *this); }
 
 }  // namespace df

@@ -44,6 +44,7 @@ void PlayerAnimations::OnRpcStopFireAnimation() {
 void PlayerAnimations::FireAnimation() {
   if (!spawned || std::exchange(isFiring, true)) return;
   chop = checkChop && canChop;
+  if (chop && IsServer()) PA->ServerLinkTree();
   FXEnable(true);
   AnimationsEnable(true);
 }

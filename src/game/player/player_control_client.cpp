@@ -47,6 +47,8 @@ void PlayerControlClient::Describe(Type<PlayerControlClient>& type) {
   type.Field("WS", &Self::WS);
   type.Field("ownerObjects", &Self::ownerObjects);
   type.Field("viewItemLayers", &Self::viewItemLayers);
+  type.Field("hitTreeLayers", &Self::hitTreeLayers);
+  type.Field("additionalRaycastLayers", &Self::additionalRaycastLayers);
   type.Field("offsetRaycast", &Self::offsetRaycast);
   type.Field("delaygroundDistance", &Self::delaygroundDistance);
 }
@@ -91,7 +93,9 @@ void PlayerControlClient::Update() {
     if (!PS->isStunned) ReadControls();
     RecoverRecoil();
     if (PS->canMove) PlayerView();
+    AdditionalRaycast();
   }
+  if (PS->canMove && (IsOwner() || IsServer())) PlayerViewTrees();
   if (IsServer()) {
     const float lean = Length(move);
     const bool walking = lean > 0 && grounded && lean <= kFastestWalk;

@@ -91,6 +91,9 @@ class PlayerControlClient final : public NetworkComponent {
   void SetMoving(bool on);
   void ReadControls();
   void PlayerView();
+  void PlayerViewTrees();
+  void AdditionalRaycast();
+  Routine SlenderCount();
   void RecoverRecoil();
   void CheckGround();
   void OnSyncMoveVar(float x, float y);
@@ -101,6 +104,9 @@ class PlayerControlClient final : public NetworkComponent {
   Ref<FollowPosition> followP;
   Ref<Rigidbody> rb;
   LayerMask viewItemLayers;
+  LayerMask hitTreeLayers;
+  LayerMask additionalRaycastLayers;
+  RoutineHandle slenderCount;
   std::vector<Ref<Object>> ownerObjects;  // what only the owner's copy keeps
   float offsetRaycast = 0.5f;             // the ground ray runs from this far above the feet
   float delaygroundDistance = 0.5f;       // to this far below

@@ -1,17 +1,28 @@
 // The look ray, and what the owner is offered for the thing that it rests on.
 
+#include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
 #include "game/interface/ui_manager.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "game/world/doors/door.h"
+#include "game/world/events/easters_manager.h"
+#include "game/world/events/slender_guy.h"
+#include "game/world/props/city_sign.h"
+#include "game/world/props/ladder.h"
+#include "game/world/trees/trees_terrain.h"
+#include "platform/core/random.h"
 #include "platform/physics/physics.h"
 
 namespace df {
 namespace {
 
 constexpr float kReach = 3;
+constexpr float kStareReach = 100;
+constexpr float kMostUpwardOnTrunk = 0.1736f;  // a normal 80 degrees from straight up
 
 /// What happens when the view comes to rest on a `Thing`, or on a part of one.
 template <class Thing, void (*offer)(PlayerControlClient&, Thing&)>
@@ -32,6 +43,16 @@ void OfferItem(PlayerControlClient& player, Item& item) {
 
 void OfferStorage(PlayerControlClient&, AnyStorage&) { UIManager::Instance->EnableCrosshair(); }
 
+void OfferSign(PlayerControlClient& player, CitySign& sign) { player.PI->ViewItem(sign.Name()); }
+
+// A door that swings is offered once it has come to rest.
+void OfferDoor(PlayerControlClient& player, Door& door) {
+  if (door.inProcess) return player.ForgetLastRaycasted();
+  UIManager::Instance->EnableCrosshair();
+}
+
+void OfferLadder(PlayerControlClient&, Ladder&) { UIManager::Instance->EnableCrosshair(); }
+
 struct PromptRow {
   template <class Thing, void (*offer)(PlayerControlClient&, Thing&)>
   static constexpr PromptRow For() {
@@ -44,8 +65,9 @@ struct PromptRow {
 
 /// Every row that applies is offered, in this order.
 constexpr PromptRow kPrompts[] = {
-    PromptRow::For<Item, OfferItem>(),
-    PromptRow::For<AnyStorage, OfferStorage>(),
+    PromptRow::For<Item, OfferItem>(),     PromptRow::For<CitySign, OfferSign>(),
+    PromptRow::For<Door, OfferDoor>(),     PromptRow::For<AnyStorage, OfferStorage>(),
+    PromptRow::For<Ladder, OfferLadder>(),
 };
 
 Ref<Object> SubjectOf(const Object& hit) {
@@ -81,10 +103,41 @@ void PlayerControlClient::PlayerView() {
   for (const PromptRow& row : kPrompts) row.offer(*this, hit->GetObject());
 }
 
+void PlayerControlClient::PlayerViewTrees() {
+  PlayerAttack& attack = *PS->PA;
+  attack.ttHittedClient = false;
+  if (!attack.curBaseItemInHands || !attack.curBaseItemInHands->canChopTrees) return;
+  const auto hit =
+      Physics::Raycast(cameraT->Position(), cameraT->Forward(), kReach, QueryFilter::Solids(hitTreeLayers));
+  const Ref<TreesTerrain> terrain =
+      hit && hit->normal.y <= kMostUpwardOnTrunk ? hit->collider->Get<TreesTerrain>() : nullptr;
+  attack.ttHittedClient = terrain && IsOwner();
+  if (!IsServer()) return;
+  if (terrain) attack.curTTHitPoint = hit->point;
+  attack.SetCurTT(terrain);
+}
+
+// Only a host knows that the apparition is about.
+void PlayerControlClient::AdditionalRaycast() {
+  if (!EastersManager::instance || !EastersManager::instance->needRaycast) return slenderCount.Stop();
+  const auto hit = Physics::Raycast(cameraT->Position(), cameraT->Forward(), kStareReach,
+                                    QueryFilter::Solids(additionalRaycastLayers));
+  if (!hit || !hit->collider->Get<SlenderGuy>()) return slenderCount.Stop();
+  if (!slenderCount.Running()) slenderCount = StartRoutine(SlenderCount());
+}
+
+// It lasts as long as the stare, which so takes its toll only once.
+Routine PlayerControlClient::SlenderCount() {
+  co_await Seconds(RandomFloat(1, 5));
+  PI->Poop();
+  while (true) co_await NextFrame();
+}
+
 bool PlayerControlClient::GetPointForBuild(Vec3& point) const {
   point = {};
   const std::optional<RayHit> hit = RequireServer() ? CastView() : std::nullopt;
   if (!hit || hit->GetObject().GetInParents<Item>() || hit->GetObject().GetInParents<AnyStorage>()) return false;
+  if (DoorReferrer::DoorOf(hit->GetObject())) return false;
   point = hit->point;
   return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/player/creature.h"
 #include "platform/scene/layer_mask.h"
 
 namespace df {
 
+class BaseZone;
 class Damage;
 class DayNightManager;
 class PlayerAnimations;
@@ -56,6 +58,11 @@ class PlayerStats final : public Creature {
   bool IsMaxFood() const { return food == maxFood; }
   void FoodHeal(const ItemBase* item);
   void HealByZone(int val);
+
+  void AddDamageZone(BaseZone& zone);
+  void RemoveDamageZone(BaseZone& zone);
+  void AddHealingZone(BaseZone& zone);
+  void RemoveHealingZone(BaseZone& zone);
 
   /// Takes the player out of every damage and healing zone.
   void ClearZones();
@@ -179,6 +186,7 @@ class PlayerStats final : public Creature {
   float defHealingTime = 10, counterHealing = 0;
   bool isWalking = false, isRunning = false, isAttaking = false;
 
+  std::vector<Ref<BaseZone>> damageZones, healingZones;
   float minHealOffset = 2;  // seconds between two heals by zones, however many they are
   double nextHealTime = 0;
 

@@ -5,6 +5,7 @@
 #include "game/player/player_stats.h"
 #include "game/player/player_sync_vars.h"
 #include "game/records/item_base.h"
+#include "game/world/zones/base_zone.h"
 #include "platform/core/random.h"
 
 namespace df {
@@ -91,7 +92,29 @@ void PlayerStats::HealByZone(int val) {
   SendStats(false);
 }
 
-void PlayerStats::ClearZones() { SetIsHealing(false); }
+void PlayerStats::AddDamageZone(BaseZone& zone) {
+  if (std::ranges::count(damageZones, Ref<BaseZone>(zone)) == 0) damageZones.emplace_back(zone);
+}
+
+void PlayerStats::RemoveDamageZone(BaseZone& zone) { std::erase(damageZones, Ref<BaseZone>(zone)); }
+
+void PlayerStats::AddHealingZone(BaseZone& zone) {
+  if (std::ranges::count(healingZones, Ref<BaseZone>(zone)) == 0) healingZones.emplace_back(zone);
+}
+
+void PlayerStats::RemoveHealingZone(BaseZone& zone) {
+  std::erase(healingZones, Ref<BaseZone>(zone));
+  if (healingZones.empty()) SetIsHealing(false);
+}
+
+void PlayerStats::ClearZones() {
+  for (auto* zones : {&damageZones, &healingZones}) {
+    for (const Ref<BaseZone>& zone : std::exchange(*zones, {})) {
+      if (zone) zone->RemovePlayerFromZone(this);
+    }
+  }
+  SetIsHealing(false);
+}
 void PlayerStats::SetIsHealing(bool val) { PSV->isHealing = val; }
 void PlayerStats::IsHealingChanged(bool newV) { UIManager::Instance->SetHealing(newV); }
 void PlayerStats::SendStats(bool damage) { TargetUpdateMainStats(health, food, thirst, damage); }

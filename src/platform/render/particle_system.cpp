@@ -63,6 +63,12 @@ void ParticleSystem::Stop() {
   for (const Ref<ParticleSystem>& system : GetObject().GetAllInTree<ParticleSystem>()) system->emitting = false;
 }
 
+void ParticleSystem::KeepWithin(Vec3 center, float radius) {
+  std::erase_if(particles, [&](const Particle& particle) {
+    return Distance(PlaceAt(particle, static_cast<float>(Clock::Now() - particle.born)), center) >= radius;
+  });
+}
+
 void ParticleSystem::Clear() {
   for (const Ref<ParticleSystem>& system : GetObject().GetAllInTree<ParticleSystem>()) system->particles.clear();
 }

@@ -34,6 +34,9 @@ class ParticleSystem final : public Renderer {
   void MoveParticles(Vec3 offset) {
     for (Particle& particle : particles) particle.origin += offset;
   }
+
+  /// Removes the particles that are not nearer than `radius` to a point of the world.
+  void KeepWithin(Vec3 center, float radius);
   std::size_t ParticleCount() const { return particles.size(); }
 
   bool playOnEnable = true;

@@ -1,5 +1,3 @@
-#include <stb_truetype.h>
-
 #include "bake/map/map_files.h"
 #include "bake/png.h"
 #include "bake/step.h"
@@ -61,31 +59,6 @@ class Sheet {
         Blend({i, line}, colors.at("grid"), 1);
       }
     }
-  }
-
-  /// ASCII, centred, on a pale halo.
-  void DrawName(const stbtt_fontinfo& font, const std::string& name, Vec2 place, float size) {
-    constexpr int kHalo = 3;
-    const float scale = stbtt_ScaleForPixelHeight(&font, size);
-    std::vector<std::pair<IVec2, float>> ink;
-    int pen = 0;
-    for (const char letter : name) {
-      int advance = 0;
-      IVec2 box, offset;
-      stbtt_GetCodepointHMetrics(&font, letter, &advance, nullptr);
-      unsigned char* bitmap =
-          stbtt_GetCodepointBitmap(&font, scale, scale, letter, &box.x, &box.y, &offset.x, &offset.y);
-      for (int i = 0; i < box.x * box.y; ++i)
-        ink.emplace_back(offset + IVec2(pen + i % box.x, i / box.x), bitmap[i] / 255.f);
-      stbtt_FreeBitmap(bitmap, nullptr);
-      pen += RoundToInt(static_cast<float>(advance) * scale) + 1;
-    }
-    const IVec2 start = PixelOf(place) - IVec2(pen / 2, 0);
-    for (int i = 0; i < (2 * kHalo + 1) * (2 * kHalo + 1); ++i) {
-      const IVec2 shift = IVec2(i % (2 * kHalo + 1), i / (2 * kHalo + 1)) - kHalo;
-      for (const auto& [pixel, amount] : ink) Blend(start + pixel + shift, colors.at("lit"), amount * 0.2f);
-    }
-    for (const auto& [pixel, amount] : ink) Blend(start + pixel, colors.at("ink"), amount);
   }
 
   std::string Png() const {
@@ -151,18 +124,9 @@ void DrawTerrain(JobFiles& files, Sheet& sheet) {
   }
 }
 
-void DrawPlaces(const DataReader& places, const std::string& fontBytes, Sheet& sheet) {
+void DrawPlaces(const DataReader& places, Sheet& sheet) {
   for (const Area& building : places["buildings"].As<std::vector<Area>>())
     sheet.DrawQuad(building.Corners(), "building", 0.3f);
-  stbtt_fontinfo font;
-  if (!stbtt_InitFont(&font, reinterpret_cast<const unsigned char*>(fontBytes.data()), 0))
-    throw DataError("map/image.json: its font cannot be read");
-  const DataReader sites = places["sites"];
-  for (std::size_t i = 0; i < sites.Size(); ++i) {
-    const DataReader site = sites[i];
-    const Vec2 above = Flat(site["position"].As<Vec3>()) + Vec2(0, site["radius"].Number() + 14);
-    sheet.DrawName(font, site["title"].String(), above, site["settlement"].Bool() ? 46 : 26);
-  }
 }
 
 void BakeImage(JobFiles& files) {
@@ -171,7 +135,7 @@ void BakeImage(JobFiles& files) {
   Sheet sheet(style);
   DrawTerrain(files, sheet);
   sheet.DrawGrid();
-  DrawPlaces(DataReader(places, kPlacesFile), ReadWholeFile(style["font"].String()), sheet);
+  DrawPlaces(DataReader(places, kPlacesFile), sheet);
   const std::string png = sheet.Png();
   files.Write("content/map_2048.png", png);
 

@@ -1,6 +1,7 @@
 #include "game/records/scene_helpers/trigger_relays.h"
 
 #include "game/records/layers.h"
+#include "game/world/zones/bunker_triggers.h"
 #include "platform/net/network_component.h"
 #include "platform/physics/collider.h"
 
@@ -33,7 +34,7 @@ void TriggerEnter::OnStart() { StartRoutine(LeaveDedicatedServerCor()); }
 Routine TriggerEnter::LeaveDedicatedServerCor() {
   co_await Seconds(1);
   if (!destroyOnServer || !NetworkComponent::IsServerOnly()) co_return;
-  Get<Collider>()->Destroy();
+  if (!Get<SensorRadiusChange>()) Get<Collider>()->Destroy();
   Destroy();
 }
 

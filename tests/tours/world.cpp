@@ -1,0 +1,187 @@
+#include "game/combat/damage.h"
+#include "game/inventory/player_inventory.h"
+#include "game/player/player_stats.h"
+#include "game/services/additional_downloads.h"
+#include "game/world/doors/door.h"
+#include "game/world/events/easters_manager.h"
+#include "game/world/events/slender_guy.h"
+#include "game/world/props/city_sign.h"
+#include "game/world/props/ladder.h"
+#include "game/world/props/lift.h"
+#include "game/world/sky/day_night_manager.h"
+#include "game/world/trees/trees_terrain.h"
+#include "gamebed/armed_player.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene.h"
+#include "platform/terrain/terrain.h"
+#include "rig/tour.h"
+
+namespace df {
+namespace {
+
+const Vec3 kVillage(-950, 0, 850);
+const Vec3 kLookout(-330, 0, 345);
+
+/// The one nearest to a point, on the current peer.
+template <class T>
+Ref<T> Nearest(Vec3 point) {
+  const std::vector<Ref<T>> all = Scenes::FindComponents<T>();
+  const auto distance = [point](const Ref<T>& each) { return Distance(each->Position(), point); };
+  return all.empty() ? nullptr : std::ranges::min(all, {}, distance);
+}
+
+class WorldTour {
+ public:
+  explicit WorldTour(Tour& tour) : tour(tour) {
+    anna.WakeUp();
+    boris.WakeUp();
+  }
+
+  void UseADoor() {
+    const Ref<Door> door = server.Do([] { return Nearest<Door>(kVillage); });
+    const Object& doorway = *door->GetObject().Parent();
+    const Vec3 middle = doorway.ToWorld({0.55f, 1.2f, 0}), hinge = door->Position();
+    const auto isOpenFor = [hinge](BedPlayer& player) {
+      return player.peer.Do([hinge] { return Nearest<Door>(hinge)->isOpened; });
+    };
+    boris.Place(middle + doorway.Forward() * 6.f + doorway.Right() * 1.5f);
+    boris.LookAt(middle);
+    anna.Place(middle + doorway.Forward() * 1.6f);
+    anna.LookAt(middle);
+    anna.Arm("lockpick");
+    tour.bed.Run(1);
+    tour.Shot(anna.peer, "door-shut");
+
+    const auto turnLock = [&] {
+      anna.Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdDoorLockpickInteract(door->doorId); });
+      tour.bed.Run(0.5);
+    };
+    turnLock();
+    anna.Use("Pickup", 1.5);
+    tour.Check(door->locked && !isOpenFor(anna) && boris.Heard("Doors/Locked") == 1, "a locked door only rattles");
+    turnLock();
+    anna.Use("Pickup", 1.5);
+    tour.Check(isOpenFor(anna) && isOpenFor(boris), "the door swings open for both");
+    tour.Shot(boris.peer, "door-open");
+
+    BedPlayer clara = game.Join(tour.bed.AddPeer("Clara"));
+    clara.WakeUp();
+    clara.Place(middle + doorway.Forward() * 8.f);
+    tour.WaitUntil("it is open for one who comes late", [&] { return isOpenFor(clara); });
+    game.Quit(clara.peer);
+  }
+
+  void FellATree() {
+    const Vec3 near = kLookout + Vec3(0, 0, 60);
+    const auto tileOf = [near] { return Nearest<TreesTerrain>(near - Vec3(256, 0, 256))->terrain; };
+    const Vec3 tree = server.Do([&] {
+      const Terrain& tile = *tileOf();
+      const auto distance = [&](const TreeInstance& each) { return Distance(tile.WorldPositionOf(each), near); };
+      return tile.WorldPositionOf(std::ranges::min(tile.Trees(), {}, distance));
+    });
+    const auto treesOf = [&](BedPeer& peer) { return peer.Do([&] { return tileOf()->Trees().size(); }); };
+    boris.Place(tree + Vec3(5, 3, -6));
+    boris.LookAt(tree + kUp * 1.5f);
+    anna.Place(tree + Vec3(0, 2, -1.2f));
+    anna.Arm("axe");
+    anna.LookAt({tree.x, anna.OnClient()->cameraT->Position().y, tree.z});
+    tour.bed.Run(1);
+    const std::size_t before = treesOf(server);
+    tour.Shot(boris.peer, "tree");
+    anna.screen.Hold("Fire", 7);
+    tour.Check(treesOf(anna.peer) == before - 1 && treesOf(boris.peer) == before - 1, "the tree falls for both");
+    tour.Check(!anna.InWorld("log").empty(), "and drops wood");
+    tour.Shot(boris.peer, "tree-felled");
+    anna.Disarm();
+  }
+
+  void ClimbAndRide() {
+    const Vec3 foot = anna.peer.Do([] { return Nearest<Ladder>(kLookout)->Position(); });
+    boris.Place(foot + Vec3(6, 2, 15));
+    boris.LookAt(foot + Vec3(6, 3.5f, 0));
+    anna.Place(foot + Vec3(0, 1, 0.6f), 180);
+    anna.Use("Pickup");
+    anna.screen.Key("W", 2);
+    tour.Shot(boris.peer, "ladder");
+    anna.screen.Key("W", 1.3);
+    tour.bed.Run(1);
+    const Vec3 top = anna.OnServer()->Position() - foot;
+    tour.Check(top.y > 3.9f && top.z < 0, "she climbs the ladder and steps off at its top");
+
+    const Ref<Lift> lift = server.Do([] { return Nearest<Lift>(kLookout); });
+    tour.WaitUntil(
+        "the lift is up", [&] { return lift->Position().y > foot.y + 5; }, 30);
+    tour.WaitUntil(
+        "the lift comes down", [&] { return lift->Position().y < foot.y + 0.05f; }, 30);
+    anna.Place(lift->Position() + kUp);
+    tour.WaitUntil(
+        "she rides it up", [&] { return anna.OnServer()->Position().y > foot.y + 6; }, 15);
+    tour.Shot(boris.peer, "lift");
+  }
+
+  void ReadTheMap() {
+    anna.peer.Do([] {
+      AdditionalDownloads::minimapImg = Texture::FromImage(Image::Decode(Content::Read("content/map_2048.png"), "map"));
+    });
+    anna.screen.Tap("OpenMap");
+    anna.WaitFor("Map");
+    tour.bed.Run(0.5);
+    tour.Shot(anna.peer, "map");
+    const Vec2 before = anna.screen.CenterOf("Sheet");
+    const int left = anna.screen.PressAt({-50, 0}), right = anna.screen.PressAt({50, 0});
+    anna.screen.MoveTo(right, {500, 0});
+    anna.screen.Lift(right);
+    anna.screen.MoveBy(left, {200, -200});
+    anna.screen.Lift(left);
+    tour.Check(anna.screen.Find("Sheet")->LocalScale().x == 1.6f, "the map zooms, up to its limit");
+    tour.Check(Distance(anna.screen.CenterOf("Sheet"), before) > 100, "and pans");
+    tour.Shot(anna.peer, "map-near");
+    anna.screen.Tap("MapScreen/Back");
+  }
+
+  void WadeIn() {
+    anna.Place({1500, -9, -100});
+    tour.WaitUntil("the sea closes over her",
+                   [&] { return anna.peer.Do([] { return Scenes::FindComponent<DayNightManager>()->underwater; }); });
+    tour.Shot(anna.peer, "under-water");
+  }
+
+  void SeeTheSecrets() {
+    const auto seenByAnna = [this](const char* name) {
+      return anna.peer.Do([name] { return Scenes::FindObject(name); });
+    };
+    anna.Place({0, 400, 1960});
+    tour.WaitUntil("a giant stands beyond the edge", [&] { return static_cast<bool>(seenByAnna("Giant")); });
+    anna.LookAt({0, 190, 2200});
+    tour.Shot(anna.peer, "giant");
+
+    tour.WaitUntil(
+        "the sleigh comes down", [&] { return seenByAnna("Sleigh")->Position().y > -10; }, 60);
+    const Vec3 sleigh = seenByAnna("Sleigh")->Position();
+    anna.Place(sleigh + Vec3(-4, 3, 3));
+    anna.LookAt(sleigh + kUp * 0.6f);
+    tour.Check(!seenByAnna("Giant"), "the giant has gone");
+    tour.Shot(anna.peer, "sleigh");
+  }
+
+  Tour& tour;
+  GameBed game{tour.bed};
+  BedPeer& server = game.Serve(tour.bed.AddPeer("server"));
+  ArmedPlayer anna{tour.bed, game.Join(tour.AddViewer("Anna"))};
+  ArmedPlayer boris{tour.bed, game.Join(tour.AddViewer("Boris"))};
+};
+
+void SeeTheWorld(Tour& tour) {
+  WorldTour world(tour);
+  world.UseADoor();
+  world.FellATree();
+  world.ClimbAndRide();
+  world.ReadTheMap();
+  world.WadeIn();
+  world.SeeTheSecrets();
+}
+
+REGISTER_TOUR("world", SeeTheWorld);
+
+}  // namespace
+}  // namespace df
