@@ -7,6 +7,7 @@
 #include "game/world/loot/items_spawn_manager.h"
 #include "game/world/loot/items_spawn_zone.h"
 #include "gamebed/belongings.h"
+#include "platform/core/strings.h"
 #include "platform/localization/localization.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
@@ -95,7 +96,7 @@ class Scavenger {
     Approach(*loot);
     const Ref<Item> seen = SeenItem();
     const ItemBase& kind = *seen->itemInfo->itemBase;
-    Expect("ItemName", kind.name);
+    Expect("ItemName", ReplaceAll(kind.name, " ", "\n"));
     Shot("loot");
     Give(player, "hiking_pack");
     Give(player, "school_bag");

@@ -1,6 +1,4 @@
-#include "game/combat/damage.h"
-#include "game/inventory/player_inventory.h"
-#include "game/player/player_stats.h"
+#include "game/player/player_sensor.h"
 #include "game/services/additional_downloads.h"
 #include "game/world/doors/door.h"
 #include "game/world/events/easters_manager.h"
@@ -46,20 +44,16 @@ class WorldTour {
     };
     boris.Place(middle + doorway.Forward() * 6.f + doorway.Right() * 1.5f);
     boris.LookAt(middle);
-    anna.Place(middle + doorway.Forward() * 1.6f);
-    anna.LookAt(middle);
+    anna.Place(middle + doorway.Forward() * 1.6f, doorway.Euler().y);
     anna.Arm("lockpick");
+    anna.LookAt(middle);
     tour.bed.Run(1);
     tour.Shot(anna.peer, "door-shut");
 
-    const auto turnLock = [&] {
-      anna.Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdDoorLockpickInteract(door->doorId); });
-      tour.bed.Run(0.5);
-    };
-    turnLock();
+    anna.Use("UseKey");
     anna.Use("Pickup", 1.5);
     tour.Check(door->locked && !isOpenFor(anna) && boris.Heard("Doors/Locked") == 1, "a locked door only rattles");
-    turnLock();
+    anna.Use("UseKey");
     anna.Use("Pickup", 1.5);
     tour.Check(isOpenFor(anna) && isOpenFor(boris), "the door swings open for both");
     tour.Shot(boris.peer, "door-open");
@@ -103,7 +97,7 @@ class WorldTour {
     anna.Use("Pickup");
     anna.screen.Key("W", 2);
     tour.Shot(boris.peer, "ladder");
-    anna.screen.Key("W", 1.3);
+    anna.screen.Key("W", 1.5);
     tour.bed.Run(1);
     const Vec3 top = anna.OnServer()->Position() - foot;
     tour.Check(top.y > 3.9f && top.z < 0, "she climbs the ladder and steps off at its top");
@@ -139,6 +133,61 @@ class WorldTour {
     anna.screen.Tap("MapScreen/Back");
   }
 
+  void ReadASign() {
+    const Ref<CitySign> sign = server.Do([] { return Nearest<CitySign>(kVillage); });
+    anna.Place(sign->GetObject().ToWorld({0, 1, 2.6f}));
+    anna.LookAt(sign->Position() + kUp * 2.1f);
+    tour.Check(anna.screen.Reads("Olkhovka"), "a sign names the village");
+    tour.Shot(anna.peer, "sign");
+  }
+
+  void VisitTheBunker() {
+    const Vec3 exit(225.45f, 76.13f, -1433.66f), wayIn(222, 70.13f, -1452);
+    anna.Arm("card_green");
+    anna.Place(exit + Vec3(-3.45f, 1, 7), 180);
+    tour.Shot(anna.peer, "bunker-entrance");
+    anna.screen.Key("W", 5.3);
+    tour.Check(anna.peer.Do([] { return Scenes::FindComponent<DayNightManager>()->bunkerLight; }), "it is dark below");
+    tour.Check(anna.OnServer()->playerSensor->radius == 5, "and enemies notice her late");
+    anna.Place(wayIn + Vec3(0, 1, 1.8f));
+    anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
+    tour.bed.Run(0.5);
+    tour.Shot(anna.peer, "card-door");
+    anna.Use("UseKey");
+    anna.LookAt(wayIn + kUp * 1.6f);
+    anna.Use("Pickup", 1);
+    anna.screen.Key("W", 1);
+    tour.Check(anna.OnServer()->Position().z < wayIn.z - 1, "the green card lets her in");
+    anna.Arm("flashlight");
+    anna.Use("Hud/Flashlight");
+    tour.Shot(anna.peer, "bunker");
+    const Ref<Door> door = server.Do([wayIn] { return Nearest<Door>(wayIn); });
+    tour.WaitUntil(
+        "the door shuts and locks itself", [&] { return door->locked && !door->isOpened; }, 12);
+
+    game.Leave(anna.peer);
+    tour.bed.Run(60);
+    game.Join(anna.peer).WakeUp();
+    tour.Check(Distance(anna.OnServer()->Position(), exit) < 1.5f, "who logs out there returns at the exit");
+  }
+
+  void MeetTheApparition() {
+    game.Quit(boris.peer);
+    const Ref<EastersManager> easters = server.Do([] { return *EastersManager::instance; });
+    tour.Check(!easters->needRaycast, "no apparition comes early");
+    easters->chance = 100;
+    easters->nextSlender = 0;
+    tour.WaitUntil(
+        "it comes at the next check", [&] { return easters->needRaycast; }, 31);
+    const Ref<SlenderGuy> apparition = server.Do([] { return Scenes::FindComponent<SlenderGuy>(); });
+    const Vec3 place = apparition->Position();
+    anna.LookAt(place + kUp * 1.8f);
+    tour.Shot(anna.peer, "apparition");
+    anna.Place(place + Vec3(0, 3, -7));
+    tour.WaitUntil(
+        "and goes when she is near", [&] { return !apparition && !easters->needRaycast; }, 2);
+  }
+
   void WadeIn() {
     anna.Place({1500, -9, -100});
     tour.WaitUntil("the sea closes over her",
@@ -150,9 +199,9 @@ class WorldTour {
     const auto seenByAnna = [this](const char* name) {
       return anna.peer.Do([name] { return Scenes::FindObject(name); });
     };
-    anna.Place({0, 400, 1960});
+    anna.Place({230, 400, 2030});
     tour.WaitUntil("a giant stands beyond the edge", [&] { return static_cast<bool>(seenByAnna("Giant")); });
-    anna.LookAt({0, 190, 2200});
+    anna.LookAt({70, 250, 2400});
     tour.Shot(anna.peer, "giant");
 
     tour.WaitUntil(
@@ -174,11 +223,14 @@ class WorldTour {
 void SeeTheWorld(Tour& tour) {
   WorldTour world(tour);
   world.UseADoor();
+  world.ReadASign();
   world.FellATree();
   world.ClimbAndRide();
   world.ReadTheMap();
   world.WadeIn();
   world.SeeTheSecrets();
+  world.MeetTheApparition();
+  world.VisitTheBunker();
 }
 
 REGISTER_TOUR("world", SeeTheWorld);

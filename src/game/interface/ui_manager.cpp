@@ -48,6 +48,8 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Field("playersCount", &UIManager::playersCount);
   type.Field("displayWeapon", &UIManager::displayWeapon);
   type.Field("inventory", &UIManager::inventory);
+  type.Field("doorPanel", &UIManager::doorPanel);
+  type.Operation("DoorAction", &UIManager::DoorAction);
   type.Field("getoutButton", &UIManager::getoutButton);
   type.Field("cursorProgress", &UIManager::cursorProgress);
   type.Field("getoutBack", &UIManager::getoutBack);
@@ -108,6 +110,7 @@ void UIManager::ForgetPlayer() {
 }
 
 void UIManager::StopCraftAndConstr() {
+  DisableMarkBuildPanel();
   SetInventoryOpen(false);
   ScreenGraph::Send("ClosePanels");
 }

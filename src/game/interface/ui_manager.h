@@ -99,6 +99,10 @@ class UIManager final : public Component {
 
   void WannaReload();
 
+  /// Offers to use that kind of key on the door that is looked at.
+  void SetupDoorPanel(int doorId, int keyItemId);
+  void DisableMarkBuildPanel();
+
   // The tiles of the inventory screen. A grid goes by its `Side`.
 
   void SetupPlayerItemSprite(const PlayerItemPtr& record, const ItemInfoPtr& item);
@@ -193,6 +197,7 @@ class UIManager final : public Component {
   void LeaveMenu();
   Routine DisconnectCor();
 
+  void DoorAction();
   void UpdateGetout();
   Routine SetBackCrosshairColor();
 
@@ -258,6 +263,12 @@ class UIManager final : public Component {
   Ref<Object> buildButton;
   Ref<Object> mic;
   Ref<Label> playersCount;
+
+  Ref<Object> doorPanel;
+  struct {
+    int doorId = -1;
+    const ItemBase* item = nullptr;
+  } doorKey;
 
   Ref<Object> getoutButton;
   Ref<Progress> cursorProgress;

@@ -1,5 +1,7 @@
 // The look ray, and what the owner is offered for the thing that it rests on.
 
+#include "game/building/player_craft.h"
+#include "game/building/types/building_door_panel.h"
 #include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
 #include "game/interface/ui_manager.h"
@@ -49,6 +51,12 @@ void OfferSign(PlayerControlClient& player, CitySign& sign) { player.PI->ViewIte
 void OfferDoor(PlayerControlClient& player, Door& door) {
   if (door.inProcess) return player.ForgetLastRaycasted();
   UIManager::Instance->EnableCrosshair();
+  player.Get<PlayerCraft>()->CmdCheckLockpinkDoor(door.doorId);
+}
+
+void OfferCardPanel(PlayerControlClient& player, BuildingDoorPanel& panel) {
+  UIManager::Instance->EnableCrosshair();
+  player.Get<PlayerCraft>()->CmdCheckCardDoor(panel.linkedDoor->doorId);
 }
 
 void OfferLadder(PlayerControlClient&, Ladder&) { UIManager::Instance->EnableCrosshair(); }
@@ -65,8 +73,11 @@ struct PromptRow {
 
 /// Every row that applies is offered, in this order.
 constexpr PromptRow kPrompts[] = {
-    PromptRow::For<Item, OfferItem>(),     PromptRow::For<CitySign, OfferSign>(),
-    PromptRow::For<Door, OfferDoor>(),     PromptRow::For<AnyStorage, OfferStorage>(),
+    PromptRow::For<Item, OfferItem>(),
+    PromptRow::For<CitySign, OfferSign>(),
+    PromptRow::For<Door, OfferDoor>(),
+    PromptRow::For<AnyStorage, OfferStorage>(),
+    PromptRow::For<BuildingDoorPanel, OfferCardPanel>(),
     PromptRow::For<Ladder, OfferLadder>(),
 };
 
@@ -99,6 +110,7 @@ void PlayerControlClient::PlayerView() {
 
   lastRaycasted = subject;
   PI->UnViewItem();
+  UIManager::Instance->DisableMarkBuildPanel();
   if (!subject) return;
   for (const PromptRow& row : kPrompts) row.offer(*this, hit->GetObject());
 }

@@ -8,6 +8,7 @@
 #include "game/session/server_saving.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "game/world/sky/day_night_manager.h"
+#include "game/world/zones/damage_zone.h"
 #include "platform/console/terminal.h"
 #include "platform/core/strings.h"
 #include "platform/net/network.h"
@@ -106,6 +107,16 @@ Answer Zombies(const Words& words) {
   if (words.size() == 1 || (words[1] != "on" && words[1] != "off")) return {kUnknown};
   ServerSaving::Instance->SetZombiesSpawning(words[1] == "on");
   return {words[1] == "on" ? "Zombies will enabled after restart" : "Zombies will disabled after restart"};
+}
+
+Answer DamageZones(const Words&) {
+  Answer lines;
+  for (const Ref<DamageZone>& zone : Scenes::FindComponents<DamageZone>()) {
+    int players = 0, enemies = 0;
+    zone->GetPlayersZombiesCount(players, enemies);
+    lines.push_back(fmt::format("Zone: {0}. Players: {1}, Enemies: {2}", zone->GetObject().Name(), players, enemies));
+  }
+  return lines;
 }
 
 Answer Pool(const Words& words) {
@@ -217,6 +228,7 @@ void ConsoleCommands::ProcessInput() {
       {"fps", Fps},
       {"items", Items},
       {"zombies", Zombies},
+      {"damagezones", DamageZones},
       {"pool", Pool},
       {"profile", Profile},
       {"time", OnCycle<Time>},

@@ -14,7 +14,6 @@ REGISTER_COMPONENT(DoorHanger);
 void DoorHanger::Describe(Type<DoorHanger>& type) {
   type.Field("door", &DoorHanger::door);
   type.Field("wideDoor", &DoorHanger::wideDoor);
-  type.Field("byNode", &DoorHanger::byNode);
 }
 
 void DoorHanger::OnWake() {
@@ -24,9 +23,7 @@ void DoorHanger::OnWake() {
     if (!name.starts_with("Door_")) continue;
     const Mat4 place = model->RestMatrix(i);
     const Vec3 across(place[0]), up(place[1]);
-    const Template& usual = Length(across) > kWidestLeaf ? wideDoor : door;
-
-    Object& doorway = (byNode.contains(name) ? byNode.at(name) : usual).Instantiate(&GetObject());
+    Object& doorway = (Length(across) > kWidestLeaf ? wideDoor : door).Instantiate(&GetObject());
     doorway.SetName(name);
     doorway.SetLocalPose(Vec3(place[3]), LookRotation(glm::cross(across, up), up));
     doorway.SetLocalScale({Length(across), Length(up), 1});

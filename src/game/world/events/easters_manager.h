@@ -13,6 +13,8 @@ class EastersManager final : public NetworkComponent {
  public:
   enum class WorldSide { North, South, East, West };
 
+  static constexpr float kSlenderPeriod = 600;
+
   static inline PeerLocal<Ref<EastersManager>> instance;
 
   static void Describe(Type<EastersManager>& type);
@@ -24,12 +26,11 @@ class EastersManager final : public NetworkComponent {
   void EnableElephant(int side);
   void DisableElephant(int side);
 
-  bool needRaycast = false;  ///< on the server: an apparition is in the world
-  float chance = 10;         ///< percent, at each check
+  bool needRaycast = false;             ///< on the server: an apparition is in the world
+  float chance = 10;                    ///< percent, at each check
+  double nextSlender = kSlenderPeriod;  ///< no check is made before this
 
  private:
-  static constexpr float kSlenderPeriod = 600;
-
   void OnWake() override;
   void OnStart() override;
   void SlenderGuyLogic();
@@ -38,7 +39,6 @@ class EastersManager final : public NetworkComponent {
   bool enable = true;
   Template slenderPrefab{"Easters/SlenderGuy"};
   Template elephantPrefab{"Easters/Elephant"};
-  double nextSlender = kSlenderPeriod;
   std::array<Ref<Object>, 4> elephants;
 };
 

@@ -1,0 +1,131 @@
+#include "game/combat/damage.h"
+#include "game/player/player_stats.h"
+#include "game/world/doors/door.h"
+#include "game/world/doors/doors_manager.h"
+#include "game/world/events/slender_guy.h"
+#include "game/world/trees/trees_manager.h"
+#include "game/world/trees/trees_terrain.h"
+#include "game/world/zones/damage_zone.h"
+#include "game/world/zones/healing_zone.h"
+#include "gamebed/armed_player.h"
+#include "platform/net/network.h"
+#include "platform/scene/object_builder.h"
+#include "platform/scene/scene.h"
+#include "platform/terrain/terrain.h"
+#include "support/game_test.h"
+
+namespace df {
+namespace {
+
+const Vec3 kInside(20, 0, 20), kOutside(0, 0, 0);
+
+class LivingWorldTest : public GameTest {
+ protected:
+  /// A zone around `kInside`, on the server.
+  template <class Zone>
+  Ref<Zone> AddZone(const std::string& component) {
+    const std::string text =
+        R"({"layer": 2, "components": {"BoxCollider": {"isTrigger": true, "size": [4, 4, 4]}, )" + component + "}}";
+    return server->Do([&] {
+      ObjectBuilder builder("zone", Json::Parse(text));
+      return builder.BuildTemplate("zone").Instantiate(kInside, {}).Get<Zone>();
+    });
+  }
+
+  ArmedPlayer anna{bed, JoinAwake("Anna")};
+};
+
+TEST_F(LivingWorldTest, ADamageZoneHurtsOnEntryAndEachPeriodAndAgainAfterItWasDisabled) {
+  const Ref<DamageZone> zone = AddZone<DamageZone>(
+      R"("DamageZone": {"damageType": "Heat", "damageAmount": 3, "calPeriod": 2, "fireOnEnter": true})");
+  for (int lit = 0; lit < 2; ++lit) {
+    const int before = anna.Health();
+    anna.Place(kInside + kUp);
+    ASSERT_TRUE(bed.RunUntil([&] { return anna.Health() == before - 6; }, 2.1));
+    server->Do([&] { zone->DisableZone(); });
+    bed.Run(2.5);
+    EXPECT_EQ(anna.Health(), before - 6);
+    anna.Place(kOutside + kUp);
+  }
+}
+
+TEST_F(LivingWorldTest, OneWhoDiesOnEnteringIsNotLeftInTheZone) {
+  const Ref<DamageZone> zone =
+      AddZone<DamageZone>(R"("DamageZone": {"damageType": "Heat", "damageAmount": 500, "fireOnEnter": true})");
+  server->Do([&] { zone->GetObject().SetPosition(anna.OnServer()->Position()); });
+  anna.WaitFor("Dead");
+  EXPECT_TRUE(zone->Players().empty());
+}
+
+TEST_F(LivingWorldTest, AHealingZoneHealsOnlyThoseInIt) {
+  AddZone<HealingZone>(R"("HealingZone": {"healAmount": 5})");
+  anna.Served<PlayerStats>([](PlayerStats& stats) { stats.food = stats.thirst = 200, stats.SetHealth(20); });
+  anna.Place(kInside + kUp);
+  bed.Run(3.5);
+  anna.Place(kOutside + kUp);
+  const int healed = anna.Health();
+  EXPECT_GE(healed, 30);
+  bed.Run(4);
+  EXPECT_LT(anna.Health(), healed + 5);
+}
+
+TEST_F(LivingWorldTest, TheLeavesOfADoubleDoorMoveAsOneForEverybody) {
+  const auto hang = [] { return Template("world/double_door").Instantiate(kInside, {}).GetAllInTree<Door>(); };
+  const std::vector<Ref<Door>> served = server->Do(hang);
+  bed.Run(1);
+  const std::vector<Ref<Door>> seen = anna.peer.Do(hang);
+  bed.Run(1);
+  for (const bool open : {true, false}) {
+    // The second use comes in mid-swing.
+    for (int use = 0; use < 2; ++use)
+      server->Do([&] { DoorsManager::_instance->ServerInteractWithDoor(served[1]->doorId); });
+    bed.Run(1.5);
+    for (const Ref<Door>& leaf : {served[0], served[1], seen[0], seen[1]}) EXPECT_EQ(leaf->isOpened, open);
+  }
+}
+
+TEST_F(LivingWorldTest, TheApparitionVanishesOnceHoweverOftenItIsHit) {
+  const Ref<Damage> apparition = server->Do([] {
+    Object& object = Template("Easters/SlenderGuy").Instantiate({60, 0, 60}, {});
+    Network::Server().Spawn(object);
+    return object.Get<Damage>();
+  });
+  bed.Run(2);
+  EXPECT_TRUE(server->Do([] { return *SlenderGuy::inGame; }));
+  for (int hit = 0; hit < 3; ++hit) server->Do([&] { apparition->TakeDamage(1, DamageType::Bullet); });
+  bed.Run(1);
+  EXPECT_FALSE(apparition);
+  EXPECT_FALSE(server->Do([] { return *SlenderGuy::inGame; }));
+  EXPECT_EQ(anna.Heard("World/Creature"), 1);
+}
+
+using TreesTest = BedTest;
+
+TEST_F(TreesTest, AChopFindsItsTreeAfterOthersFellAndAReloadedTileDoesNotRegrow) {
+  GameBed game(bed);
+  BedPlayer anna = game.Host(bed.AddPeer("Anna"));
+  anna.WakeUp();
+  const Peer::Scope scope = anna.peer.Enter();
+  const Ref<TreesTerrain> tile = Scenes::FindComponent<TreesTerrain>();
+  const std::vector<TreeInstance> grown = tile->terrain->Trees();
+  const auto chop = [&](int tree, float damage) {
+    TreesManager::Instance->ChopTree(*tile, tree, tile->terrain->WorldPositionOf(grown.at(tree)), damage);
+  };
+  chop(5, 60);
+  chop(1, 100);
+  chop(1, 100);
+  chop(5, 60);
+  std::vector<TreeInstance> left = grown;
+  left.erase(left.begin() + 5);
+  left.erase(left.begin() + 1);
+  EXPECT_TRUE(tile->terrain->Trees() == left);
+
+  tile->GetObject().SetActive(false);
+  tile->terrain->SetTrees(grown);
+  tile->GetObject().SetActive(true);
+  bed.Run(0.2);
+  EXPECT_TRUE(tile->terrain->Trees() == left);
+}
+
+}  // namespace
+}  // namespace df
