@@ -4,6 +4,7 @@
 #include "game/services/additional_downloads.h"
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
+#include "game/world/enemies/enemies_spawn_zone.h"
 #include "game/world/land/main_surface.h"
 #include "platform/movement/camera_controller.h"
 #include "platform/movement/walker.h"
@@ -127,6 +128,7 @@ BedPeer& GameBed::Serve(BedPeer& peer) {
   StartScene::Launch(StartScene::Role::dedicatedServer, settings);
   bed.Step();
   Network::Settings().onlineScene = scene;
+  EnemiesSpawnZone::pause = scene == kMap && !zombies;
   Await(bed, "the server to load the map", [] { return *MainSurface::surfaceLoaded; });
   return *(server = &peer);
 }
@@ -166,6 +168,7 @@ BedPlayer GameBed::Host(BedPeer& peer) {
   const char* mesh = scene == kRange ? kRangeMesh : kMapMesh;
   AdditionalDownloads::russiaNBData = NavData::Decode(Content::Read(mesh), mesh);
   NetworkManagerCustom::isHost = true;
+  EnemiesSpawnZone::pause = scene == kMap && !zombies;
   NetworkSettings& network = Network::Settings();
   network.onlineScene = scene;
   network.maxClients = 1;

@@ -86,6 +86,9 @@ class GameBed {
 
   std::filesystem::path FolderOf(const std::string& peerName) const { return bed.Folder().Path() / peerName; }
 
+  /// Whether the map's zones spawn for the next server or host. Most scenes play out better undisturbed.
+  bool zombies = false;
+
   /// What the next peer starts with.
   GameSettings settings = FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
 

@@ -8,6 +8,7 @@
 #include "game/player/player_control_client.h"
 #include "game/records/item_base.h"
 #include "game/records/layers.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "platform/physics/physics.h"
 
 namespace df {
@@ -26,7 +27,10 @@ void PlayerAttack::ShotLogic(Vec3 position, Vec3 forward) {
   const ItemBase& kind = *curBaseItemInHands;
   chop = false;
   if (kind.eType != EquipmentType::grenade) PlayShotSound();
-  if (kind.eType == EquipmentType::horn && kind.type == ItemType::equipment) return;
+  if (kind.eType == EquipmentType::horn && kind.type == ItemType::equipment) {
+    if (IsServer()) EnemiesManager::_instance->ScareZombies(PCCCamT->Position());
+    return;
+  }
 
   if (kind.weaponType == WeaponType::grenade) {
     if (IsServer()) ThrowGrenadeLogic();
@@ -49,6 +53,7 @@ void PlayerAttack::PlayShotSound() const {
 }
 
 void PlayerAttack::FireBullet(Vec3 position, Vec3 forward) {
+  EnemiesManager::_instance->ScareZombies(position);
   SetHitboxesLayer(true);
   const std::optional<RayHit> hit = Physics::Raycast(position, forward, Range(), QueryFilter::Solids(attackLayers));
   SetHitboxesLayer(false);
@@ -57,6 +62,7 @@ void PlayerAttack::FireBullet(Vec3 position, Vec3 forward) {
 }
 
 void PlayerAttack::FirePellets() {
+  EnemiesManager::_instance->ScareZombies(PCCCamT->Position());
   const float scatter = curBaseItemInHands->scatter / (isZooming ? kAimedScatterDivider : 1);
   std::vector<RayHit> hits;
   SetHitboxesLayer(true);

@@ -7,6 +7,7 @@
 #include "game/services/simple_save_load.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
 #include "platform/net/network.h"
@@ -84,6 +85,7 @@ Routine UIManager::DisconnectCor() {
   const bool hosting = NetworkManagerCustom::isHost;
   ScreenGraph::Send("JoinServer");
   co_await Seconds(1);
+  if (hosting && EnemiesManager::_instance) EnemiesManager::_instance->ClearAll();
   Network::Client().Stop();
   co_await Seconds(1);
   if (hosting) Network::Server().Stop();

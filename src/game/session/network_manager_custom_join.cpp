@@ -11,6 +11,7 @@
 #include "game/session/network_manager_custom.h"
 #include "game/session/player_spawns.h"
 #include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "game/world/land/main_surface.h"
 #include "game/world/sky/day_night_manager.h"
 #include "platform/core/strings.h"
@@ -124,6 +125,7 @@ void NetworkManagerCustom::CreatePlayer(Connection& conn, const SavedPlayer& sta
   stats.connectionId = clientId;
   stats.ServerPreSpawn(start.health, start.food, start.thirst);
   stats.PSV->needWatchAd = start.needWatchAd;
+  EnemiesManager::_instance->AddNewPlayer(stats);
   if (fromSave) itemRestores[clientId] = StartRoutine(DelaySetItems(start, player));
 
   Object& plate = Network::Retrieve(nicknameNob, start.savedPos + Nickname::kHeight * kUp, start.savedRot);

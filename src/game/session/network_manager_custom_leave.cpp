@@ -9,6 +9,7 @@
 #include "game/records/debuger.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "platform/net/network.h"
 
 namespace df {
@@ -75,6 +76,7 @@ void NetworkManagerCustom::ClearPlayerData(Connection& conn, PlayerStats& ps) {
     plate.mapped()->ClearNick();
     plate.mapped()->Despawn();
   }
+  if (EnemiesManager::_instance) EnemiesManager::_instance->RemovePlayer(ps);
   ps.ServerDespawn();
   PlayersCountChanged();
 }

@@ -13,7 +13,6 @@ void NetworkPool::PoolObjects::Describe(Type<PoolObjects>& type) {
   type.Field("startHostSize", &PoolObjects::startHostSize);
   type.Field("startServerSize", &PoolObjects::startServerSize);
   type.Field("objectTemplate", &PoolObjects::objectTemplate);
-  type.Field("isEnemy", &PoolObjects::isEnemy);
 }
 
 void NetworkPool::Describe(Type<NetworkPool>& type) {

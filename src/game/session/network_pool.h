@@ -19,7 +19,6 @@ class NetworkPool final : public NetworkObjectPool {
     int startHostSize = 1;
     int startServerSize = 50;
     Template objectTemplate;
-    bool isEnemy = false;
   };
 
   static inline PeerLocal<Ref<NetworkPool>> Instance;

@@ -81,6 +81,7 @@ void ServerSaving::LoadServerState() {
   const auto read = [this](SaveFile& file) {
     const Cycle fresh;
     zombiesSpawningEnabled = file.Load(savedZombiesSpawn, true);
+    zombiesSpawningAtStart = *zombiesSpawningEnabled;
     cycle = {file.Load(savedCurTime, fresh.curTime), file.Load(savedToNight, fresh.toNight),
              file.Load(savedCurPresetId, fresh.curPresetId), file.Load(savedNextPresetId, fresh.nextPresetId)};
   };

@@ -29,6 +29,7 @@ class ServerSaving final : public Component {
   static inline PeerLocal<Ref<ServerSaving>> Instance;
   static inline PeerLocal<bool> savesLoaded{false};
   static inline PeerLocal<bool> zombiesSpawningEnabled{true};
+  static inline PeerLocal<bool> zombiesSpawningAtStart{true};  ///< what the zones go by: a change waits for a restart
 
   /// Creates the one instance, which then lasts as long as the process.
   static void Init();

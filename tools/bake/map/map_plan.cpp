@@ -143,11 +143,14 @@ MapPlan MapPlan::Load(JobFiles& files) {
   const Json vegetation = files.ReadJson("map/vegetation.json");
   plan.treeKinds = NamesIn(vegetation.At("trees"));
   plan.detailKinds = NamesIn(vegetation.At("details"));
+  auto enemies =
+      FromJson<std::map<std::string, std::vector<SiteObject>>>(files.ReadJson("map/enemies.json"), "map/enemies.json");
   files.DependOn("map/sites");
   for (const std::string& name : Content::List("map/sites", ".json")) {
     const std::string file = "map/sites/" + name + ".json";
     plan.sites.push_back(FromJson<Site>(files.ReadJson(file), file));
     plan.sites.back().name = name;
+    for (SiteObject& zone : enemies[name]) plan.sites.back().objects.push_back(std::move(zone));
   }
   // A small site may lie on the slopes around a large one.
   std::ranges::stable_sort(plan.sites, std::greater(), &Site::radius);

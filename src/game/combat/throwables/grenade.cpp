@@ -6,6 +6,7 @@
 #include "game/interface/sound/offscreen_sound_controller.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "platform/net/network.h"
 #include "platform/physics/physics.h"
 
@@ -54,6 +55,7 @@ void Grenade::Explode() {
   } else {
     Log::Error("no such grenade type");
   }
+  EnemiesManager::_instance->ScareZombies(Position());
   OffscreenSoundController::_instance->RpcPlayGrenadeFire(kind.itemID, Position());
   Despawn();
 }

@@ -3,6 +3,8 @@
 #include "game/session/chat_manager.h"
 #include "game/session/game_mode_base.h"
 #include "game/session/network_manager_custom.h"
+#include "game/world/enemies/enemies_manager.h"
+#include "game/world/enemies/enemies_spawn_zone.h"
 #include "platform/net/network.h"
 
 namespace df {
@@ -73,6 +75,8 @@ void ChatCommands::VoteEnd() {
 
 void ChatCommands::VoteSuccess() const {
   if (curVote != kZombieVote) return Log::Error("No Such Vote!");
+  EnemiesSpawnZone::pause = !*EnemiesSpawnZone::pause;
+  if (*EnemiesSpawnZone::pause) EnemiesManager::_instance->ClearAll();
 }
 
 }  // namespace df

@@ -6,6 +6,7 @@
 #include "game/session/network_manager_custom.h"
 #include "game/session/network_pool.h"
 #include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "game/world/sky/day_night_manager.h"
 #include "game/world/zones/damage_zone.h"
@@ -103,8 +104,17 @@ Answer Items(const Words&) {
           fmt::format("Total spawned items with zones: {}", withZones)};
 }
 
+Answer ZombieCounts() {
+  if (!EnemiesManager::_instance) return {};
+  const EnemiesManager& enemies = **EnemiesManager::_instance;
+  return {fmt::format("Total zombies in Zombie Manager: {}", enemies.GetTotalCount()),
+          fmt::format("Calculating path zombies in the scene: {}", enemies.GetUpdatingCount()),
+          fmt::format("Calculating path patrol zombies in the scene: {}", enemies.GetUpdatingPatrolCount())};
+}
+
 Answer Zombies(const Words& words) {
-  if (words.size() == 1 || (words[1] != "on" && words[1] != "off")) return {kUnknown};
+  if (words.size() == 1) return ZombieCounts();
+  if (words[1] != "on" && words[1] != "off") return {kUnknown};
   ServerSaving::Instance->SetZombiesSpawning(words[1] == "on");
   return {words[1] == "on" ? "Zombies will enabled after restart" : "Zombies will disabled after restart"};
 }

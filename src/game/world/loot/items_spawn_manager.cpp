@@ -7,8 +7,8 @@
 #include "game/records/item_base.h"
 #include "game/records/quad_tree_base.h"
 #include "game/records/singleton.h"
-#include "game/session/network_manager_custom.h"
 #include "game/world/loot/items_spawn_zone.h"
+#include "game/world/player_sweep.h"
 #include "platform/core/random.h"
 #include "platform/net/network.h"
 
@@ -101,23 +101,10 @@ Routine ItemsSpawnManager::CheckingItems() {
   }
 }
 
-// One player a frame.
 Routine ItemsSpawnManager::CheckingZones() {
-  co_await NextFrame();  // the first zone has yet to be told its id
-  while (true) {
-    const NetworkManagerCustom::PlayerTable playersControls = NetworkManagerCustom::Instance->PlayersControls();
-    if (playersControls.empty()) co_await NextFrame();
-    for (const auto& [id, player] : playersControls) {
-      if (player) {
-        const Vec3 at = player->Position();
-        const PlaneRect around{at.x - searchRange, at.z - searchRange, 2 * searchRange, 2 * searchRange};
-        for (const Ref<Component>& zone : QTref_ItemsSpawners::Instance->Tree().RetrieveObjectsInArea(around)) {
-          zone.As<SpawnZone>()->StartSpawning(player->PS);
-        }
-      }
-      co_await NextFrame();
-    }
-  }
+  return SweepPlayers([this](const PlayerControlClient& player) {
+    WakeZones(QTref_ItemsSpawners::Instance->Tree(), player, searchRange);
+  });
 }
 
 }  // namespace df

@@ -1,0 +1,155 @@
+#include "game/world/enemies/enemies_manager.h"
+
+#include "game/player/player_control_client.h"
+#include "game/player/player_sensor.h"
+#include "game/player/player_stats.h"
+#include "game/records/singleton.h"
+#include "game/session/network_manager_custom.h"
+#include "game/world/enemies/enemy_ai.h"
+#include "game/world/enemies/enemy_control.h"
+#include "game/world/player_sweep.h"
+#include "platform/core/random.h"
+#include "platform/navigation/navigation.h"
+#include "platform/net/network.h"
+
+namespace df {
+namespace {
+
+constexpr float kFarthestGround = 1000;
+
+void AddOnce(std::vector<int>& ids, int id) {
+  if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+}
+
+QuadTreeBase& EnemyTree() { return QTref_Enemies::Instance->Tree(); }
+
+}  // namespace
+
+REGISTER_COMPONENT(EnemiesManager);
+
+void EnemiesManager::Describe(Type<EnemiesManager>& type) {
+  type.Field("mainZombie", &EnemiesManager::mainZombie);
+  type.Field("hyperZombie", &EnemiesManager::hyperZombie);
+  type.Field("checkNewTargetDelay", &EnemiesManager::checkNewTargetDelay);
+  type.Field("holdCatchDistance", &EnemiesManager::holdCatchDistance);
+  type.Field("scareEnabled", &EnemiesManager::scareEnabled);
+  type.Field("scareDistance", &EnemiesManager::scareDistance);
+  type.Field("scareEveryTime", &EnemiesManager::scareEveryTime);
+  type.Field("searchRange", &EnemiesManager::searchRange);
+}
+
+void EnemiesManager::OnWake() { ClaimInstance(_instance, this); }
+
+void EnemiesManager::OnStartServer() { Network::Tick().Add(this, &EnemiesManager::SecondMethod); }
+
+void EnemiesManager::OnStopServer() { Network::Tick().Remove(this); }
+
+void EnemiesManager::SpawnEnemy(EnemyControl& enemy, bool canPatrol) {
+  if (!RequireServer()) return;
+  const int id = nextZombieId++;
+  enemy.enemyId = id;
+  spawnedEnemies[id] = enemy;
+  if (canPatrol) StartUpdatePatrol(id);
+  EnemyTree().Insert(*enemy.enemyAi);
+  if (!checking.Running()) checking = StartRoutine(CheckingZones());
+}
+
+void EnemiesManager::DeSpawnEnemy(int id) {
+  if (!RequireServer()) return;
+  StopUpdateEnemy(id);
+  StopUpdatePatrolEnemy(id);
+  if (const auto entry = spawnedEnemies.extract(id); entry && entry.mapped()) {
+    EnemyTree().Remove(*entry.mapped()->enemyAi);
+  }
+}
+
+void EnemiesManager::StartUpdateEnemy(int id) {
+  if (!RequireServer()) return;
+  std::erase(needToUpdateEnemiesRemove, id);
+  StopUpdatePatrolEnemy(id);
+  AddOnce(needToUpdateEnemies, id);
+}
+
+void EnemiesManager::StopUpdateEnemy(int id) {
+  if (RequireServer()) AddOnce(needToUpdateEnemiesRemove, id);
+}
+
+void EnemiesManager::StartUpdatePatrol(int id) {
+  if (RequireServer()) AddOnce(needToUpdatePatrolEnemies, id);
+}
+
+void EnemiesManager::StopUpdatePatrolEnemy(int id) {
+  if (RequireServer()) std::erase(needToUpdatePatrolEnemies, id);
+}
+
+void EnemiesManager::AddNewPlayer(PlayerStats& player) {
+  if (IsServer()) playersPS.emplace_back(player);
+}
+
+void EnemiesManager::RemovePlayer(const PlayerStats& player) { std::erase(playersPS, &player); }
+
+std::vector<Ref<Object>> EnemiesManager::GetAllPlayers() const {
+  std::vector<Ref<Object>> players;
+  for (const Ref<PlayerStats>& player : playersPS) {
+    if (player) players.emplace_back(player->GetObject());
+  }
+  return players;
+}
+
+Ref<PlayerStats> EnemiesManager::GetClosestPlayer(Vec3 position, Vec3 forward) const {
+  if (!RequireServer()) return nullptr;
+  return NetworkManagerCustom::Instance->GetClosestPlayer(position + forward, holdCatchDistance);
+}
+
+Vec3 EnemiesManager::DetectGround(Vec3 position) {
+  return Navigation::SamplePosition(position, kFarthestGround).value_or(Vec3());
+}
+
+void EnemiesManager::ClearAll() {
+  needToUpdateEnemies.clear();
+  for (const auto& [id, enemy] : std::map(spawnedEnemies)) {
+    if (enemy) enemy->DeSpawn(false);
+  }
+}
+
+// A step may change either list, so they are walked by index.
+void EnemiesManager::SecondMethod() {
+  for (const int id : needToUpdateEnemiesRemove) std::erase(needToUpdateEnemies, id);
+  needToUpdateEnemiesRemove.clear();
+  for (int i = 0, n = GetUpdatingCount(); i < std::min(n, GetUpdatingCount()); ++i) Step(needToUpdateEnemies[i], false);
+  for (int i = 0; i < GetUpdatingPatrolCount(); ++i) Step(needToUpdatePatrolEnemies[i], true);
+}
+
+void EnemiesManager::Step(int id, bool isPatrol) const {
+  const auto entry = spawnedEnemies.find(id);
+  if (entry != spawnedEnemies.end() && entry->second) entry->second->CustomAiFixedUpdate(isPatrol);
+}
+
+Routine EnemiesManager::CheckingZones() { return SweepPlayers(std::bind_front(&EnemiesManager::ReportPlayer, this)); }
+
+void EnemiesManager::ReportPlayer(const PlayerControlClient& player) const {
+  if (spawnedEnemies.empty()) return;
+  const auto within = [&player](float range) {
+    return EnemyTree().RetrieveObjectsInArea(SquareAround(player.Position(), range));
+  };
+  for (const Ref<Component>& enemy : within(searchRange)) static_cast<EnemyAI&>(*enemy).StopOOR(player.PS);
+  const PlayerSensor& sensor = *player.playerSensor;
+  for (const Ref<Component>& enemy : within(sensor.radius)) static_cast<EnemyAI&>(*enemy).ServerStartFollow(sensor);
+}
+
+void EnemiesManager::ScareZombies(Vec3 position) {
+  if (!scareEnabled) return;
+  sourcePos.push_back(position);
+  if (!IsCallPending("Scare")) CallAfter("Scare", scareEveryTime, &EnemiesManager::Scare);
+}
+
+void EnemiesManager::Scare() {
+  const std::vector<Vec3> noises = std::exchange(sourcePos, {});
+  for (const auto& entry : spawnedEnemies) {
+    EnemyControl& enemy = *entry.second;
+    const auto heard = [&](Vec3 noise) { return Distance(enemy.Position(), noise) <= scareDistance; };
+    if (std::ranges::any_of(noises, heard) && RandomInt(0, 2) == 0) enemy.ServerUpgrageZombie();
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,135 @@
+#include "game/combat/damage.h"
+#include "game/player/player_stats.h"
+#include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
+#include "game/world/enemies/enemy_ai.h"
+#include "game/world/enemies/enemy_animation.h"
+#include "game/world/enemies/enemy_stats.h"
+#include "gamebed/bed_enemies.h"
+#include "support/game_test.h"
+
+namespace df {
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr Vec3 kHome{0, 0, -10};
+
+class EnemiesTest : public GameTest {
+ protected:
+  void AddZone() {
+    server->Do([] { Template("enemies/zone_stray").Instantiate({0, 1, 45}, {}); });
+    bed.Run(2);
+  }
+
+  void Kill(const Ref<EnemyControl>& enemy) {
+    server->Do([&] { enemy->enemyStats->mainDamage->TakeDamage(1000, DamageType::Blunt); });
+  }
+
+  /// Leaves for long enough that zones sleep but enemies stay, and comes again.
+  void WakeTheZoneAgain() {
+    game.Leave(anna.peer);
+    bed.Run(2);
+    game.Join(anna.peer);
+    bed.Run(1);
+  }
+
+  PlayerStats& Stats() const { return *anna.OnServer()->PS; }
+
+  BedPlayer anna = JoinAwake("Anna");
+};
+
+TEST_F(EnemiesTest, EveryKindComesAndStrikes) {
+  for (int kind = 0; kind <= ZombieType::kHyper; ++kind) {
+    const int before = Stats().health;
+    PlaceEnemy(*server, kind, kHome + Vec3(2, 0, 2));
+    EXPECT_TRUE(bed.RunUntil([&] { return Stats().health < before; }, 12)) << kind;
+    server->Do([] { EnemiesManager::_instance->ClearAll(); });
+    bed.Run(0.5);
+    EXPECT_THAT(EnemiesOn(anna.peer), IsEmpty());
+  }
+}
+
+TEST_F(EnemiesTest, APooledEnemyLetsGoAndStartsAfresh) {
+  const Ref<EnemyControl> first = PlaceEnemy(*server, ZombieType::kGrabber, kHome + Vec3(0, 0, 2));
+  const auto held = [&] { return !Stats().canMove; };
+  ASSERT_TRUE(bed.RunUntil(held, 8));
+  server->Do([&] { first->DeSpawn(false); });
+  EXPECT_FALSE(held());
+
+  for (int life = 0; life < 2; ++life) {
+    ASSERT_EQ(PlaceEnemy(*server, ZombieType::kGrabber, kHome + Vec3(0, 0, 2)), first);
+    ASSERT_TRUE(bed.RunUntil(held, 8));
+    Kill(first);
+    EXPECT_FALSE(held());
+    bed.Run(1);
+    EXPECT_FALSE(CopyOn(anna.peer, *first)->GetObject().Find("Figure")->Active());
+    bed.Run(2.5);
+    EXPECT_THAT(EnemiesOn(*server), IsEmpty());
+  }
+}
+
+TEST_F(EnemiesTest, OneThatGivesUpStopsStrikingAndCanNoticeAgainAtOnce) {
+  const Ref<EnemyControl> enemy = PlaceEnemy(*server, ZombieType::kGrabber, kHome + Vec3(0, 0, 2));
+  ASSERT_TRUE(bed.RunUntil([&] { return !Stats().canMove; }, 8));
+  server->Do([&] {
+    enemy->enemyAi->ServerStopFollow(*anna.OnServer()->playerSensor);
+    EXPECT_TRUE(Stats().canMove);
+    EXPECT_EQ(*enemy->enemyAnimation->curState, EnemyState::Walk);
+    enemy->enemyAi->ServerStartFollow(*anna.OnServer()->playerSensor);
+  });
+  EXPECT_TRUE(bed.RunUntil([&] { return !Stats().canMove; }, 2));
+}
+
+TEST_F(EnemiesTest, ATrapOrAStunStopsItOnlyForAWhile) {
+  const Ref<EnemyControl> enemy = PlaceEnemy(*server, ZombieType::kShambler, kHome + Vec3(0, 0, 18));
+  const auto walks = [&] {
+    const Vec3 from = enemy->Position();
+    bed.Run(2);
+    return Distance(from, enemy->Position()) > 0.2f;
+  };
+  server->Do([&] { enemy->enemyStats->Trap(); });
+  EXPECT_FALSE(walks());
+  server->Do([&] { enemy->enemyStats->UnTrap(); });
+  EXPECT_TRUE(walks());
+
+  server->Do([&] { enemy->ServerEnemyStunCallback(); });
+  EXPECT_FALSE(walks());
+  EXPECT_TRUE(bed.RunUntil([&] { return *enemy->enemyAnimation->curState == EnemyState::Walk; }, 35));
+  EXPECT_TRUE(walks());
+}
+
+TEST_F(EnemiesTest, AZonePatrolsAndMakesUpForTheDeadOnlyAfterItsBlock) {
+  AddZone();
+  ASSERT_THAT(EnemiesOn(*server), SizeIs(2));
+  const Ref<EnemyControl> enemy = EnemiesOn(*server).front();
+  bed.Run(180, 0.1);  // it has been to several points by now
+  const Vec3 resting = enemy->Position();
+  ASSERT_TRUE(bed.RunUntil([&] { return Distance(resting, enemy->Position()) > 0.5f; }, 15));
+
+  Kill(enemy);
+  const Vec3 fallen = enemy->Position();
+  bed.Run(2);
+  EXPECT_EQ(enemy->Position(), fallen);
+  WakeTheZoneAgain();
+  EXPECT_THAT(EnemiesOn(*server), SizeIs(1));
+  bed.Run(125, 0.25);
+  WakeTheZoneAgain();
+  EXPECT_THAT(EnemiesOn(*server), SizeIs(2));
+}
+
+TEST_F(EnemiesTest, TheOperatorsSwitchWaitsForARestart) {
+  server->Do([] { ServerSaving::Instance->SetZombiesSpawning(false); });
+  AddZone();
+  EXPECT_THAT(EnemiesOn(*server), SizeIs(2));
+
+  game.Quit(*server);
+  server = &game.Serve(bed.AddPeer("server"));
+  Join("Boris");
+  AddZone();
+  EXPECT_THAT(EnemiesOn(*server), IsEmpty());
+}
+
+}  // namespace
+}  // namespace df
