@@ -32,6 +32,11 @@ class LivingWorldTest : public GameTest {
     });
   }
 
+  void MoveZone(const BaseZone& zone, Vec3 position) {
+    server->Do([&] { zone.GetObject().SetPosition(position); });
+    bed.Run(0.2);
+  }
+
   ArmedPlayer anna{bed, JoinAwake("Anna")};
 };
 
@@ -40,19 +45,21 @@ TEST_F(LivingWorldTest, ADamageZoneHurtsOnEntryAndEachPeriodAndAgainAfterItWasDi
       R"("DamageZone": {"damageType": "Heat", "damageAmount": 3, "calPeriod": 2, "fireOnEnter": true})");
   for (int lit = 0; lit < 2; ++lit) {
     const int before = anna.Health();
-    anna.Place(kInside + kUp);
-    ASSERT_TRUE(bed.RunUntil([&] { return anna.Health() == before - 6; }, 2.1));
+    MoveZone(*zone, anna.OnServer()->Position());
+    EXPECT_EQ(anna.Health(), before - 3);
+    bed.Run(2);
+    EXPECT_EQ(anna.Health(), before - 6);
     server->Do([&] { zone->DisableZone(); });
     bed.Run(2.5);
     EXPECT_EQ(anna.Health(), before - 6);
-    anna.Place(kOutside + kUp);
+    MoveZone(*zone, kInside);
   }
 }
 
 TEST_F(LivingWorldTest, OneWhoDiesOnEnteringIsNotLeftInTheZone) {
   const Ref<DamageZone> zone =
       AddZone<DamageZone>(R"("DamageZone": {"damageType": "Heat", "damageAmount": 500, "fireOnEnter": true})");
-  server->Do([&] { zone->GetObject().SetPosition(anna.OnServer()->Position()); });
+  MoveZone(*zone, anna.OnServer()->Position());
   anna.WaitFor("Dead");
   EXPECT_TRUE(zone->Players().empty());
 }
