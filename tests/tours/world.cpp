@@ -9,6 +9,7 @@
 #include "game/world/sky/day_night_manager.h"
 #include "game/world/trees/trees_terrain.h"
 #include "gamebed/armed_player.h"
+#include "platform/physics/physics.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
@@ -199,9 +200,16 @@ class WorldTour {
     const auto seenByAnna = [this](const char* name) {
       return anna.peer.Do([name] { return Scenes::FindObject(name); });
     };
-    anna.Place({230, 400, 2030});
+    Vec3 peak;
+    for (float x = -400; x <= 400; x += 20) {
+      const Vec3 ground = server.Do([x] {
+        return Physics::Raycast({x, 500, 2030}, kDown, 500, QueryFilter::Solids(LayerMask::All()))->point;
+      });
+      if (ground.y > peak.y) peak = ground;
+    }
+    anna.Place(peak + kUp);
     tour.WaitUntil("a giant stands beyond the edge", [&] { return static_cast<bool>(seenByAnna("Giant")); });
-    anna.LookAt({70, 250, 2400});
+    anna.LookAt({70, 280, 2400});
     tour.Shot(anna.peer, "giant");
 
     tour.WaitUntil(

@@ -18,6 +18,7 @@ namespace df {
 namespace {
 
 const Vec3 kInside(20, 0, 20), kOutside(0, 0, 0);
+constexpr int kMending = 1;  // health that comes back by itself meanwhile
 
 class LivingWorldTest : public GameTest {
  protected:
@@ -42,16 +43,16 @@ class LivingWorldTest : public GameTest {
 
 TEST_F(LivingWorldTest, ADamageZoneHurtsOnEntryAndEachPeriodAndAgainAfterItWasDisabled) {
   const Ref<DamageZone> zone = AddZone<DamageZone>(
-      R"("DamageZone": {"damageType": "Heat", "damageAmount": 3, "calPeriod": 2, "fireOnEnter": true})");
+      R"("DamageZone": {"damageType": "Heat", "damageAmount": 10, "calPeriod": 2, "fireOnEnter": true})");
   for (int lit = 0; lit < 2; ++lit) {
     const int before = anna.Health();
     MoveZone(*zone, anna.OnServer()->Position());
-    EXPECT_EQ(anna.Health(), before - 3);
+    EXPECT_NEAR(anna.Health(), before - 10, kMending);
     bed.Run(2);
-    EXPECT_EQ(anna.Health(), before - 6);
+    EXPECT_NEAR(anna.Health(), before - 20, kMending);
     server->Do([&] { zone->DisableZone(); });
     bed.Run(2.5);
-    EXPECT_EQ(anna.Health(), before - 6);
+    EXPECT_NEAR(anna.Health(), before - 20, kMending);
     MoveZone(*zone, kInside);
   }
 }

@@ -2,17 +2,10 @@
 
 #include "game/combat/damage.h"
 #include "game/player/player_stats.h"
+#include "game/world/enemies/enemy_stats.h"
 
 namespace df {
 namespace {
-
-/// An enemy's body, where a hit counts neither double nor half.
-Ref<Damage> MainHitBoxOfEnemy(const Creature& creature) {
-  for (const Ref<Damage>& hitBox : creature.GetObject().GetAllInTree<Damage>()) {
-    if (hitBox->isEnemy && hitBox->bodyPart == BodyPart::Body) return hitBox;
-  }
-  return nullptr;
-}
 
 template <class Who>
 bool Holds(const std::vector<BaseZone::Occupant<Who>>& occupants, const Ref<Who>& who) {
@@ -38,7 +31,7 @@ void BaseZone::OnStart() {
   });
 }
 
-const std::vector<BaseZone::Occupant<Creature>>& BaseZone::Enemies() {
+const std::vector<BaseZone::Occupant<EnemyStats>>& BaseZone::Enemies() {
   std::erase_if(enemies,
                 [](const auto& enemy) { return !enemy.who || !enemy.who.SameUse() || !enemy.who->IsSpawned(); });
   return enemies;
@@ -50,8 +43,9 @@ void BaseZone::OnTriggerEnter(Collider& other) {
     if (player->isDead || Holds(players, player)) return;
     players.push_back({player, player->mainDamage});
     TriggerEnterAddZone(*player);
-  } else if (const Ref<Creature> enemy = other.Get<Creature>(); enemy && triggerEnemies && !Holds(Enemies(), enemy)) {
-    if (const Ref<Damage> hitBox = MainHitBoxOfEnemy(*enemy)) enemies.push_back({enemy, hitBox});
+  } else if (const Ref<EnemyStats> enemy = other.Get<EnemyStats>();
+             enemy && triggerEnemies && !Holds(Enemies(), enemy)) {
+    enemies.push_back({enemy, enemy->mainDamage});
   }
   if (!calcTimer.Running()) calcTimer = StartRoutine(CalcTimerCor());
 }
@@ -60,7 +54,7 @@ void BaseZone::OnTriggerExit(Collider& other) {
   if (const Ref<PlayerStats> player = other.Get<PlayerStats>(); player && Remove(players, player)) {
     TriggerExitRemoveZone(*player);
   }
-  Remove(enemies, other.Get<Creature>());
+  Remove(enemies, other.Get<EnemyStats>());
   StopIfEmpty();
 }
 

@@ -6,8 +6,8 @@
 
 namespace df {
 
-class Creature;
 class Damage;
+class EnemyStats;
 class PlayerStats;
 
 /// A trigger that acts every `calPeriod` seconds on whoever stands in it. It works on the server; elsewhere it removes
@@ -31,7 +31,7 @@ class BaseZone : public Component, public TriggerListener {
   const std::vector<Occupant<PlayerStats>>& Players() const { return players; }
 
   /// Those that have been despawned since they came in are forgotten first.
-  const std::vector<Occupant<Creature>>& Enemies();
+  const std::vector<Occupant<EnemyStats>>& Enemies();
 
  protected:
   virtual void FireEvent() = 0;
@@ -49,7 +49,7 @@ class BaseZone : public Component, public TriggerListener {
   Routine CalcTimerCor();
 
   std::vector<Occupant<PlayerStats>> players;
-  std::vector<Occupant<Creature>> enemies;
+  std::vector<Occupant<EnemyStats>> enemies;
   bool triggerEnemies = false;
   float calPeriod = 1;
   RoutineHandle calcTimer;

@@ -2,6 +2,7 @@
 
 #include "game/combat/damage.h"
 #include "game/player/player_stats.h"
+#include "game/world/enemies/enemy_stats.h"
 
 namespace df {
 
