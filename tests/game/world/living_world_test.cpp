@@ -2,12 +2,14 @@
 #include "game/player/player_stats.h"
 #include "game/world/doors/door.h"
 #include "game/world/doors/doors_manager.h"
+#include "game/world/enemies/enemy_control.h"
 #include "game/world/events/slender_guy.h"
 #include "game/world/trees/trees_manager.h"
 #include "game/world/trees/trees_terrain.h"
 #include "game/world/zones/damage_zone.h"
 #include "game/world/zones/healing_zone.h"
 #include "gamebed/armed_player.h"
+#include "gamebed/bed_enemies.h"
 #include "platform/net/network.h"
 #include "platform/scene/object_builder.h"
 #include "platform/scene/scene.h"
@@ -65,6 +67,22 @@ TEST_F(LivingWorldTest, OneWhoDiesOnEnteringIsNotLeftInTheZone) {
   EXPECT_TRUE(zone->Players().empty());
 }
 
+TEST_F(LivingWorldTest, AnEnemyLeavesADamageZoneOnExitAndAtDespawn) {
+  const Ref<DamageZone> zone =
+      AddZone<DamageZone>(R"("DamageZone": {"damageType": "Stab", "damageAmount": 1, "triggerEnemies": true})");
+  const auto inside = [&] { return server->Do([&] { return zone->Enemies().size(); }); };
+  const Ref<EnemyControl> enemy = PlaceEnemy(*server, 0, kInside);
+  bed.Run(0.2);
+  EXPECT_EQ(inside(), 1u);
+  MoveZone(*zone, -kInside * 2.f);
+  EXPECT_EQ(inside(), 0u);
+  MoveZone(*zone, enemy->Position());
+  EXPECT_EQ(inside(), 1u);
+  server->Do([&] { enemy->DeSpawn(false); });
+  ASSERT_EQ(PlaceEnemy(*server, 0, -kInside), enemy);
+  EXPECT_EQ(inside(), 0u);
+}
+
 TEST_F(LivingWorldTest, AHealingZoneHealsOnlyThoseInIt) {
   AddZone<HealingZone>(R"("HealingZone": {"healAmount": 5})");
   anna.Served<PlayerStats>([](PlayerStats& stats) { stats.food = stats.thirst = 200, stats.SetHealth(20); });
@@ -107,9 +125,9 @@ TEST_F(LivingWorldTest, TheApparitionVanishesOnceHoweverOftenItIsHit) {
   EXPECT_EQ(anna.Heard("World/Creature"), 1);
 }
 
-using TreesTest = BedTest;
+using HostedWorldTest = BedTest;
 
-TEST_F(TreesTest, AChopFindsItsTreeAfterOthersFellAndAReloadedTileDoesNotRegrow) {
+TEST_F(HostedWorldTest, AChopFindsItsTreeAfterOthersFellAndAReloadedTileDoesNotRegrow) {
   GameBed game(bed);
   BedPlayer anna = game.Host(bed.AddPeer("Anna"));
   anna.WakeUp();
@@ -133,6 +151,27 @@ TEST_F(TreesTest, AChopFindsItsTreeAfterOthersFellAndAReloadedTileDoesNotRegrow)
   tile->GetObject().SetActive(true);
   bed.Run(0.2);
   EXPECT_TRUE(tile->terrain->Trees() == left);
+}
+
+TEST_F(HostedWorldTest, TheBunkersDoorOpensOnlyForItsOwnColour) {
+  const Vec3 wayIn(222, 70.13f, -1452);
+  GameBed game(bed);
+  ArmedPlayer anna(bed, game.Host(bed.AddPeer("Anna")));
+  anna.WakeUp();
+  anna.Place({225, 77, -1433});
+  bed.Run(3);
+  for (const std::string card : {"card_red", "card_green"}) {
+    anna.Arm(card);
+    anna.Place(wayIn + Vec3(0, 1, 1.5f));
+    anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
+    bed.Run(0.3);
+    EXPECT_EQ(anna.screen.Shows("UseKey"), card == "card_green");
+    if (card == "card_green") anna.Use("UseKey");
+    anna.LookAt(wayIn + kUp * 1.6f);
+    anna.Use("Pickup", 1);
+    anna.screen.Key("W", 1);
+    EXPECT_EQ(anna.OnServer()->Position().z < wayIn.z, card == "card_green");
+  }
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 
 #include "game/records/singleton.h"
 #include "game/session/network_manager_custom.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "game/world/events/slender_guy.h"
 #include "platform/core/random.h"
-#include "platform/navigation/navigation.h"
 
 namespace df {
 namespace {
 
 constexpr float kCheckPeriod = 30;
 constexpr float kSlenderRange = 100;
-constexpr float kGroundSearch = 1000;
 
 struct Stand {
   Vec3 position;
@@ -47,10 +46,10 @@ void EastersManager::SpawnSlender() {
   const NetworkManagerCustom& session = **NetworkManagerCustom::Instance;
   if (session.GetPlayersCount() == 0) return;
   const Vec3 away = Vec3(Normalized(PeerRandom().InUnitCircle()).x, 1, 0) * kSlenderRange;
-  const std::optional<Vec3> ground = Navigation::SamplePosition(session.GetRandomPlayerPos() + away, kGroundSearch);
-  if (!ground) return;
+  const Vec3 ground = EnemiesManager::DetectGround(session.GetRandomPlayerPos() + away);
+  if (ground == Vec3()) return;
   needRaycast = true;
-  NetworkManagerCustom::ServerSpawn(slenderPrefab.Instantiate(*ground, {}));
+  NetworkManagerCustom::ServerSpawn(slenderPrefab.Instantiate(ground, {}));
 }
 
 void EastersManager::SlenderGone() {

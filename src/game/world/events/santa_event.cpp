@@ -1,15 +1,14 @@
 #include "game/world/events/santa_event.h"
 
 #include "game/session/chat_manager.h"
+#include "game/world/enemies/enemies_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
-#include "platform/navigation/navigation.h"
 
 namespace df {
 namespace {
 
 constexpr int kMostDraws = 10;
-constexpr float kGroundSearch = 1000;
 constexpr float kFirstSoundAfter = 5;
 
 }  // namespace
@@ -38,11 +37,11 @@ Vec3 SantaEvent::DrawCandidate() const {
 void SantaEvent::ServerRunEvent() {
   if (!RequireServer()) return;
   for (int draw = 0; draw < kMostDraws; ++draw) {
-    const std::optional<Vec3> ground = Navigation::SamplePosition(DrawCandidate(), kGroundSearch);
-    if (!ground) continue;
+    const Vec3 ground = EnemiesManager::DetectGround(DrawCandidate());
+    if (ground == Vec3()) continue;
     ChatManager::_instance->RpcServerMessege("На каком-то поле упали сани санты!");
-    RpcRunEvent(*ground);
-    return RunEvent(*ground);
+    RpcRunEvent(ground);
+    return RunEvent(ground);
   }
 }
 
