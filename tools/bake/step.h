@@ -9,7 +9,7 @@
 namespace df {
 
 /// A stage starts when the one before it is done, so its jobs may read what that one wrote.
-enum class BakeStage { models, map, navigation, pictures };
+enum class BakeStage { models, map, navigation, pictures, packing };
 
 /// One unit of work. It runs on a worker thread beside others, and reports a fault by throwing.
 struct BakeJob {

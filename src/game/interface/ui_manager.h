@@ -151,6 +151,7 @@ class UIManager final : public Component {
   void RunSinglePlayer();
   void OpenServers();
   void JoinToServer();
+  void OpenRent();
   void RefreshServerList() { refreshServersAction(); }
   void Pause(bool paused);
 

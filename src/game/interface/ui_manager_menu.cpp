@@ -14,6 +14,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
+#include "game/services/cosmetics/rent_manager.h"
+#include "game/services/shop/in_app_manager.h"
+#include "game/services/shop/menu_figure.h"
 
 namespace df {
 
@@ -29,6 +32,7 @@ void UIManager::DescribeMenus(Type<UIManager>& type) {
   type.Field("joinButton", &UIManager::joinButton);
 
   type.Operation("RunSinglePlayer", &UIManager::RunSinglePlayer);
+  type.Operation("OpenRent", &UIManager::OpenRent);
   type.Operation("OpenServers", &UIManager::OpenServers);
   type.Operation("JoinToServer", &UIManager::JoinToServer);
   type.Operation("RefreshServerList", &UIManager::RefreshServerList);
@@ -75,7 +79,19 @@ void UIManager::JoinToServer() {
   AR_Loader::ReleaseAllGestures();
 }
 
-void UIManager::LeaveMenu() { MainMenuEntry::mainMenuLoaded = false; }
+void UIManager::LeaveMenu() {
+  MainMenuEntry::mainMenuLoaded = false;
+  InAppManager::Instance->ClearInventory();
+  InAppManager::Instance->ClearShop();
+  if (MainMenuGestures::Instance) MainMenuGestures::Instance->BreakGesture(false);
+}
+
+void UIManager::OpenRent() {
+  if (RentManager::isReady()) return Popup::Fetch("RentPopup")->Show();
+  Popup::Fetch("InfoPopup")
+      ->SetLabels({Localization::Get("UI/Error/Rent"), Localization::Get("UI/Error/RentNotInited"), ""})
+      .Show();
+}
 
 void UIManager::Disconnect() {
   if (!disconnecting.Running()) disconnecting = StartRoutine(DisconnectCor());

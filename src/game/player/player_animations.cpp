@@ -18,6 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "game/services/cosmetics/rent_manager.h"
 
 namespace df {
 namespace {
@@ -189,7 +190,12 @@ void PlayerAnimations::ServerDeath() {
   RpcDeath();
 }
 
-void PlayerAnimations::OnRpcDeath() { Death(); }
+void PlayerAnimations::OnRpcDeath() {
+  if (IsOwner()) {
+    RentManager::PlayerDie();
+  }
+  Death();
+}
 
 void PlayerAnimations::Death() {
   GoDown();

@@ -17,6 +17,8 @@
 #include "platform/storage/user_folder.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
+#include "game/services/cosmetics/rent_manager.h"
+#include "game/services/shop/in_app_manager.h"
 
 namespace df {
 
@@ -61,7 +63,9 @@ Routine AdditionalDownloads::OpenGameCheck() {
   if (!FirebaseInit::isInitFailed) co_await RealtimeDatabaseInit();
   if (GameServicesInit::isInited()) co_await CloadSaveInit();
 
+  RentManager::Init();
   popupControl->SetText("Shop setup...");
+  InAppManager::Instance->FirstSetup();
   checkDownloads = StartRoutine(CheckDownloads(DownloadMode::Both));
 }
 

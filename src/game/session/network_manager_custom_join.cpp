@@ -6,7 +6,6 @@
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
 #include "game/player/player_sync_vars.h"
-#include "game/player/skins.h"
 #include "game/records/debuger.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/player_spawns.h"
@@ -19,6 +18,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/online/push.h"
+#include "game/services/cosmetics/rent_manager.h"
 
 namespace df {
 namespace {
@@ -33,10 +33,11 @@ constexpr std::size_t kLongestPlayerId = 128;
 void NetworkManagerCustom::OnClientConnect() {
   Log::Message("on client connect call");
   isMainMenu = false;
-  Network::Client().Broadcast(CreatePlayerMessage{.playerName = playerName.empty() ? "Player" : playerName,
-                                                  .playerSkin = std::string(Skins::kDefault),
-                                                  .playerId = Device::UniqueId(),
-                                                  .oneSignalId = Push::SubscriptionId()});
+  CreatePlayerMessage record{.playerName = playerName.empty() ? "Player" : playerName,
+                                                                                                    .playerId = Device::UniqueId(),
+                                                  .oneSignalId = Push::SubscriptionId()};
+  RentManager::FillJoinRecord(record);
+  Network::Client().Broadcast(record);
 }
 
 void NetworkManagerCustom::OnCreatePlayer(Connection& conn, const CreatePlayerMessage& msg) {

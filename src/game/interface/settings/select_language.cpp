@@ -7,6 +7,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "game/services/shop/in_app_manager.h"
 
 namespace df {
 
@@ -54,6 +55,7 @@ void SelectLanguage::DropdownChanged(int index) {
   Localization::SetLanguage(index);
   Preferences::SetString(kLanguageKey, std::string(Localization::kLanguages.at(index).code));
   Preferences::Flush();
+  if (InAppManager::Instance) InAppManager::Instance->SetupInventory();
 }
 
 Routine SelectLanguage::Show() {

@@ -11,6 +11,7 @@
 #include "platform/storage/save_file.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
+#include "game/services/shop/in_app_manager.h"
 
 namespace df {
 
@@ -49,6 +50,8 @@ void MainMenuEntry::LoadSceneLogick() {
   hub.SetBlood(0);
   hub.DisableItemName();
   hub.CheckTrashButton();
+  InAppManager::Instance->SelectSkin();
+  InAppManager::Instance->SetupInventory();
   CheckFirstOpen();
 }
 
