@@ -21,14 +21,14 @@
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
 #include "platform/ui/touch_controls.h"
-#include "rig/tour.h"
+#include "visit.h"
 
 // The front door: from an empty data folder through the launch and the menus into both kinds of game.
 
 namespace df {
 namespace {
 
-constexpr double kPatience = 90;
+using namespace FrontDoor;
 
 /// Takes connections on a free port and never answers them; if it is not `listening`, it refuses them.
 class DeadService {
@@ -49,68 +49,6 @@ class DeadService {
  private:
   int handle = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-};
-
-GameSettings SettingsFor(const std::string& services, float timeout = 60) {
-  auto settings = FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
-  settings.services = services;
-  settings.requestTimeout = timeout;
-  return settings;
-}
-
-/// One run of the game, always on the same data folder.
-class Visit {
- public:
-  Visit(Tour& tour, const GameSettings& settings) : tour(tour), peer(tour.AddViewer("player")), screen(tour.bed, peer) {
-    const Peer::Scope scope = peer.Enter();
-    UserFolder::Open(Folder());
-    StartScene::Launch(StartScene::Role::client, settings);
-  }
-  ~Visit() {
-    peer.Do(StartScene::Quit);
-    tour.bed.RemovePeer(peer);
-  }
-
-  std::filesystem::path Folder() const { return tour.bed.Folder().Path() / "player"; }
-  void Expect(std::string_view what, const std::function<bool()>& holds) { tour.Check(peer.Do(holds), what); }
-
-  void Await(const std::string& state) {
-    tour.WaitUntil(
-        "the state " + state, [&] { return peer.Do(ScreenGraph::Current) == state; }, kPatience);
-    tour.bed.Run(0.5);
-  }
-
-  void AwaitPopup(const std::string& name) {
-    tour.WaitUntil(
-        "the popup " + name, [&] { return screen.Shows(name); }, kPatience);
-    tour.bed.Run(0.3);
-  }
-
-  void Shot(std::string_view name) {
-    tour.bed.Run(0.6);
-    tour.Shot(peer, name);
-  }
-
-  void Choose(std::string_view dropdown, int option) {
-    screen.Tap(dropdown);
-    screen.Tap(fmt::format("Option{}", option));
-  }
-
-  void Play(std::string_view button) {
-    screen.Tap(button);
-    Await("Asleep");
-    screen.Tap("WakeUp");
-    Await("Play");
-  }
-
-  void Leave() {
-    screen.Tap("Leave");
-    Await("MainMenu");
-  }
-
-  Tour& tour;
-  BedPeer& peer;
-  ScreenDriver screen;
 };
 
 void GetToTheMenu(Visit& visit) {

@@ -11,6 +11,7 @@
 #include "game/player/player_animations.h"
 #include "game/records/item_base.h"
 #include "game/services/simple_save_load.h"
+#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -31,6 +32,7 @@ void ShowEmptyHands() {
 void PlayerAttack::ServerTakeInHands(ItemInfoPtr itemModified, ItemInfoPtr ammo, PlayerItemPtr playerItemWep,
                                      PlayerItemPtr playerItemAmmo) {
   if (!RequireServer() || InTransition() || delayWait) return;
+  Get<PlayerGestures>()->ServerBreakGesture();
   const ItemBase& kind = *itemModified->itemBase;
   const bool sameKind = curBaseItemInHands == &kind;
   if (sameKind && curPlayerWep->whatInc == playerItemWep->whatInc) {
@@ -177,6 +179,7 @@ void PlayerAttack::ServerDespawn() {
   ReleaseGrenade();
   canFire = true;
   Reset();
+  Get<PlayerGestures>()->ServerDespawn();
 }
 
 void PlayerAttack::OnStopServer() {

@@ -9,6 +9,7 @@
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/world/loot/items_spawn_manager.h"
+#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -49,6 +50,7 @@ void PlayerAttack::WannaReload() {
 
   canFire = false;
   PA->ServerReloadAnimation();
+  Get<PlayerGestures>()->ServerBreakGesture();
   TargetReloadCountBox(curAmmo->curStuck);
   if (!IsOwner()) TargetWannaReload();
   reloadCor = StartRoutine(ReloadWait(curBaseItemInHands->reloadTime));

@@ -5,6 +5,7 @@
 #include "game/records/item_base.h"
 #include "game/services/simple_save_load.h"
 #include "platform/render/camera.h"
+#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -54,6 +55,7 @@ Routine PlayerAttack::ZoomWepTransition(bool on, float target) {
     co_await Seconds(kZoomTime);
   }
   isZooming = on;
+  if (IsOwner()) Get<PlayerGestures>()->CmdBreakGesture();
   if (IsOwner()) SimpleSaveLoad::Instance->SetSensZoom(on);
   if (IsOwner()) UIManager::Instance->SetThrowGunButton(!on && curBaseItemInHands && curBaseItemInHands->IsGun());
 }

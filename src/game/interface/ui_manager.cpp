@@ -5,6 +5,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/screen_graph.h"
+#include "game/player/player_gestures.h"
+#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 
@@ -43,6 +45,8 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Field("flashlightButton", &UIManager::flashlightButton);
   type.Field("laserButton", &UIManager::laserButton);
   type.Field("playGestureButton", &UIManager::playGestureButton);
+  type.Field("WC", &UIManager::WC);
+  type.Operation("ManualPlayGesture", &UIManager::ManualPlayGesture);
   type.Field("buildButton", &UIManager::buildButton);
   type.Field("mic", &UIManager::mic);
   type.Field("playersCount", &UIManager::playersCount);
@@ -85,6 +89,10 @@ void UIManager::OnStart() {
 void UIManager::Update() {
   if (needWait > 0 && --needWait == 0) PlaceWaitingTiles();
   if (canGetout) UpdateGetout();
+}
+
+void UIManager::ManualPlayGesture() {
+  if (PG) PG->CmdManualPlay();
 }
 
 void UIManager::WannaReload() {

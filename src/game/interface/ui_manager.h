@@ -26,6 +26,7 @@ class PlayerGestures;
 class PlayerInventory;
 class PlayerStats;
 class Progress;
+class WheelController;
 struct ItemBase;
 
 /// The hub of a client's interface, on the root that outlives scene loads ("interface/root"). Play shows its state
@@ -98,6 +99,7 @@ class UIManager final : public Component {
   void SetGetoutProgress();
 
   void WannaReload();
+  void ManualPlayGesture();
 
   /// Offers to use that kind of key on the door that is looked at.
   void SetupDoorPanel(int doorId, int keyItemId);
@@ -174,6 +176,7 @@ class UIManager final : public Component {
   Event<> refreshServersAction;
 
   Ref<DisplayWeapon> displayWeapon;
+  Ref<WheelController> WC;
 
  private:
   struct InventoryWidgets {

@@ -17,6 +17,7 @@
 #include "game/services/cosmetics/rent_manager.h"
 #include "game/services/shop/in_app_manager.h"
 #include "game/services/shop/menu_figure.h"
+#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 
@@ -81,6 +82,7 @@ void UIManager::JoinToServer() {
 
 void UIManager::LeaveMenu() {
   MainMenuEntry::mainMenuLoaded = false;
+  WC->SetupWheel();
   InAppManager::Instance->ClearInventory();
   InAppManager::Instance->ClearShop();
   if (MainMenuGestures::Instance) MainMenuGestures::Instance->BreakGesture(false);

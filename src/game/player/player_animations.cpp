@@ -19,6 +19,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "game/services/cosmetics/rent_manager.h"
+#include "game/player/player_gestures.h"
+#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 namespace {
@@ -102,7 +104,10 @@ void PlayerAnimations::Respawn(bool firstTime) {
     SetFirstPerson(false);
     if (firstTime) CameraMain::SetMainCamera(*mainCam);
   }
-  if (IsServer()) playerInfo->PlayerCheckSkin();
+  if (IsServer()) {
+    playerInfo->PlayerCheckSkin();
+    Get<PlayerGestures>()->CheckGestures();
+  }
   if (!firstTime || IsServer()) LieDown();
 }
 
@@ -186,12 +191,14 @@ void PlayerAnimations::ServerDeath() {
   if (!RequireServer()) return;
   ragdolled = true;
   playerInfo->PlayerDie();
+  Get<PlayerGestures>()->PlayerDie();
   Death();
   RpcDeath();
 }
 
 void PlayerAnimations::OnRpcDeath() {
   if (IsOwner()) {
+    UIManager::Instance->WC->UpdateWheel(RentManager::SlotLostAtDeath());
     RentManager::PlayerDie();
   }
   Death();

@@ -19,6 +19,7 @@
 #include "platform/input/controls.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/screen_graph.h"
+#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -202,6 +203,7 @@ void PlayerStats::OwnDeathLogick() {
   PSV->needWatchAd = true;
   PCC->PI->ServerDie();
   PAnim->ServerDeath();
+  Get<PlayerGestures>()->ServerBreakGesture();
   ClearZones();
   StartRoutine(RespawnWait(curRespawnTime));
   TargetDeath(curRespawnTime);

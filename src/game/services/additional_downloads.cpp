@@ -19,6 +19,7 @@
 #include "platform/ui/screen_graph.h"
 #include "game/services/cosmetics/rent_manager.h"
 #include "game/services/shop/in_app_manager.h"
+#include "game/interface/hud_editor/customize_ui_controller.h"
 
 namespace df {
 
@@ -54,6 +55,7 @@ Routine AdditionalDownloads::OpenGameCheck() {
 
   co_await MediationInit();
   popupControl->SetText("UI setup...");
+  CustomizeUIController::Instance->Init();
   if (!Device::IsOnline()) co_return DownloadDone();
 
   co_await TimeInit();

@@ -19,6 +19,7 @@
 #include "platform/net/network.h"
 #include "platform/online/push.h"
 #include "game/services/cosmetics/rent_manager.h"
+#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -136,6 +137,7 @@ void NetworkManagerCustom::CreatePlayer(Connection& conn, const SavedPlayer& sta
   ServerSpawn(plate);
 
   object.Get<PlayerInfo>()->SetupPlayer(msg, nickname);
+  object.Get<PlayerGestures>()->ServerSetGestures(msg);
   player.PA->PreSpawn();
   if (DNM) DNM->ServerOnClientConnectedToServer(conn);
   PlayersCountChanged();

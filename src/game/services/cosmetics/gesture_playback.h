@@ -28,6 +28,7 @@ class GesturePlayback {
   Routine Load(const GestureObject* shown, int ending);
   bool Loaded() const { return loaded; }
   const GestureObject* Gesture() const { return gesture; }
+  int Layer() const { return rig.leftArmLayer + (gesture->isLeftArm ? 0 : 1); }
 
   /// Moves the gesture's layer to full weight, or both layers to none.
   Routine BlendLayersWeights(bool toEnable);
@@ -43,7 +44,6 @@ class GesturePlayback {
 
  private:
   Routine Hold(ClipRef reference, SharedClip* clip);
-  int Layer() const { return rig.leftArmLayer + (gesture->isLeftArm ? 0 : 1); }
   void Start(const SharedClip& clip, bool fade);
   Routine WaitForClip();
 
