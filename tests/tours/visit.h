@@ -18,10 +18,10 @@ inline GameSettings SettingsFor(const std::string& services, float timeout = 60)
   return settings;
 }
 
-/// One run of the game, always on the same data folder.
+/// One run of the game, on the data folder of its name.
 class Visit {
  public:
-  Visit(Tour& tour, const GameSettings& settings) : tour(tour), peer(tour.AddViewer("player")), screen(tour.bed, peer) {
+  Visit(Tour& tour, const GameSettings& settings, const std::string& name = "player") : name(name), tour(tour), peer(tour.AddViewer(name)), screen(tour.bed, peer) {
     const Peer::Scope scope = peer.Enter();
     UserFolder::Open(Folder());
     StartScene::Launch(StartScene::Role::client, settings);
@@ -31,7 +31,7 @@ class Visit {
     tour.bed.RemovePeer(peer);
   }
 
-  std::filesystem::path Folder() const { return tour.bed.Folder().Path() / "player"; }
+  std::filesystem::path Folder() const { return tour.bed.Folder().Path() / name; }
   void Expect(std::string_view what, const std::function<bool()>& holds) { tour.Check(peer.Do(holds), what); }
 
   void Await(const std::string& state) {
@@ -40,15 +40,15 @@ class Visit {
     tour.bed.Run(0.5);
   }
 
-  void AwaitPopup(const std::string& name) {
+  void AwaitPopup(const std::string& popup) {
     tour.WaitUntil(
-        "the popup " + name, [&] { return screen.Shows(name); }, kPatience);
+        "the popup " + popup, [&] { return screen.Shows(popup); }, kPatience);
     tour.bed.Run(0.3);
   }
 
-  void Shot(std::string_view name) {
+  void Shot(std::string_view title) {
     tour.bed.Run(0.6);
-    tour.Shot(peer, name);
+    tour.Shot(peer, title);
   }
 
   void Choose(std::string_view dropdown, int option) {
@@ -68,6 +68,7 @@ class Visit {
     Await("MainMenu");
   }
 
+  std::string name;
   Tour& tour;
   BedPeer& peer;
   ScreenDriver screen;
