@@ -29,7 +29,8 @@ void UseTheLocker(Visit& visit) {
   visit.Shot("main-menu");
   screen.Tap("OpenLocker");
   screen.Tap("skin_scout_fm_1");
-  visit.Expect("the figure wears the chosen skin", [] { return SkinSelect::Instance->Get<Skins>()->Worn() == "skin_scout_fm_1"; });
+  visit.Expect("the figure wears the chosen skin",
+               [] { return SkinSelect::Instance->Get<Skins>()->Worn() == "skin_scout_fm_1"; });
   visit.Shot("locker-skins");
 
   screen.Tap("LockerGesturesTab");
@@ -141,7 +142,8 @@ void PlayTogether(Visit& first, const GameSettings& settings, const std::string&
   tour.bed.Run(2.5);
   first.Shot("gesture-own");
   second.Shot("gesture-seen");
-  second.Expect("the gesture is seen", [&] { return anna.SeenBy(boris.peer)->Get<PlayerGestures>()->Shown() != nullptr; });
+  second.Expect("the gesture is seen",
+                [&] { return anna.SeenBy(boris.peer)->Get<PlayerGestures>()->Shown() != nullptr; });
   first.screen.Tap("PlayGesture");
 
   anna.Own<PlayerStats>([](PlayerStats& stats) { stats.CmdDie(); });

@@ -21,7 +21,8 @@ inline GameSettings SettingsFor(const std::string& services, float timeout = 60)
 /// One run of the game, on the data folder of its name.
 class Visit {
  public:
-  Visit(Tour& tour, const GameSettings& settings, const std::string& name = "player") : name(name), tour(tour), peer(tour.AddViewer(name)), screen(tour.bed, peer) {
+  Visit(Tour& tour, const GameSettings& settings, const std::string& name = "player")
+      : name(name), tour(tour), peer(tour.AddViewer(name)), screen(tour.bed, peer) {
     const Peer::Scope scope = peer.Enter();
     UserFolder::Open(Folder());
     StartScene::Launch(StartScene::Role::client, settings);

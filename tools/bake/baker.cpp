@@ -8,7 +8,8 @@ namespace {
 
 constexpr auto kLedger = "baked.json";
 constexpr std::chrono::milliseconds kWorthCaching{150};
-constexpr BakeStage kStages[] = {BakeStage::models, BakeStage::map, BakeStage::navigation, BakeStage::pictures, BakeStage::packing};
+constexpr BakeStage kStages[] = {BakeStage::models, BakeStage::map, BakeStage::navigation, BakeStage::pictures,
+                                 BakeStage::packing};
 
 struct Task {
   BakeJob job;

@@ -9,9 +9,9 @@
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
+#include "game/player/player_gestures.h"
 #include "game/records/item_base.h"
 #include "game/services/simple_save_load.h"
-#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {

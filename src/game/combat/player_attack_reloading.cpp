@@ -6,10 +6,10 @@
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
+#include "game/player/player_gestures.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/world/loot/items_spawn_manager.h"
-#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {

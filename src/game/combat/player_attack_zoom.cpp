@@ -2,10 +2,10 @@
 #include "game/interface/ui_manager.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_gestures.h"
 #include "game/records/item_base.h"
 #include "game/services/simple_save_load.h"
 #include "platform/render/camera.h"
-#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "game/combat/player_attack.h"
 #include "game/interface/display_weapon.h"
+#include "game/interface/gestures/gesture_wheel.h"
+#include "game/player/player_gestures.h"
 #include "platform/ui/button.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/screen_graph.h"
-#include "game/player/player_gestures.h"
-#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 

@@ -1,9 +1,13 @@
+#include "game/interface/gestures/gesture_wheel.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_stats.h"
 #include "game/records/game_settings.h"
 #include "game/services/additional_downloads.h"
 #include "game/services/ar_loader.h"
+#include "game/services/cosmetics/rent_manager.h"
 #include "game/services/menu/main_menu_entry.h"
+#include "game/services/shop/in_app_manager.h"
+#include "game/services/shop/menu_figure.h"
 #include "game/services/simple_save_load.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
@@ -14,10 +18,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
-#include "game/services/cosmetics/rent_manager.h"
-#include "game/services/shop/in_app_manager.h"
-#include "game/services/shop/menu_figure.h"
-#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 

@@ -3,12 +3,15 @@
 #include "game/combat/animation/clip_events.h"
 #include "game/combat/attachments/attach_control.h"
 #include "game/combat/player_attack.h"
+#include "game/interface/gestures/gesture_wheel.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_gestures.h"
 #include "game/player/player_info.h"
 #include "game/player/player_stats.h"
 #include "game/player/worn_items.h"
 #include "game/records/camera_main.h"
+#include "game/services/cosmetics/rent_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/network_animator.h"
 #include "platform/animation/ragdoll_switch.h"
@@ -18,9 +21,6 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
-#include "game/services/cosmetics/rent_manager.h"
-#include "game/player/player_gestures.h"
-#include "game/interface/gestures/gesture_wheel.h"
 
 namespace df {
 namespace {

@@ -64,7 +64,8 @@ void PlayerGestures::PlayerDie() {
 
 void PlayerGestures::CheckGestures() {
   if (rentGestureLives != 0) return;
-  if (rentGestureId >= 0 && rentGestureId < PlayerProducts::kSlots) playerGestures[rentGestureId] = PlayerProducts::kFreeSlot;
+  if (rentGestureId >= 0 && rentGestureId < PlayerProducts::kSlots)
+    playerGestures[rentGestureId] = PlayerProducts::kFreeSlot;
   rentGestureLives = rentGestureId = -1;
 }
 
@@ -144,7 +145,8 @@ void PlayerGestures::TurnBones() {
   const float blendMultiplier = anim3ps->LayerWeight(playback.Layer());
   const auto turn = [&](const char* name, Vec3 own, Vec3 usual) {
     Object& bone = *anim3ps->GetObject().FindInTree(name);
-    bone.SetLocalRotation(bone.LocalRotation() * FromEuler((gesture.needCustomRotatePos ? own : usual) * blendMultiplier));
+    bone.SetLocalRotation(bone.LocalRotation() *
+                          FromEuler((gesture.needCustomRotatePos ? own : usual) * blendMultiplier));
   };
   if (!gesture.isLeftArm) turn("Shoulder_R", gesture.rotateAngleR, rotateAngleR);
   turn("Shoulder_L", gesture.rotateAngleL, rotateAngleL);

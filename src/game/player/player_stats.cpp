@@ -7,6 +7,7 @@
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_gestures.h"
 #include "game/player/player_info.h"
 #include "game/player/player_sensor.h"
 #include "game/player/player_sync_vars.h"
@@ -19,7 +20,6 @@
 #include "platform/input/controls.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/screen_graph.h"
-#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {

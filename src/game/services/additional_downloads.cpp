@@ -2,6 +2,7 @@
 
 #include <fmt/chrono.h>
 
+#include "game/interface/hud_editor/customize_ui_controller.h"
 #include "game/interface/menu/menu_popups.h"
 #include "game/records/singleton.h"
 #include "game/services/ads/ads_manager.h"
@@ -10,6 +11,8 @@
 #include "game/services/cloud/game_services_init.h"
 #include "game/services/cloud/realtime_database_manager.h"
 #include "game/services/cloud/time_util.h"
+#include "game/services/cosmetics/rent_manager.h"
+#include "game/services/shop/in_app_manager.h"
 #include "platform/core/pending.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
@@ -17,9 +20,6 @@
 #include "platform/storage/user_folder.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
-#include "game/services/cosmetics/rent_manager.h"
-#include "game/services/shop/in_app_manager.h"
-#include "game/interface/hud_editor/customize_ui_controller.h"
 
 namespace df {
 

@@ -2,11 +2,13 @@
 #include "game/player/nickname.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_gestures.h"
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
 #include "game/player/player_sync_vars.h"
 #include "game/records/debuger.h"
+#include "game/services/cosmetics/rent_manager.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/player_spawns.h"
 #include "game/session/server_saving.h"
@@ -18,8 +20,6 @@
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/online/push.h"
-#include "game/services/cosmetics/rent_manager.h"
-#include "game/player/player_gestures.h"
 
 namespace df {
 namespace {
@@ -35,8 +35,8 @@ void NetworkManagerCustom::OnClientConnect() {
   Log::Message("on client connect call");
   isMainMenu = false;
   CreatePlayerMessage record{.playerName = playerName.empty() ? "Player" : playerName,
-                                                                                                    .playerId = Device::UniqueId(),
-                                                  .oneSignalId = Push::SubscriptionId()};
+                             .playerId = Device::UniqueId(),
+                             .oneSignalId = Push::SubscriptionId()};
   RentManager::FillJoinRecord(record);
   Network::Client().Broadcast(record);
 }

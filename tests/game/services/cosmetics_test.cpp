@@ -20,7 +20,9 @@ using CosmeticsTest = LaunchTest;
 TEST_F(CosmeticsTest, RentRunsByViewsLivesAndTime) {
   LaunchToMenu();
   RentState state{.StartWatchesCount = 5};  // more than a lowered offer asks for
-  RentLogic track(state, {.cd = 24, .duration = 8, .eachCd = 2, .startCount = 2, .deathsCount = 2, .availablesForRent = {"a", "b"}}, RentLogic::kSkins);
+  RentLogic track(
+      state, {.cd = 24, .duration = 8, .eachCd = 2, .startCount = 2, .deathsCount = 2, .availablesForRent = {"a", "b"}},
+      RentLogic::kSkins);
   EXPECT_TRUE(track.CanRent("a"));
   EXPECT_FALSE(track.CanRent("c"));
 
@@ -44,7 +46,8 @@ TEST_F(CosmeticsTest, RentRunsByViewsLivesAndTime) {
 
 TEST_F(BedTest, RentWithoutAnOfferKeepsItsRecord) {
   bed.AddPeer("client").Do([] {
-    const RentState running{.StartRentTime = TimeUtil::UtcNow() - 1h, .StartWatchesCount = -1, .LivesLeft = 2, .Name = "skin_a"};
+    const RentState running{
+        .StartRentTime = TimeUtil::UtcNow() - 1h, .StartWatchesCount = -1, .LivesLeft = 2, .Name = "skin_a"};
     *CloudSaveManager::rentStateSkins = running;
     RentManager::Init();
     RentManager::PlayerDie();
@@ -105,7 +108,8 @@ TEST_F(GesturesTest, WaitsForThePlayerAndSurvivesChangesDuringABreak) {
 
 TEST_F(GesturesTest, ShortSlotListsAndLostRentsPlayNothing) {
   anna.Served<PlayerGestures>([](PlayerGestures& served) {
-    served.ServerSetGestures({.playerGestures = {"gesture_dab", "gesture_heart"}, .rentGestureLives = 1, .rentGestureId = 1});
+    served.ServerSetGestures(
+        {.playerGestures = {"gesture_dab", "gesture_heart"}, .rentGestureLives = 1, .rentGestureId = 1});
     served.PlayerDie();
     served.CheckGestures();
   });

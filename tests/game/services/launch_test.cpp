@@ -51,7 +51,7 @@ TEST_F(LaunchTest, ACutOffArchiveIsReportedAndNotCached) {
   LaunchToMenu();
   ExpectError("Singleplayer data loading error: The archive is damaged");
   EXPECT_FALSE(SimpleSaveLoad::Instance->singleplayerLoaded);
-  EXPECT_FALSE(std::filesystem::exists(folder / "cache/archives"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "cache/archives/navmesh-surface"));
 }
 
 TEST_F(LaunchTest, ANewMapVersionReplacesTheCachedPicture) {

@@ -13,7 +13,8 @@ std::vector<BakeJob> ListPictures(const BakeFolders& folders) {
   return {{"content/shopbundles", [](JobFiles& files) {
              const Json catalogue = files.ReadJson(kCatalogue);
              Archive pictures;
-             for (const std::string& id : DataReader(catalogue, kCatalogue)["products"].As<std::vector<std::string>>()) {
+             for (const std::string& id :
+                  DataReader(catalogue, kCatalogue)["products"].As<std::vector<std::string>>()) {
                if (id.starts_with("bundle")) pictures.assets[id] = files.Read("icons/shop/" + id + ".png");
              }
              const std::string archive = pictures.Encode();

@@ -31,7 +31,9 @@ void ShowGestures::ShowMeme() {
   Object& hint = meme->GetObject();
   hint.SetLocalPosition(startPos);
   meme->SetAlpha(0);
-  const auto fadeTo = [this](float alpha) { return Tweens::To(*meme, &Group::Alpha, &Group::SetAlpha, alpha, moveDuration); };
+  const auto fadeTo = [this](float alpha) {
+    return Tweens::To(*meme, &Group::Alpha, &Group::SetAlpha, alpha, moveDuration);
+  };
   Tweens::Sequence(*this)
       .Append(Tweens::LocalMove(hint, endPos, moveDuration))
       .Join(fadeTo(1))
@@ -112,14 +114,16 @@ void WheelController::CheckCover() {
   constexpr float kSelectedScale = 1.18f;
   const Vec2 cursorPos = Input::PointerPosition();
   const Ref<Object> hit = Canvas::ObjectAt(cursorPos, Canvas::kTargetLayer);
-  const bool isCancel = (hit && hit->Tag() == "ActivateSphere") || (!pressed && !Input::PointerDown() && Input::UsingTouch());
+  const bool isCancel =
+      (hit && hit->Tag() == "ActivateSphere") || (!pressed && !Input::PointerDown() && Input::UsingTouch());
   const float angle = std::fmod(glm::degrees(std::atan2(cursorPos.x, cursorPos.y)) + 360, 360.f);
   selectedGesture = isCancel ? -1 : SectorAt(angle);
 
   arrow->SetActive(!isCancel);
   arrow->SetLocalEuler({0, 0, -angle});
   for (int i = 0; i < cells; ++i) {
-    i == selectedGesture ? elements[i]->SetSelect(selectedColor, kSelectedScale) : elements[i]->SetSelect(defaultColor, 1);
+    i == selectedGesture ? elements[i]->SetSelect(selectedColor, kSelectedScale)
+                         : elements[i]->SetSelect(defaultColor, 1);
   }
   isCancel ? gestureName->SetKey("UI/Main/Cancel") : gestureName->SetText(elements[selectedGesture]->showName);
 }

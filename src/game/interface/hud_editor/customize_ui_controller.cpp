@@ -3,12 +3,12 @@
 #include "game/records/singleton.h"
 #include "platform/localization/localization.h"
 #include "platform/storage/save_file.h"
+#include "platform/ui/key_hint.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/key_hint.h"
 
 namespace df {
 
@@ -130,7 +130,8 @@ void CustomizeUIController::Close() {
     };
   };
   Popup::Fetch("QuestionPopup")
-      ->SetLabels({Localization::Get("UI/Main/Confirmation"), Localization::Get("UI/Main/ConfirmationQuestion"), "", ""})
+      ->SetLabels(
+          {Localization::Get("UI/Main/Confirmation"), Localization::Get("UI/Main/ConfirmationQuestion"), "", ""})
       .SetCallbacks({leaveAfter(&CustomizeUIController::Apply), leaveAfter(&CustomizeUIController::RollBack)})
       .Show();
 }
@@ -150,7 +151,8 @@ void CustomizeUIController::LinkSliders(CustomizeUIObj& control) {
   sliderTrans->GetObject().SetActive(control.haveTransparent);
   sliderTrans->SetValueQuietly(control.Get<Group>()->Alpha());
   sliderTrans->changed.Add(&control, &CustomizeUIObj::SetTrans);
-  for (const Ref<Slider>& slider : {sliderScale, sliderTrans}) slider->changed.Add(this, [this](float) { SetChanges(); });
+  for (const Ref<Slider>& slider : {sliderScale, sliderTrans})
+    slider->changed.Add(this, [this](float) { SetChanges(); });
 }
 
 void CustomizeUIController::DisableSliders() {

@@ -56,7 +56,9 @@ void CustomizeUIObj::SetupObject(const CustomUIParameters& record) {
   moveZone->SetAnchoredPosition({0, -depth / 2});
 }
 
-float CustomizeUIObj::Size() const { return saveType == SaveType::WidthHeight ? Tr().Width() : GetObject().LocalScale().x; }
+float CustomizeUIObj::Size() const {
+  return saveType == SaveType::WidthHeight ? Tr().Width() : GetObject().LocalScale().x;
+}
 
 void CustomizeUIObj::SetSize(float value) {
   value = std::clamp(value, SizeRange().x, SizeRange().y);

@@ -31,7 +31,9 @@ class CustomizeUIObj final : public Component {
 
   /// The width or the scale, within its limits.
   float Size() const;
-  Vec2 SizeRange() const { return saveType == SaveType::WidthHeight ? Vec2(minWidth, maxWidth) : Vec2(minScale, maxScale); }
+  Vec2 SizeRange() const {
+    return saveType == SaveType::WidthHeight ? Vec2(minWidth, maxWidth) : Vec2(minScale, maxScale);
+  }
   void SetSize(float value);
   void SetTrans(float alpha) { Get<Group>()->SetAlpha(alpha); }
 

@@ -37,6 +37,11 @@ void CameraOrbit::RefreshAngels() {
   if (target) distance = Distance(Position(), target->Position());
 }
 
+void CameraOrbit::StopCircling() {
+  if (autoRotating) x = startYaw;
+  RestartIdleTimer();
+}
+
 float CameraOrbit::ClampAngle(float angle, float min, float max) {
   return std::clamp(std::fmod(angle, 360.f), min, max);
 }
@@ -44,6 +49,7 @@ float CameraOrbit::ClampAngle(float angle, float min, float max) {
 void CameraOrbit::OnStart() {
   instance = this;
   RefreshAngels();
+  startYaw = x;
   RestartIdleTimer();
 }
 

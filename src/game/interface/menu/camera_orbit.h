@@ -15,6 +15,9 @@ class CameraOrbit final : public Component {
   /// Carries on from wherever the camera has been put.
   void RefreshAngels();
 
+  /// Goes back to the side that it started on, if it has begun to circle.
+  void StopCircling();
+
  private:
   static float ClampAngle(float angle, float min, float max);
 
@@ -39,6 +42,7 @@ class CameraOrbit final : public Component {
 
   float x = 0;  // yaw
   float y = 0;  // pitch
+  float startYaw = 0;
   bool autoRotating = false;
   bool waitForRelease = false;  // the press began on the interface
   RoutineHandle waitCor;

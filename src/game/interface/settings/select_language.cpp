@@ -1,5 +1,6 @@
 #include "game/interface/settings/select_language.h"
 
+#include "game/services/shop/in_app_manager.h"
 #include "platform/core/strings.h"
 #include "platform/device/device.h"
 #include "platform/localization/localization.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
-#include "game/services/shop/in_app_manager.h"
 
 namespace df {
 

@@ -77,7 +77,9 @@ class CosmeticsDatabaseManager final : public Component {
   static void Describe(Type<CosmeticsDatabaseManager>& type);
 
   const SkinObject* GetSkinByName(std::string_view name) const { return skinsDatabase->GetItemByBaseName(name); }
-  const GestureObject* GetGestureByName(std::string_view name) const { return gesturesDatabase->GetItemByBaseName(name); }
+  const GestureObject* GetGestureByName(std::string_view name) const {
+    return gesturesDatabase->GetItemByBaseName(name);
+  }
   const CosmeticObject* GetByName(std::string_view name) const;
 
  private:

@@ -56,9 +56,13 @@ std::optional<UtcTime> RentLogic::CoolDownEnd(const std::string& name) const {
   return rented->second + std::chrono::days(databaseData.eachCd);
 }
 
-int RentLogic::ExtendLimit() const { return (databaseData.duration == 0 ? 0 : databaseData.cd / databaseData.duration) - 1; }
+int RentLogic::ExtendLimit() const {
+  return (databaseData.duration == 0 ? 0 : databaseData.cd / databaseData.duration) - 1;
+}
 
-int RentLogic::Lives() const { return curTimer.isCounting() && databaseData.deathsCount != 0 ? rentState.LivesLeft : -1; }
+int RentLogic::Lives() const {
+  return curTimer.isCounting() && databaseData.deathsCount != 0 ? rentState.LivesLeft : -1;
+}
 
 void RentLogic::Rent(const std::string& name) {
   rentState.StartWatchesCount = -1;

@@ -24,7 +24,8 @@ void RentManager::Init() {
   if (isInited()) return;
   using Offers = RealtimeDatabaseManager::Rent;
   *skinLogic = std::make_unique<RentLogic>(*CloudSaveManager::rentStateSkins, *Offers::Skins, RentLogic::kSkins);
-  *gestureLogic = std::make_unique<RentLogic>(*CloudSaveManager::rentStateGestures, *Offers::Gestures, RentLogic::kGestures);
+  *gestureLogic =
+      std::make_unique<RentLogic>(*CloudSaveManager::rentStateGestures, *Offers::Gestures, RentLogic::kGestures);
   if (!HasOfferAndTime()) return;
   SkinLogic()->Resume();
   GestureLogic()->Resume();

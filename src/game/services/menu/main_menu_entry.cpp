@@ -2,6 +2,7 @@
 
 #include "game/interface/ui_manager.h"
 #include "game/records/singleton.h"
+#include "game/services/shop/in_app_manager.h"
 #include "game/services/simple_save_load.h"
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
@@ -11,7 +12,6 @@
 #include "platform/storage/save_file.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
-#include "game/services/shop/in_app_manager.h"
 
 namespace df {
 

@@ -29,7 +29,8 @@ void ClearCards(const Object& skins, const Object& gestures) {
 }
 
 void ShowOnFigure(const std::string& name) {
-  CosmeticObject::IsSkin(name) ? SkinSelect::Instance->SelectSkinTemp(name) : MainMenuGestures::Instance->ShowGesture(name);
+  CosmeticObject::IsSkin(name) ? SkinSelect::Instance->SelectSkinTemp(name)
+                               : MainMenuGestures::Instance->ShowGesture(name);
 }
 
 /// Nothing if the archive lacks it, or it is damaged.
@@ -75,11 +76,13 @@ void InAppManager::SetupShop() {
   bundlesMenu->OpenBundle(0);
   loading->SetActive(true);
   for (const std::string& id : ProductCatalogue::Get().products) {
-    if (const auto card = AddShopCard(id, shopCharacterPrefab, *shopCharacterContent, *shopGestureContent)) card->MarkAsBought();
+    if (const auto card = AddShopCard(id, shopCharacterPrefab, *shopCharacterContent, *shopGestureContent))
+      card->MarkAsBought();
   }
 }
 
-Ref<ShopCharacter> InAppManager::AddShopCard(const std::string& id, const Template& prefab, Object& skins, Object& gestures) {
+Ref<ShopCharacter> InAppManager::AddShopCard(const std::string& id, const Template& prefab, Object& skins,
+                                             Object& gestures) {
   const CosmeticObject* cosmetic = CosmeticsDatabaseManager::Instance->GetByName(id);
   const std::optional<std::string> title = GetProductData(id);
   if (!cosmetic || !title) return nullptr;

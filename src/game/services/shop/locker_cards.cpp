@@ -27,7 +27,8 @@ void SelectCharacter::Describe(Type<SelectCharacter>& type) {
   type.Operation("Select", &SelectCharacter::Select);
 }
 
-void SelectCharacter::SetupCharacter(const CosmeticObject& cosmetic, const std::string& title, bool isRented, const ImageRef& gameIcon) {
+void SelectCharacter::SetupCharacter(const CosmeticObject& cosmetic, const std::string& title, bool isRented,
+                                     const ImageRef& gameIcon) {
   baseName = cosmetic.baseName;
   rented = isRented;
   GetObject().SetName(baseName);

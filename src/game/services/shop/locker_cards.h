@@ -16,7 +16,8 @@ class SelectCharacter : public PointerHandler {
   static void Describe(Type<SelectCharacter>& type);
 
   /// Only a gesture has a `gameIcon`. The pictures follow when they have loaded, and then it is `setupped`.
-  void SetupCharacter(const CosmeticObject& cosmetic, const std::string& title, bool isRented, const ImageRef& gameIcon);
+  void SetupCharacter(const CosmeticObject& cosmetic, const std::string& title, bool isRented,
+                      const ImageRef& gameIcon);
   void Select(bool displayOnly);
   void Deselect() { Mark(false, rented ? defaultRentColor : defaultColor); }
   void Clear();

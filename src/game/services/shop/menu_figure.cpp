@@ -1,5 +1,6 @@
 #include "game/services/shop/menu_figure.h"
 
+#include "game/interface/menu/camera_orbit.h"
 #include "game/player/skins.h"
 #include "game/records/singleton.h"
 #include "platform/animation/animator.h"
@@ -8,6 +9,15 @@ namespace df {
 
 REGISTER_COMPONENT(SkinSelect);
 REGISTER_COMPONENT(MainMenuGestures);
+
+namespace {
+
+/// What is being shown should not turn its back.
+void FaceTheFigure() {
+  if (CameraOrbit::instance) CameraOrbit::instance->StopCircling();
+}
+
+}  // namespace
 
 void SkinSelect::OnWake() {
   if (ClaimInstance(Instance, this)) curSkin = Skins::kDefault;
@@ -21,6 +31,7 @@ void SkinSelect::SelectSkin(const std::string& name) {
 void SkinSelect::SelectSkinTemp(const std::string& name) {
   if (!CosmeticsDatabaseManager::Instance->GetSkinByName(name)) return Log::Error("no skin");
   Get<Skins>()->Wear(name);
+  FaceTheFigure();
 }
 
 void MainMenuGestures::OnWake() {
@@ -28,6 +39,7 @@ void MainMenuGestures::OnWake() {
 }
 
 void MainMenuGestures::ShowGesture(const std::string& name) {
+  FaceTheFigure();
   if (playback.Gesture() || breakCor.Running()) return BreakGesture(true, name);
   cor = StartRoutine(ShowGestureCor(name));
 }

@@ -67,7 +67,8 @@ void RentUI::SetupButton() {
 
 void RentUI::SetupSprite() {
   const std::string& name = rentLogic->rentState.Name;
-  const CosmeticObject* rented = rentLogic->IsRented(name) ? CosmeticsDatabaseManager::Instance->GetByName(name) : nullptr;
+  const CosmeticObject* rented =
+      rentLogic->IsRented(name) ? CosmeticsDatabaseManager::Instance->GetByName(name) : nullptr;
   goEmpty->SetActive(!rented);
   objectImage->GetObject().SetActive(false);
   tName->SetText(rented ? InAppManager::GetProductData(name).value_or("") : "");
