@@ -52,8 +52,8 @@ void Approach(Visit& v) {
   v.tour.Check(EnemiesOn(v.boris.peer).size() >= 5, "a second client sees them");
   v.tour.Check(v.server.Do([] { return EnemiesManager::_instance->GetUpdatingCount(); }) > 0, "they notice her");
 
-  v.anna.Place(v.InTown(-200, 0) + kUp * 30.f);
-  v.boris.Place(v.InTown(-202, 0) + kUp * 30.f);
+  v.anna.Place(v.InTown(-165, 0) + kUp * 30.f);
+  v.boris.Place(v.InTown(-167, 0) + kUp * 30.f);
   v.tour.WaitUntil("they give up",
                    [&] { return v.server.Do([] { return !EnemiesManager::_instance->GetUpdatingCount(); }); });
   for (BedPlayer* player : std::array<BedPlayer*, 2>{&v.anna, &v.boris}) player->Place(kWilderness + Vec3(-100, 0, 0));

@@ -2,10 +2,12 @@
 #include "game/player/player_stats.h"
 #include "game/session/server_saving.h"
 #include "game/world/enemies/enemies_manager.h"
+#include "game/world/enemies/enemies_spawn_zone.h"
 #include "game/world/enemies/enemy_ai.h"
 #include "game/world/enemies/enemy_animation.h"
 #include "game/world/enemies/enemy_stats.h"
 #include "gamebed/bed_enemies.h"
+#include "platform/scene/scene.h"
 #include "support/game_test.h"
 
 namespace df {
@@ -129,6 +131,26 @@ TEST_F(EnemiesTest, TheOperatorsSwitchWaitsForARestart) {
   Join("Boris");
   AddZone();
   EXPECT_THAT(EnemiesOn(*server), IsEmpty());
+}
+
+using EnemyZonesTest = BedTest;
+
+TEST_F(EnemyZonesTest, TheyHaveGroundAndCannotNoticeAWakingPlayer) {
+  constexpr float kSensorRadius = 20;
+  GameBed game(bed);
+  const Peer::Scope scope = game.Serve(bed.AddPeer("server")).Enter();
+  const std::vector<Ref<EnemiesSpawnZone>> zones = Scenes::FindComponents<EnemiesSpawnZone>();
+  EXPECT_GE(zones.size(), 30);
+  for (const Ref<EnemiesSpawnZone>& zone : zones) {
+    SCOPED_TRACE(ToJson(zone->Position()).Dump());
+    int found = 0;
+    for (int draw = 0; draw < 100; ++draw) found += zone->GetPoint().has_value();
+    EXPECT_GT(found, 50);
+    for (const Ref<Object>& spawn : Template("map/spawn_points").Prototype().Children()) {
+      const Vec3 gap = glm::abs(spawn->Position() - zone->Position()) - zone->GetObject().Scale() / 2.f;
+      EXPECT_GT(std::max(gap.x, gap.z), kSensorRadius) << spawn->Name();
+    }
+  }
 }
 
 }  // namespace

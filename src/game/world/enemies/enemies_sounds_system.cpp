@@ -27,8 +27,8 @@ void EnemiesSoundsSystem::PlayFootstepSound() const {
 }
 
 void EnemiesSoundsSystem::PlayHitSound() {
-  if (Clock::Now() < nextHitSound) return;
-  nextHitSound = Clock::Now() + kHitSoundGap;
+  if (IsCallPending("PlayHitSoundDelay")) return;
+  CallAfter("PlayHitSoundDelay", kHitSoundGap, [] {});
   AudioManager::_instance->PlayZombieHitSound(GetObject());
 }
 

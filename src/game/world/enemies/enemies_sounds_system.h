@@ -17,7 +17,6 @@ class EnemiesSoundsSystem final : public Component {
 
  private:
   LayerMask footstepLayers;
-  double nextHitSound = 0;
 };
 
 /// Takes the footstep events of an ordinary animator on its object.

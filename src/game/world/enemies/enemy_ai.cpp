@@ -75,13 +75,18 @@ EnemyState EnemyAI::WantedState() const {
 }
 
 void EnemyAI::Enter(EnemyState state) {
-  enemyAnimation->ServerSetupAnimation(state);
-  if (state == EnemyState::Walk) {
+  if (state == EnemyState::Attack) {
+    enemyAnimation->ServerSetupAttackAnimation();
+    UP->StartManualRotate();
+    TryHoldPlayer();
+  } else if (state == EnemyState::RunAttack) {
+    enemyAnimation->ServerSetupRunAttackAnimation();
+    UP->StartManualRotate();
+  } else {
+    enemyAnimation->ServerSetupWalkAnimation();
     UP->StopManualRotate();
-    return ReleasePlayer();
+    ReleasePlayer();
   }
-  UP->StartManualRotate();
-  if (state == EnemyState::Attack) TryHoldPlayer();
 }
 
 void EnemyAI::ServerStartFollow(const PlayerSensor& sensor) {
@@ -96,7 +101,7 @@ void EnemyAI::StartFollow(const Ref<PlayerStats>& player) {
   if (std::ranges::count(playersInRangePS, player)) return;
   playersInRangePS.push_back(player);
   if (!needUpdatePath && !enemyStats->isStunned) FollowFirst();
-  enemyAnimation->ServerSetupAnimation(EnemyState::Walk);
+  enemyAnimation->ServerSetupWalkAnimation();
 }
 
 void EnemyAI::StopFollow(const Ref<PlayerStats>& player) {
@@ -118,8 +123,8 @@ void EnemyAI::GiveUp() {
   StopFollowing();
   UP->ResetDestination();
   ReleasePlayer();
-  enemyAnimation->ServerSetupAnimation(enemyControl->canPatrol ? EnemyState::Walk : EnemyState::Idle);
-  if (!enemyControl->canPatrol) return;
+  if (!enemyControl->canPatrol) return enemyAnimation->ServerSetupIdleAnimation();
+  enemyAnimation->ServerSetupWalkAnimation();
   UP->EnablePatrol();
   enemyControl->EM->StartUpdatePatrol(enemyControl->enemyId);
 }
@@ -198,7 +203,7 @@ void EnemyAI::UnStun() { playersInRangePS.empty() ? GiveUp() : FollowFirst(); }
 
 void EnemyAI::Trap() const {
   UP->SetStunned(true);
-  enemyAnimation->ServerSetupAnimation(EnemyState::Idle);
+  enemyAnimation->ServerSetupIdleAnimation();
 }
 
 void EnemyAI::UnTrap() const { UP->SetStunned(false); }

@@ -46,7 +46,7 @@ void EnemyAnimation::OnWake() {
   if (IsServer() && !*NetworkManagerCustom::isHost) figure->Destroy();
 }
 
-void EnemyAnimation::ServerSetupAnimation(State state) {
+void EnemyAnimation::ServerSetup(State state) {
   if (!RequireServer() || *curState == state) return;
   curState = state;
   SetupAttacks();
@@ -86,7 +86,7 @@ void EnemyAnimation::PlayClip() {
 }
 
 void EnemyAnimation::AnimationsEnable() {
-  if (IsServer()) ServerSetupAnimation(State::Idle);
+  if (IsServer()) ServerSetupIdleAnimation();
   if (!IsClient()) return;
   if (!gpu && gpuAnim) {
     gpu = GetObject().Add<CrowdPlayer>();

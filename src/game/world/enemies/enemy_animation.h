@@ -23,8 +23,11 @@ class EnemyAnimation final : public NetworkComponent {
 
   static void Describe(Type<EnemyAnimation>& type);
 
-  /// Does nothing if it is in that state already.
-  void ServerSetupAnimation(State state);
+  /// Each does nothing if it is in that state already.
+  void ServerSetupIdleAnimation() { ServerSetup(State::Idle); }
+  void ServerSetupWalkAnimation() { ServerSetup(State::Walk); }
+  void ServerSetupAttackAnimation() { ServerSetup(State::Attack); }
+  void ServerSetupRunAttackAnimation() { ServerSetup(State::RunAttack); }
 
   /// After a change of kind.
   void ServerUpdateCurAnimation(int zombietype);
@@ -38,6 +41,7 @@ class EnemyAnimation final : public NetworkComponent {
 
  private:
   void OnWake() override;
+  void ServerSetup(State state);
   void OnCurState(State before, State after, bool asServer);
   void UpdateCurAnimation(int zombieType);
   void SetupAttacks() const;
