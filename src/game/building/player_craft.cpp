@@ -1,13 +1,143 @@
 #include "game/building/player_craft.h"
 
+#include <algorithm>
+#include <map>
+
+#include "game/combat/player_attack.h"
+#include "game/interface/craft_panel.h"
 #include "game/interface/ui_manager.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_stats.h"
+#include "game/records/item_base.h"
+#include "game/records/items_database.h"
 #include "game/world/doors/doors_manager.h"
 
 namespace df {
 
 REGISTER_COMPONENT(PlayerCraft);
+
+void PlayerCraft::OnWake() { PI = Get<PlayerInventory>(); }
+
+void PlayerCraft::Init() {
+  if (!RequireServer()) return;
+  PI->allPlayerItems.Callback.Add(this, [this](auto) { FillItems(); });
+  PI->recordChanged.Add(this, &Self::FillItems);
+  FillItems();
+}
+
+void PlayerCraft::ServerDespawn() {
+  crafting.Stop();
+  PI->allPlayerItems.Callback.Remove(this);
+  PI->recordChanged.Remove(this);
+}
+
+void PlayerCraft::FillItems() {
+  std::map<int, int> counts;
+  for (const PlayerItemPtr& record : PI->allPlayerItems) {
+    if (record->damaged > 0) counts[record->itemID] += record->curStuck;
+  }
+  std::vector<Stock> stocks;
+  for (const auto& [itemID, count] : counts) stocks.push_back({itemID, count});
+  itemsOnPlayer = std::move(stocks);
+}
+
+int PlayerCraft::GetItemCount(int itemId) const {
+  const std::vector<Stock>& stocks = itemsOnPlayer;
+  const auto found = std::ranges::find(stocks, itemId, &Stock::itemID);
+  return found == stocks.end() ? 0 : found->count;
+}
+
+bool PlayerCraft::PlayerHasItems(const ItemBase& item, int count) const {
+  return IsServer() ? PI->HaveItemsToCraft(item.itemID, count) : GetItemCount(item.itemID) >= std::max(count, 1);
+}
+
+bool PlayerCraft::CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const {
+  const CraftBase::CraftItems& recipe = craft.itemsToCraft.at(whatRecipe);
+  std::map<int, int> needs;
+  for (const auto& place : recipe.Ingredients()) {
+    if (!place.item) continue;
+    const int need = needs[place.item->itemID] += place.amount * (place.destroy ? whatCount : 1);
+    if (!PlayerHasItems(*place.item, need)) return false;
+  }
+  return recipe.firstItem != nullptr;
+}
+
+int PlayerCraft::CanBeCraftedRecipe(const CraftBase& craft) const {
+  for (int i = 0; i < std::ssize(craft.itemsToCraft); ++i) {
+    if (CheckItemsOnPlayer(craft, i, 1)) return i;
+  }
+  return -1;
+}
+
+int PlayerCraft::GetMaxCraftCount(const CraftBase& craft, int recipe) const {
+  std::map<int, int> budget;
+  std::optional<int> bound;
+  for (const auto& place : craft.itemsToCraft.at(recipe).Ingredients()) {
+    if (!place.item && !bound) return -1;
+    if (!place.item) continue;
+    const auto [entry, fresh] = budget.try_emplace(place.item->itemID, GetItemCount(place.item->itemID));
+    const int units = entry->second / std::max(place.amount, 1);
+    if (units < 1) return -1;
+    entry->second -= place.amount;
+    const int allowed = fresh && !place.destroy ? kMaxUnits : units;
+    bound = std::min(bound.value_or(allowed), allowed);
+  }
+  return *bound;
+}
+
+void PlayerCraft::ServerCraft(int whatCraft, int whatRecipe, int whatCount) {
+  const std::vector<const CraftBase*>& crafts = ItemsDatabase::_instance->gameCrafts;
+  const bool free = !crafting.Running() && Get<PlayerStats>()->canMove;
+  if (!free || whatCraft < 0 || whatCraft >= std::ssize(crafts)) return TargetStopCraft();
+  const CraftBase& craft = *crafts[whatCraft];
+  if (whatRecipe < 0 || whatRecipe >= std::ssize(craft.itemsToCraft)) return TargetStopCraft();
+  if (whatCount < 1 || GetMaxCraftCount(craft, whatRecipe) < whatCount) return TargetStopCraft();
+  PI->PA->ClearHands(true);
+  crafting = StartRoutine(Crafting(&craft, whatRecipe, whatCount));
+}
+
+Routine PlayerCraft::Crafting(const CraftBase* craft, int whatRecipe, int whatCount) {
+  if (CheckItemsOnPlayer(*craft, whatRecipe, whatCount)) {
+    const CraftBase::CraftItems& recipe = craft->itemsToCraft[whatRecipe];
+    const float time = recipe.time * static_cast<float>(whatCount);
+    TargetCraft(time);
+    co_await Seconds(time);
+    if (CheckItemsOnPlayer(*craft, whatRecipe, whatCount)) Deliver(*craft, recipe, whatCount);
+  }
+  TargetStopCraft();
+}
+
+void PlayerCraft::Deliver(const CraftBase& craft, const CraftBase::CraftItems& recipe, int units) {
+  for (const auto& place : recipe.Ingredients()) {
+    if (place.item && place.destroy) PI->UseItemCraft(place.item->itemID, place.amount * units);
+    if (place.item && !place.destroy) PI->DamageItem(place.item->itemID, place.damageCount);
+  }
+  const int stack = std::max(craft.craftItem->maxStuck, 1);
+  for (int left = (craft.specificCount ? recipe.count : craft.craftedCount) * units; left > 0; left -= stack)
+    PI->AddCraftedItem(MakeItem(craft.craftItem, std::min(left, stack)));
+  OnCmdOpenCraft();
+}
+
+void PlayerCraft::ServerStopCraft() {
+  if (!crafting.Running()) return;
+  crafting.Stop();
+  TargetStopCraft();
+}
+
+void PlayerCraft::OnCmdOpenCraft() {
+  FillItems();
+  TargetFillCraftItems();
+}
+
+// The counts travel apart from the answers, and may come after them.
+void PlayerCraft::OnItemsChanged(const std::vector<Stock>&, const std::vector<Stock>&, bool) {
+  if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->Refresh();
+}
+
+void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
+void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }
+void PlayerCraft::OnTargetCraft(float time) { CraftPanel::Instance->CraftAnimation(time); }
 
 void PlayerCraft::OnCmdCheckLockpinkDoor(int doorId) {
   if (!DoorsManager::_instance->CanLockDoor(doorId)) return;

@@ -1,23 +1,88 @@
 #pragma once
 
+#include <vector>
+
+#include "game/records/craft_base.h"
 #include "platform/net/network_component.h"
+#include "platform/net/replicated.h"
 
 namespace df {
 
-/// Answers a player's questions about what he can do with what he carries.
+class PlayerInventory;
+
+/// Counts what a player carries, answers what he can do with it, and crafts. A craft takes nothing until its time is
+/// up.
 class PlayerCraft final : public NetworkComponent {
   using Self = PlayerCraft;
 
  public:
+  static constexpr int kMaxUnits = 100;
+
+  /// The server asks the inventory; a client goes by the counts that it was sent.
+  bool PlayerHasItems(const ItemBase& item, int count) const;
+  int GetItemCount(int itemId) const;
+
+  /// Whether he holds what that many units need. Places with the same item add up.
+  bool CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const;
+
+  /// The first alternative that he can make once, or -1.
+  int CanBeCraftedRecipe(const CraftBase& craft) const;
+  bool CanBeCrafted(const CraftBase& craft) const { return CanBeCraftedRecipe(craft) != -1; }
+
+  /// A bound on the units that he can make, or -1 for none.
+  int GetMaxCraftCount(const CraftBase& craft, int recipe) const;
+
+  // On the server. From `Init` to `ServerDespawn` the counts follow the inventory.
+
+  void Init();
+  void ServerDespawn();
+  void ServerStopCraft();
+
+  Command<> CmdOpenCraft{this, &Self::OnCmdOpenCraft};
+
   /// Each is answered only if the door is at rest and the key that fits it is in the player's hands.
   Command<int> CmdCheckLockpinkDoor{this, &Self::OnCmdCheckLockpinkDoor};
   Command<int> CmdCheckCardDoor{this, &Self::OnCmdCheckCardDoor};
+  TargetCall<> TargetFillCraftItems{this, &Self::OnTargetFillCraftItems};
   TargetCall<int, int> TargetHasKeyForDoor{this, &Self::OnTargetHasKeyForDoor};
 
+  /// The recipe's place in the catalogue, its alternative, and the units.
+  Command<int, int, int> CmdWannaCraft{this, &Self::ServerCraft};
+  TargetCall<> TargetStopCraft{this, &Self::OnTargetStopCraft};
+  TargetCall<float> TargetCraft{this, &Self::OnTargetCraft};
+  Command<> CmdWannaStopCraft{this, &Self::ServerStopCraft};
+
  private:
+  /// How many of a kind are carried, ruined ones aside.
+  struct Stock {
+    static void Describe(auto& type) {
+      type.Field("itemID", &Stock::itemID);
+      type.Field("count", &Stock::count);
+    }
+    bool operator==(const Stock&) const = default;
+
+    int itemID = 0;
+    int count = 0;
+  };
+
+  void OnWake() override;
+  void FillItems();
+  void ServerCraft(int whatCraft, int whatRecipe, int whatCount);
+  Routine Crafting(const CraftBase* craft, int whatRecipe, int whatCount);
+  void Deliver(const CraftBase& craft, const CraftBase::CraftItems& recipe, int units);
+
+  void OnItemsChanged(const std::vector<Stock>& before, const std::vector<Stock>& after, bool asServer);
+  void OnCmdOpenCraft();
   void OnCmdCheckLockpinkDoor(int doorId);
   void OnCmdCheckCardDoor(int doorId);
+  void OnTargetFillCraftItems();
   void OnTargetHasKeyForDoor(int doorId, int keyItemId);
+  void OnTargetStopCraft();
+  void OnTargetCraft(float time);
+
+  Ref<PlayerInventory> PI;
+  Replicated<std::vector<Stock>> itemsOnPlayer{this, {}, &Self::OnItemsChanged};
+  RoutineHandle crafting;
 };
 
 }  // namespace df

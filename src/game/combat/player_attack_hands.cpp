@@ -1,3 +1,4 @@
+#include "game/building/player_craft.h"
 #include "game/combat/attachments/attach_control.h"
 #include "game/combat/attachments/flash_light_zone.h"
 #include "game/combat/player_attack.h"
@@ -33,6 +34,7 @@ void PlayerAttack::ServerTakeInHands(ItemInfoPtr itemModified, ItemInfoPtr ammo,
                                      PlayerItemPtr playerItemAmmo) {
   if (!RequireServer() || InTransition() || delayWait) return;
   Get<PlayerGestures>()->ServerBreakGesture();
+  Get<PlayerCraft>()->ServerStopCraft();
   const ItemBase& kind = *itemModified->itemBase;
   const bool sameKind = curBaseItemInHands == &kind;
   if (sameKind && curPlayerWep->whatInc == playerItemWep->whatInc) {

@@ -1,5 +1,6 @@
 #include "game/inventory/player_inventory.h"
 
+#include "game/building/player_craft.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/sound/player_sounds_system.h"
 #include "game/interface/ui_manager.h"
@@ -22,6 +23,7 @@ void PlayerInventory::OnWake() {
   PSS = Get<PlayerSoundsSystem>();
   PS = Get<PlayerStats>();
   PA = Get<PlayerAttack>();
+  PC = Get<PlayerCraft>();
   PAnim = Get<PlayerAnimations>();
 }
 
@@ -29,6 +31,7 @@ void PlayerInventory::OnStartNetwork() {
   if (!IsOwner()) return;
   UIManager& hub = **UIManager::Instance;
   hub.PI = this;
+  hub.PC = PC;
   hub.PAnim = PAnim;
   hub.ClearAll();
   InventoryCharacter::_instance->Reset();
@@ -200,6 +203,7 @@ void PlayerInventory::ServerUnspawn() {
   body = {};
   secondWeaponHash = -1;
   PA->ServerDespawn();
+  PC->ServerDespawn();
   allPlayerItems.Clear();
 }
 

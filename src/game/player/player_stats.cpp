@@ -1,5 +1,6 @@
 #include "game/player/player_stats.h"
 
+#include "game/building/player_craft.h"
 #include "game/combat/damage.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/sound/player_sounds_system.h"
@@ -201,6 +202,7 @@ void PlayerStats::OwnDeathLogick() {
   SetCanMove(false);
   curRespawnTime = Session().curGameMode->respawnPlayerTime;
   PSV->needWatchAd = true;
+  Get<PlayerCraft>()->ServerStopCraft();
   PCC->PI->ServerDie();
   PAnim->ServerDeath();
   Get<PlayerGestures>()->ServerBreakGesture();

@@ -1,3 +1,4 @@
+#include "game/building/player_craft.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/nickname.h"
 #include "game/player/player_animations.h"
@@ -128,6 +129,7 @@ void NetworkManagerCustom::CreatePlayer(Connection& conn, const SavedPlayer& sta
   stats.ServerPreSpawn(start.health, start.food, start.thirst);
   stats.PSV->needWatchAd = start.needWatchAd;
   EnemiesManager::_instance->AddNewPlayer(stats);
+  object.Get<PlayerCraft>()->Init();
   if (fromSave) itemRestores[clientId] = StartRoutine(DelaySetItems(start, player));
 
   Object& plate = Network::Retrieve(nicknameNob, start.savedPos + Nickname::kHeight * kUp, start.savedRot);
