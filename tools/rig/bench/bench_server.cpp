@@ -114,7 +114,6 @@ class BenchServer final : public RigCommand {
     result["players"] = present;
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
-    result["buildings"] = 0;
     result["frame_ms_p50"] = rounded(frameMs[frameMs.size() / 2]);
     result["frame_ms_p99"] = rounded(frameMs[frameMs.size() * 99 / 100]);
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
