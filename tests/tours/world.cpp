@@ -1,4 +1,5 @@
 #include "game/player/player_sensor.h"
+#include "game/player/player_stats.h"
 #include "game/services/additional_downloads.h"
 #include "game/world/doors/door.h"
 #include "game/world/events/easters_manager.h"
@@ -8,8 +9,10 @@
 #include "game/world/props/lift.h"
 #include "game/world/sky/day_night_manager.h"
 #include "game/world/trees/trees_terrain.h"
+#include "game/world/zones/damage_zone.h"
 #include "gamebed/armed_player.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
@@ -20,6 +23,7 @@ namespace {
 
 const Vec3 kVillage(-950, 0, 850);
 const Vec3 kLookout(-330, 0, 345);
+const Vec3 kCamp(340, 0, -1130);
 
 /// The one nearest to a point, on the current peer.
 template <class T>
@@ -114,6 +118,28 @@ class WorldTour {
     tour.Shot(boris.peer, "lift");
   }
 
+  void WarmUpByTheFire() {
+    const Vec3 fire = server.Do([] { return Nearest<DamageZone>(kCamp)->Position(); });
+    boris.Place(fire + Vec3(4, 2, 4));
+    boris.LookAt(fire + kUp);
+    anna.Place(fire + Vec3(0, 1, -2.6f), 0);
+    anna.LookAt(fire + kUp * 0.6f);
+    tour.bed.Run(1);
+    tour.Shot(anna.peer, "bonfire");
+    const int unhurt = anna.Health();
+    anna.screen.Key("W", 0.6);
+    tour.bed.Run(3.5);
+    tour.Shot(boris.peer, "bonfire-burns");
+    const int burnt = anna.Health();
+    tour.Check(burnt <= unhurt - 15 && anna.Heard("FX/FireHurts") > 0, "the flames burn her");
+    anna.screen.Key("S", 0.6);
+    // A fire warms only one who has eaten and drunk well.
+    anna.Served<PlayerStats>([](PlayerStats& stats) { stats.food = stats.thirst = 200; });
+    tour.bed.Run(7);
+    tour.Check(anna.Health() >= burnt + 4, "and its warmth heals her");
+    tour.Shot(anna.peer, "bonfire-warm");
+  }
+
   void ReadTheMap() {
     anna.peer.Do([] {
       AdditionalDownloads::minimapImg = Texture::FromImage(Image::Decode(Content::Read("content/map_2048.png"), "map"));
@@ -150,6 +176,10 @@ class WorldTour {
     anna.screen.Key("W", 5.3);
     tour.Check(anna.peer.Do([] { return Scenes::FindComponent<DayNightManager>()->bunkerLight; }), "it is dark below");
     tour.Check(anna.OnServer()->playerSensor->radius == 5, "and enemies notice her late");
+    tour.Check(anna.peer.Do([] { return Scenes::FindObject("Stair Lamps")->Get<MeshRenderer>()->Enabled(); }),
+               "the lamps on the stairs light up");
+    anna.LookAt(anna.peer.Do([] { return Scenes::FindObject("Stair Lamps")->ToWorld({-1.53f, -3.7f, -18}); }));
+    tour.Shot(anna.peer, "stair-lamps");
     anna.Place(wayIn + Vec3(0, 1, 1.8f));
     anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
     tour.bed.Run(0.5);
@@ -234,6 +264,7 @@ void SeeTheWorld(Tour& tour) {
   world.ReadASign();
   world.FellATree();
   world.ClimbAndRide();
+  world.WarmUpByTheFire();
   world.ReadTheMap();
   world.WadeIn();
   world.SeeTheSecrets();
