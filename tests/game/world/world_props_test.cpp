@@ -1,10 +1,14 @@
 #include "game/combat/throwables/grenade.h"
+#include "game/interface/ui_manager.h"
+#include "game/inventory/player_inventory.h"
 #include "game/records/item_base.h"
 #include "game/world/events/slender_guy.h"
+#include "game/world/land/scenes_controller.h"
 #include "game/world/props/lifetimes.h"
 #include "game/world/props/motions.h"
 #include "gamebed/belongings.h"
 #include "platform/net/network.h"
+#include "platform/net/network_object.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/object_builder.h"
 #include "platform/scene/scene.h"
@@ -139,6 +143,29 @@ TEST_F(ServedPropsTest, TheSleighSkipsATurnThatFindsNoGround) {
     }
     server->Do([&] { sleigh->Parent()->Destroy(); });
   }
+}
+
+TEST_F(ServedPropsTest, AClientSeesTheBunkerThatItLoadedBeforeItHadAPlayer) {
+  server->Do([] { Scenes::Load("Bunker1", Scenes::Mode::additive); });
+  BedPeer& peer = bed.AddPeer("Anna");
+  game.Connect(peer);
+  ASSERT_TRUE(bed.RunUntil([&] { return peer.Do([] { return Scenes::Find("Range") && !UIManager::Instance->PI; }); }));
+  peer.Do([] {
+    ScenesController::Instance =
+        Build(R"({"components": {"ScenesController": {"main": true}}})").Get<ScenesController>();
+    Scenes::Load("Bunker1", Scenes::Mode::additive);
+  });
+  BedPlayer(bed, peer, *server).WaitFor("Asleep");
+  bed.Run(1);
+  const std::vector<Ref<NetworkObject>> placed = peer.Do([] {
+    std::vector<Ref<NetworkObject>> inTheBunker;
+    for (const Ref<NetworkObject>& each : Scenes::FindComponents<NetworkObject>()) {
+      if (each->GetObject().GetScene().Name() == "Bunker1") inTheBunker.push_back(each);
+    }
+    return inTheBunker;
+  });
+  ASSERT_FALSE(placed.empty());
+  for (const Ref<NetworkObject>& each : placed) EXPECT_TRUE(each->IsSpawned());
 }
 
 }  // namespace
