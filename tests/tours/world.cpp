@@ -16,6 +16,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_loader.h"
 #include "rig/tour.h"
 
 namespace df {
@@ -160,6 +161,25 @@ class WorldTour {
     anna.screen.Tap("MapScreen/Back");
   }
 
+  void ChooseHowMuchLandLoads() {
+    const auto box = [&] {
+      return anna.Own<TerrainLoader>([](const TerrainLoader& loader) {
+        return std::pair(loader.followTransform ? loader.regular.size.x : -loader.regular.center.y,
+                         loader.followTransform);
+      });
+    };
+    for (const char* button : {"Pause", "Settings", "GraphicsTab", "LandNone"}) anna.screen.Tap(button);
+    tour.Shot(anna.peer, "land-settings");
+    tour.Check(box() == std::pair(2000.0, false), "with no land chosen, her box of land sinks below the world");
+    anna.screen.Tap("LandNear");
+    tour.Check(box() == std::pair(200.0, true), "the nearest land follows her again");
+    anna.screen.Tap("LandFar");
+    tour.Check(box() == std::pair(800.0, true), "and so does the farthest");
+    anna.screen.Key("Escape");
+    anna.screen.Key("Escape");
+    anna.WaitFor("Play");
+  }
+
   void ReadASign() {
     const Ref<CitySign> sign = server.Do([] { return Nearest<CitySign>(kVillage); });
     anna.Place(sign->GetObject().ToWorld({0, 1, 2.6f}));
@@ -266,6 +286,7 @@ void SeeTheWorld(Tour& tour) {
   world.ClimbAndRide();
   world.WarmUpByTheFire();
   world.ReadTheMap();
+  world.ChooseHowMuchLandLoads();
   world.WadeIn();
   world.SeeTheSecrets();
   world.MeetTheApparition();
