@@ -11,6 +11,7 @@
 #include "game/world/trees/trees_terrain.h"
 #include "game/world/zones/damage_zone.h"
 #include "gamebed/armed_player.h"
+#include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
@@ -121,6 +122,8 @@ class WorldTour {
 
   void WarmUpByTheFire() {
     const Vec3 fire = server.Do([] { return Nearest<DamageZone>(kCamp)->Position(); });
+    tour.Check(!server.Do([fire] { return Navigation::SamplePosition(fire, 0.8f); }),
+               "zombies find no way through a fire");
     boris.Place(fire + Vec3(4, 2, 4));
     boris.LookAt(fire + kUp);
     anna.Place(fire + Vec3(0, 1, -2.6f), 0);
