@@ -201,8 +201,13 @@ class WorldTour {
     tour.Check(anna.OnServer()->playerSensor->radius == 5, "and enemies notice her late");
     tour.Check(anna.peer.Do([] { return Scenes::FindObject("Stair Lamps")->Get<MeshRenderer>()->Enabled(); }),
                "the lamps on the stairs light up");
-    anna.LookAt(anna.peer.Do([] { return Scenes::FindObject("Stair Lamps")->ToWorld({-1.53f, -3.7f, -18}); }));
-    tour.Shot(anna.peer, "stair-lamps");
+    // Below, the dark hides all that is not near or in a flashlight's beam.
+    const auto onTheStairs = [&](Vec3 point) {
+      return anna.peer.Do([point] { return Scenes::FindObject("Stair Lamps")->ToWorld(point); });
+    };
+    anna.Place(onTheStairs({-0.4f, -5, -17.2f}));
+    anna.LookAt(onTheStairs({-1.5f, -3.7f, -18}));
+    tour.Shot(anna.peer, "stair-lamp");
     anna.Place(wayIn + Vec3(0, 1, 1.8f));
     anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
     tour.bed.Run(0.5);
