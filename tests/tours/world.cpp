@@ -139,8 +139,10 @@ class WorldTour {
     anna.screen.Key("S", 0.6);
     // A fire warms only one who has eaten and drunk well.
     anna.Served<PlayerStats>([](PlayerStats& stats) { stats.food = stats.thirst = 200; });
+    tour.bed.Run(1);
+    const int warming = anna.Health();
     tour.bed.Run(7);
-    tour.Check(anna.Health() >= burnt + 4, "and its warmth heals her");
+    tour.Check(burnt < 80 && anna.Health() >= warming + 4, "and its warmth heals her");
     tour.Shot(anna.peer, "bonfire-warm");
   }
 
