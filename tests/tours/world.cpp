@@ -1,4 +1,5 @@
 #include "game/player/player_sensor.h"
+#include "game/player/player_stats.h"
 #include "game/services/additional_downloads.h"
 #include "game/world/doors/door.h"
 #include "game/world/events/easters_manager.h"
@@ -8,11 +9,15 @@
 #include "game/world/props/lift.h"
 #include "game/world/sky/day_night_manager.h"
 #include "game/world/trees/trees_terrain.h"
+#include "game/world/zones/damage_zone.h"
 #include "gamebed/armed_player.h"
+#include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
+#include "platform/terrain/terrain_loader.h"
 #include "rig/tour.h"
 
 namespace df {
@@ -20,6 +25,7 @@ namespace {
 
 const Vec3 kVillage(-950, 0, 850);
 const Vec3 kLookout(-330, 0, 345);
+const Vec3 kCamp(340, 0, -1130);
 
 /// The one nearest to a point, on the current peer.
 template <class T>
@@ -114,6 +120,32 @@ class WorldTour {
     tour.Shot(boris.peer, "lift");
   }
 
+  void WarmUpByTheFire() {
+    const Vec3 fire = server.Do([] { return Nearest<DamageZone>(kCamp)->Position(); });
+    tour.Check(!server.Do([fire] { return Navigation::SamplePosition(fire, 0.8f); }),
+               "zombies find no way through a fire");
+    boris.Place(fire + Vec3(4, 2, 4));
+    boris.LookAt(fire + kUp);
+    anna.Place(fire + Vec3(0, 1, -2.6f), 0);
+    anna.LookAt(fire + kUp * 0.6f);
+    tour.bed.Run(1);
+    tour.Shot(anna.peer, "bonfire");
+    const int unhurt = anna.Health();
+    anna.screen.Key("W", 0.6);
+    tour.bed.Run(3.5);
+    tour.Shot(boris.peer, "bonfire-burns");
+    const int burnt = anna.Health();
+    tour.Check(burnt <= unhurt - 15 && anna.Heard("FX/FireHurts") > 0, "the flames burn her");
+    anna.screen.Key("S", 0.6);
+    // A fire warms only one who has eaten and drunk well.
+    anna.Served<PlayerStats>([](PlayerStats& stats) { stats.food = stats.thirst = 200; });
+    tour.bed.Run(1);
+    const int warming = anna.Health();
+    tour.bed.Run(7);
+    tour.Check(burnt < 80 && anna.Health() >= warming + 4, "and its warmth heals her");
+    tour.Shot(anna.peer, "bonfire-warm");
+  }
+
   void ReadTheMap() {
     anna.peer.Do([] {
       AdditionalDownloads::minimapImg = Texture::FromImage(Image::Decode(Content::Read("content/map_2048.png"), "map"));
@@ -134,6 +166,25 @@ class WorldTour {
     anna.screen.Tap("MapScreen/Back");
   }
 
+  void ChooseHowMuchLandLoads() {
+    const auto box = [&] {
+      return anna.Own<TerrainLoader>([](const TerrainLoader& loader) {
+        return std::pair(loader.followTransform ? loader.regular.size.x : -loader.regular.center.y,
+                         loader.followTransform);
+      });
+    };
+    for (const char* button : {"Pause", "Settings", "GraphicsTab", "LandNone"}) anna.screen.Tap(button);
+    tour.Shot(anna.peer, "land-settings");
+    tour.Check(box() == std::pair(2000.0, false), "with no land chosen, her box of land sinks below the world");
+    anna.screen.Tap("LandNear");
+    tour.Check(box() == std::pair(200.0, true), "the nearest land follows her again");
+    anna.screen.Tap("LandFar");
+    tour.Check(box() == std::pair(800.0, true), "and so does the farthest");
+    anna.screen.Key("Escape");
+    anna.screen.Key("Escape");
+    anna.WaitFor("Play");
+  }
+
   void ReadASign() {
     const Ref<CitySign> sign = server.Do([] { return Nearest<CitySign>(kVillage); });
     anna.Place(sign->GetObject().ToWorld({0, 1, 2.6f}));
@@ -150,6 +201,15 @@ class WorldTour {
     anna.screen.Key("W", 5.3);
     tour.Check(anna.peer.Do([] { return Scenes::FindComponent<DayNightManager>()->bunkerLight; }), "it is dark below");
     tour.Check(anna.OnServer()->playerSensor->radius == 5, "and enemies notice her late");
+    tour.Check(anna.peer.Do([] { return Scenes::FindObject("Stair Lamps")->Get<MeshRenderer>()->Enabled(); }),
+               "the lamps on the stairs light up");
+    // Below, the dark hides all that is not near or in a flashlight's beam.
+    const auto onTheStairs = [&](Vec3 point) {
+      return anna.peer.Do([point] { return Scenes::FindObject("Stair Lamps")->ToWorld(point); });
+    };
+    anna.Place(onTheStairs({-0.4f, -5, -17.2f}));
+    anna.LookAt(onTheStairs({-1.5f, -3.7f, -18}));
+    tour.Shot(anna.peer, "stair-lamp");
     anna.Place(wayIn + Vec3(0, 1, 1.8f));
     anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
     tour.bed.Run(0.5);
@@ -234,7 +294,9 @@ void SeeTheWorld(Tour& tour) {
   world.ReadASign();
   world.FellATree();
   world.ClimbAndRide();
+  world.WarmUpByTheFire();
   world.ReadTheMap();
+  world.ChooseHowMuchLandLoads();
   world.WadeIn();
   world.SeeTheSecrets();
   world.MeetTheApparition();

@@ -55,13 +55,15 @@ void TurnToHeading::LateUpdate() {
 
 void FollowPosition::Describe(Type<FollowPosition>& type) {
   type.Field("target", &FollowPosition::target);
-  type.Field("offset", &FollowPosition::offset);
+  type.Field("verticalOffset", &FollowPosition::verticalOffset);
+  type.Field("lerpSpeed", &FollowPosition::lerpSpeed);
 }
 
 void FollowPosition::LateUpdate() {
   if (!target) return;
   const Vec3 place = target->Position();
-  GetObject().SetPosition(place + offset);
+  const float share = std::clamp(Clock::Delta() * lerpSpeed, 0.f, 1.f);
+  GetObject().SetPosition(glm::mix(GetObject().Position(), place + kUp * verticalOffset, share));
   if (target->IsWithin(GetObject())) target->SetPosition(place);
 }
 

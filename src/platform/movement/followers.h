@@ -52,13 +52,15 @@ class TurnToHeading final : public Component {
   void LateUpdate() override;
 };
 
-/// Keeps its object at "target" plus "offset". A target below the object stays where it is.
+/// Draws its object toward "verticalOffset" metres above "target", closing "lerpSpeed" times the frame's time of the
+/// way each frame (all of it in a long frame). A target below the object stays where it is.
 class FollowPosition final : public Component {
  public:
   static void Describe(Type<FollowPosition>& type);
 
   Ref<Object> target;
-  Vec3 offset;
+  float verticalOffset = -0.9f;
+  float lerpSpeed = 20;
 
  private:
   void LateUpdate() override;

@@ -19,6 +19,7 @@ void Camera::Describe(Type<Camera>& type) {
   type.Field("layers", &Camera::layers);
   type.Field("cullDistances", &Camera::cullDistances);
   type.Field("targetSize", &Camera::targetSize);
+  type.Field("sortOpaque", &Camera::sortOpaque);
   type.Field("studioLight", &Camera::studioLight);
 }
 

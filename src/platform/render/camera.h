@@ -50,6 +50,9 @@ class Camera final : public Component {
   std::map<int, float> cullDistances;  ///< by layer; left out or 0, it is `farClip`
   IVec2 targetSize{0, 0};
 
+  /// Whether it draws what is opaque from near to far, which saves work where things stand in front of each other.
+  bool sortOpaque = true;
+
   /// Lights what it sees evenly from over its shoulder, whatever the time of day, with no fog or shadows.
   bool studioLight = false;
 

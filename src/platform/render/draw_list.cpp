@@ -1,10 +1,18 @@
 #include "platform/render/draw_list.h"
 
+#include <algorithm>
+
 namespace df {
 namespace {
 
 // A glow adds its light, but also hides some of what is behind it, or it would not show against snow.
 constexpr float kGlowCover = 0.7f;
+
+bool SeeThrough(const DrawList::Batch& batch) {
+  if (batch.water) return true;
+  if (batch.material || batch.mesh->sections.empty()) return batch.material && batch.material->blend;
+  return std::ranges::any_of(batch.mesh->sections, [](const Mesh::Section& section) { return section.material.blend; });
+}
 
 float EdgeSharpness(const QuadStyle& style) {
   if (style.image || style.shape == QuadStyle::Shape::square) return 0;
@@ -65,6 +73,10 @@ void DrawList::AddBand(Vec3 from, Vec3 to, float width, Color color, const QuadS
 void DrawList::Sort() {
   std::erase_if(batches, [](const Batch& batch) { return batch.instances.empty() || batch.mesh->indices.empty(); });
   for (Batch& batch : batches) {
+    if (!view.sortOpaque && !SeeThrough(batch)) {
+      batch.distance = 0;
+      continue;
+    }
     const Vec4 center(batch.mesh->bounds.Center(), 1);
     const MeshInstance::Rows& rows = batch.instances.front().rows;
     const Vec3 placed(glm::dot(rows[0], center), glm::dot(rows[1], center), glm::dot(rows[2], center));

@@ -23,6 +23,7 @@ struct View {
   float smallestSize = 0;                  ///< what is smaller than this is left out,
   float smallestAngle = 0;                 ///< and so is what is smaller than this times its distance
   bool forShadows = false;
+  bool sortOpaque = true;  ///< what is not see-through is drawn near to far, or else in the order it came
 
   float DistanceTo(const Bounds& box) const { return Distance(box.ClosestPoint(eye), eye); }
   float ReachOf(int layer, float limit) const { return limit > 0 ? std::min(reach[layer], limit) : reach[layer]; }
@@ -102,7 +103,8 @@ class DrawList {
   /// A band that faces the eye. Its style's shape shows only across it.
   void AddBand(Vec3 from, Vec3 to, float width, Color color, const QuadStyle& style);
 
-  /// Puts the batches in order from near to far and the quads from far to near. Nothing may be added afterwards.
+  /// Puts the batches in order from near to far (those that are wholly opaque first, as they came, when the view does
+  /// not sort them) and the quads from far to near. Nothing may be added afterwards.
   void Sort();
 
   const std::vector<Batch>& Batches() const { return batches; }

@@ -33,6 +33,7 @@ RenderWorld& RenderWorld::Current() { return world; }
 
 View RenderWorld::ViewOf(const Camera& camera) {
   View view{.viewProjection = camera.ViewProjection(), .eye = camera.Position(), .rotation = camera.Rotation()};
+  view.sortOpaque = camera.sortOpaque;
   view.frustum = Frustum(view.viewProjection);
   view.detail = Graphics::CurrentQuality().detail * Graphics::Settings().lodBias *
                 std::clamp(kPlainFieldOfView / camera.fieldOfView, 1.f, kGreatestMagnification);

@@ -153,6 +153,46 @@ TEST_F(HostedWorldTest, AChopFindsItsTreeAfterOthersFellAndAReloadedTileDoesNotR
   EXPECT_TRUE(tile->terrain->Trees() == left);
 }
 
+using StreamedWorldTest = BedTest;
+
+TEST_F(StreamedWorldTest, ATileThatComesBackToAClientTakesTheTreesThatAreLeft) {
+  const Vec3 wood(-330, 0, 405);
+  GameBed game(bed);
+  BedPeer& server = game.Serve(bed.AddPeer("server"));
+  BedPlayer anna = game.Join(bed.AddPeer("Anna"));
+  anna.WakeUp();
+  anna.Place(wood + kUp * 300.f);
+  const auto tileOn = [&](BedPeer& peer) {
+    return peer.Do([&] {
+      for (const Ref<TreesTerrain>& tile : Scenes::FindComponents<TreesTerrain>()) {
+        const Vec3 corner = tile->Position();
+        if (wood.x >= corner.x && wood.x < corner.x + 512 && wood.z >= corner.z && wood.z < corner.z + 512) return tile;
+      }
+      return Ref<TreesTerrain>();
+    });
+  };
+  const Ref<TreesTerrain> served = tileOn(server), seen = tileOn(anna.peer);
+  ASSERT_TRUE(served && seen);
+  const std::vector<TreeInstance> grown = anna.peer.Do([&] { return seen->terrain->Trees(); });
+  server.Do([&] {
+    for (const int tree : {3, 0}) {
+      const Vec3 place = served->terrain->WorldPositionOf(served->terrain->Trees().at(tree));
+      TreesManager::Instance->ChopTree(*served, tree, place, 1000);
+    }
+  });
+  bed.Run(0.5);
+  const std::vector<TreeInstance> left = server.Do([&] { return served->terrain->Trees(); });
+  EXPECT_EQ(left.size(), grown.size() - 2);
+
+  anna.peer.Do([&] {
+    seen->GetObject().SetActive(false);
+    seen->terrain->SetTrees(grown);
+    seen->GetObject().SetActive(true);
+  });
+  bed.Run(1);
+  EXPECT_TRUE(anna.peer.Do([&] { return seen->terrain->Trees(); }) == left);
+}
+
 TEST_F(HostedWorldTest, TheBunkersDoorOpensOnlyForItsOwnColour) {
   const Vec3 wayIn(222, 70.13f, -1452);
   GameBed game(bed);

@@ -118,5 +118,19 @@ TEST_F(WalkerTest, ALadderTakesOverAndGivesBack) {
   EXPECT_TRUE(walker->IsGrounded());
 }
 
+TEST(FollowPositionTest, CatchesUpInALongFrameAndPartWayInAShortOne) {
+  TestBed bed;
+  const Peer::Scope scope = bed.AddPeer("peer").Enter();
+  Object& target = Object::Create("target");
+  FollowPosition& follower = Object::Create("follower").Add<FollowPosition>();
+  follower.target = target;
+  for (const auto& [frame, share] : {std::pair(0.1, 1.f), std::pair(0.01, 0.2f)}) {
+    follower.GetObject().SetPosition({});
+    target.SetPosition({10, 0.9f, 0});
+    bed.Step(frame);
+    EXPECT_NEAR(Distance(follower.GetObject().Position(), Vec3(10, 0, 0) * share), 0, 1e-4f) << frame;
+  }
+}
+
 }  // namespace
 }  // namespace df

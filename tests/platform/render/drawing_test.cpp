@@ -1,4 +1,5 @@
 #include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/graphics.h"
 #include "platform/render/instance_batch.h"
 #include "platform/render/light.h"
@@ -85,6 +86,26 @@ TEST_F(DrawingTest, LayersDistancesAndSwitchesHideThings) {
   EXPECT_TRUE(hides(square.material, Material{.color = kClear, .blend = true}));
   square.GetObject().DestroyNow();
   EXPECT_EQ(HueAt(), "none");
+}
+
+TEST(DrawListTest, AViewThatDoesNotSortTheOpaqueStillSortsWhatIsSeeThrough) {
+  const Material glass{.blend = true};
+  const std::vector<std::shared_ptr<const Mesh>> meshes{Square(kRed), Square(kRed), Square(kGreen), Square(kGreen)};
+  const float distances[] = {30, 10, 20, 5};
+  for (const bool sortOpaque : {true, false}) {
+    DrawList list(View{.sortOpaque = sortOpaque});
+    for (int i = 0; i < 4; ++i) {
+      list.Add({.mesh = meshes[i],
+                .material = i < 2 ? nullptr : &glass,
+                .instance = {.rows = MeshInstance::RowsOf(glm::translate(Mat4(1), Vec3(0, 0, distances[i])))}});
+    }
+    list.Sort();
+    std::vector<int> order;
+    for (const DrawList::Batch& batch : list.Batches())
+      order.push_back(std::ranges::find(meshes, batch.mesh) - meshes.begin());
+    const std::vector<int> wanted = sortOpaque ? std::vector{3, 1, 2, 0} : std::vector{0, 1, 3, 2};
+    EXPECT_EQ(order, wanted);
+  }
 }
 
 TEST_F(DrawingTest, EqualMeshesShareADrawCallAndUnseenOnesCostNothing) {

@@ -10,10 +10,14 @@ void MapConstrains::Describe(Type<MapConstrains>& type) {
   using Self = MapConstrains;
   type.Field("horizontal", &Self::horizontal);
   type.Field("vertical", &Self::vertical);
-  type.Field("horizontalPixel_minScale", &Self::horizontalPixel_minScale);
-  type.Field("horizontalPixel_maxScale", &Self::horizontalPixel_maxScale);
-  type.Field("verticalPixel_minScale", &Self::verticalPixel_minScale);
-  type.Field("verticalPixel_maxScale", &Self::verticalPixel_maxScale);
+  type.Field("horizontalPixelMin_minScale", &Self::horizontalPixelMin_minScale);
+  type.Field("horizontalPixelMax_minScale", &Self::horizontalPixelMax_minScale);
+  type.Field("verticalPixelMin_minScale", &Self::verticalPixelMin_minScale);
+  type.Field("verticalPixelMax_minScale", &Self::verticalPixelMax_minScale);
+  type.Field("horizontalPixelMin_maxScale", &Self::horizontalPixelMin_maxScale);
+  type.Field("horizontalPixelMax_maxScale", &Self::horizontalPixelMax_maxScale);
+  type.Field("verticalPixelMin_maxScale", &Self::verticalPixelMin_maxScale);
+  type.Field("verticalPixelMax_maxScale", &Self::verticalPixelMax_maxScale);
   type.Field("minScale", &Self::minScale);
   type.Field("maxScale", &Self::maxScale);
   type.Field("labelsObjects", &Self::labelsObjects);
@@ -23,15 +27,30 @@ void MapConstrains::Describe(Type<MapConstrains>& type) {
   type.Operation("SetEditorLabelsScale", &Self::SetEditorLabelsScale);
 }
 
+Vec2 MapConstrains::HorizontalRange(float t) const {
+  return Lerp(Vec2(horizontalPixelMin_minScale, horizontalPixelMax_minScale),
+              Vec2(horizontalPixelMin_maxScale, horizontalPixelMax_maxScale), t);
+}
+
+Vec2 MapConstrains::VerticalRange(float t) const {
+  return Lerp(Vec2(verticalPixelMin_minScale, verticalPixelMax_minScale),
+              Vec2(verticalPixelMin_maxScale, verticalPixelMax_maxScale), t);
+}
+
+Rect& MapConstrains::CachedRectTransform() {
+  if (!std::exchange(cachedRectTransformSet, true)) cachedRectTransform = Get<Rect>();
+  return *cachedRectTransform;
+}
+
 void MapConstrains::LateUpdate() {
-  Rect& rect = *Get<Rect>();
+  Rect& rect = CachedRectTransform();
   const float scale = std::clamp(GetObject().LocalScale().x, minScale, maxScale);
   const float t = Clamp01((scale - minScale) / (maxScale - minScale));
   const auto within = [](float value, Vec2 range) { return std::clamp(value, range.x, range.y); };
 
   Vec2 position = rect.AnchoredPosition();
-  if (horizontal) position.x = within(position.x, Lerp(horizontalPixel_minScale, horizontalPixel_maxScale, t));
-  if (vertical) position.y = within(position.y, Lerp(verticalPixel_minScale, verticalPixel_maxScale, t));
+  if (horizontal) position.x = within(position.x, HorizontalRange(t));
+  if (vertical) position.y = within(position.y, VerticalRange(t));
   GetObject().SetLocalScale(Vec3(scale));
   rect.SetAnchoredPosition(position);
   ScaleLabels(Lerp(minZoomLabelsScale, maxZoomLabelsScale, t));

@@ -6,6 +6,8 @@
 
 namespace df {
 
+class Rect;
+
 /// Keeps the map, which a `PinchZoom` moves, within its zoom and its edges, and shrinks the names of places as it
 /// grows.
 class MapConstrains final : public Component {
@@ -18,11 +20,18 @@ class MapConstrains final : public Component {
   void LateUpdate() override;
   void ScaleLabels(float scale) const;
 
-  // How far it may be moved, as [least, most], at the smallest scale and at the largest.
+  /// How far it may be moved at a share `t` of the way from the smallest scale to the largest, as [least, most].
+  Vec2 HorizontalRange(float t) const;
+  Vec2 VerticalRange(float t) const;
+  Rect& CachedRectTransform();
+
+  // How far it may be moved at the smallest scale and at the largest.
   bool horizontal = false;
+  float horizontalPixelMin_minScale = -100, horizontalPixelMax_minScale = 100;
   bool vertical = false;
-  Vec2 horizontalPixel_minScale{-100, 100}, horizontalPixel_maxScale{-100, 100};
-  Vec2 verticalPixel_minScale{-100, 100}, verticalPixel_maxScale{-100, 100};
+  float verticalPixelMin_minScale = -100, verticalPixelMax_minScale = 100;
+  float horizontalPixelMin_maxScale = -100, horizontalPixelMax_maxScale = 100;
+  float verticalPixelMin_maxScale = -100, verticalPixelMax_maxScale = 100;
 
   float minScale = 0.2f;
   float maxScale = 1;
@@ -30,6 +39,8 @@ class MapConstrains final : public Component {
   float minZoomLabelsScale = 1;
   float maxZoomLabelsScale = 0.5f;
   float debugScale = 0;
+  Ref<Rect> cachedRectTransform;
+  bool cachedRectTransformSet = false;
 };
 
 }  // namespace df

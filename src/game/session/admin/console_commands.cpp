@@ -205,8 +205,6 @@ Answer Notify(const Words& words) {
 
 REGISTER_COMPONENT(ConsoleCommands);
 
-void ConsoleCommands::OnStart() { GetObject().Persist(); }
-
 void ConsoleCommands::Update() {
   if (!started) return;
   if (const std::optional<char> key = Terminal::ReadKey()) GetInput(*key);

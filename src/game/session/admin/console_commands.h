@@ -21,7 +21,6 @@ class ConsoleCommands final : public Component {
   using Words = std::vector<std::string>;
   using Answer = std::vector<std::string>;
 
-  void OnStart() override;
   void Update() override;
   void GetInput(char key);
   void ProcessInput();

@@ -12,16 +12,6 @@ namespace {
 constexpr float kCheckPeriod = 30;
 constexpr float kSlenderRange = 100;
 
-struct Stand {
-  Vec3 position;
-  float yaw;
-};
-
-/// By `WorldSide`.
-const Stand kStands[] = {{{0, 0, 2048}, 0}, {{0, 0, -2048}, 180}, {{2048, 0, 0}, 90}, {{-2048, 0, 0}, -90}};
-
-bool IsSide(int side) { return side >= 0 && side < std::ssize(kStands); }
-
 }  // namespace
 
 REGISTER_COMPONENT(EastersManager);
@@ -30,6 +20,14 @@ REGISTER_COMPONENT(Elephants);
 void EastersManager::Describe(Type<EastersManager>& type) {
   type.Field("enable", &EastersManager::enable);
   type.Field("chance", &EastersManager::chance);
+  type.Field("northPos", &EastersManager::northPos);
+  type.Field("northRot", &EastersManager::northRot);
+  type.Field("southPos", &EastersManager::southPos);
+  type.Field("southRot", &EastersManager::southRot);
+  type.Field("eastPos", &EastersManager::eastPos);
+  type.Field("eastRot", &EastersManager::eastRot);
+  type.Field("westPos", &EastersManager::westPos);
+  type.Field("westRot", &EastersManager::westRot);
 }
 
 void EastersManager::OnWake() { ClaimInstance(instance, this); }
@@ -53,17 +51,28 @@ void EastersManager::SpawnSlender() {
 }
 
 void EastersManager::SlenderGone() {
-  instance->nextSlender = Clock::Now() + kSlenderPeriod;
+  instance->nextSlender = Clock::Now() + *slenderPeriod;
   instance->needRaycast = false;
 }
 
+std::optional<EastersManager::Side> EastersManager::SideOf(int side) {
+  switch (static_cast<WorldSide>(side)) {
+    case WorldSide::North: return Side{northPos, northRot, nEl};
+    case WorldSide::South: return Side{southPos, southRot, sEl};
+    case WorldSide::East: return Side{eastPos, eastRot, eEl};
+    case WorldSide::West: return Side{westPos, westRot, wEl};
+  }
+  return std::nullopt;
+}
+
 void EastersManager::EnableElephant(int side) {
-  if (!enable || !IsSide(side) || elephants[side]) return;
-  elephants[side] = elephantPrefab.Instantiate(kStands[side].position, FromEuler({0, kStands[side].yaw, 0}));
+  const std::optional<Side> stand = enable ? SideOf(side) : std::nullopt;
+  if (stand && !stand->figure) stand->figure = elephantPrefab.Instantiate(stand->pos, FromEuler(stand->rot));
 }
 
 void EastersManager::DisableElephant(int side) {
-  if (enable && IsSide(side) && elephants[side]) std::exchange(elephants[side], nullptr)->Destroy();
+  const std::optional<Side> stand = enable ? SideOf(side) : std::nullopt;
+  if (stand && stand->figure) std::exchange(stand->figure, nullptr)->Destroy();
 }
 
 void Elephants::Describe(Type<Elephants>& type) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <optional>
 
 #include "platform/net/network_component.h"
 #include "platform/scene/template.h"
@@ -13,9 +13,10 @@ class EastersManager final : public NetworkComponent {
  public:
   enum class WorldSide { North, South, East, West };
 
-  static constexpr float kSlenderPeriod = 600;
-
   static inline PeerLocal<Ref<EastersManager>> instance;
+
+  /// The rest between an apparition's end and the next.
+  static inline PeerLocal<float> slenderPeriod{600};
 
   static void Describe(Type<EastersManager>& type);
 
@@ -26,9 +27,9 @@ class EastersManager final : public NetworkComponent {
   void EnableElephant(int side);
   void DisableElephant(int side);
 
-  bool needRaycast = false;             ///< on the server: an apparition is in the world
-  float chance = 10;                    ///< percent, at each check
-  double nextSlender = kSlenderPeriod;  ///< no check is made before this
+  bool needRaycast = false;  ///< on the server: an apparition is in the world
+  float chance = 10;         ///< percent, at each check
+  double nextSlender = 600;  ///< no check is made before this
 
  private:
   void OnWake() override;
@@ -39,7 +40,19 @@ class EastersManager final : public NetworkComponent {
   bool enable = true;
   Template slenderPrefab{"Easters/SlenderGuy"};
   Template elephantPrefab{"Easters/Elephant"};
-  std::array<Ref<Object>, 4> elephants;
+  /// Where the figure of each side stands, and how it is turned, in degrees.
+  struct Side {
+    Vec3& pos;
+    Vec3& rot;
+    Ref<Object>& figure;
+  };
+  std::optional<Side> SideOf(int side);
+
+  Vec3 northPos{0, 0, 2048}, northRot{0, 0, 0};
+  Vec3 southPos{0, 0, -2048}, southRot{0, 180, 0};
+  Vec3 eastPos{2048, 0, 0}, eastRot{0, 90, 0};
+  Vec3 westPos{-2048, 0, 0}, westRot{0, -90, 0};
+  Ref<Object> nEl, sEl, eEl, wEl;
 };
 
 /// Lets the triggers of a scene reach the manager.

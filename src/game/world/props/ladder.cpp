@@ -5,15 +5,6 @@
 #include "platform/movement/walker.h"
 
 namespace df {
-namespace {
-
-constexpr float kMinClimbSpeed = 0.1f;
-constexpr float kMaxClimbSpeed = 1.5f;
-constexpr float kReduceSpeedMultiplier = 3;
-constexpr float kExitTolerance = 0.1f;
-
-}  // namespace
-
 REGISTER_COMPONENT(Ladder);
 
 void Ladder::OnWake() { StartLastingRoutine(StartCor()); }
@@ -48,14 +39,14 @@ void Ladder::Update() {
 void Ladder::Climb() const {
   const Vec3 dir = awc->InputVelocity();
   if (dir == Vec3()) return mover->SetAbsoluteVelocity({});
-  const float speed = std::clamp(std::abs(dir.z) * (kMaxClimbSpeed - kMinClimbSpeed), kMinClimbSpeed, kMaxClimbSpeed);
-  mover->SetAbsoluteVelocity(Vec3(dir.x, dir.y, 0) / kReduceSpeedMultiplier + kUp * (dir.z > 0 ? -speed : speed));
+  const float speed = std::clamp(std::abs(dir.z) * (*maxClambSpeed - *minClambSpeed), *minClambSpeed, *maxClambSpeed);
+  mover->SetAbsoluteVelocity(Vec3(dir.x, dir.y, 0) / *reduceSpeedMultiplier + kUp * (dir.z > 0 ? -speed : speed));
 }
 
 bool Ladder::LeftZone() const {
   const Bounds zone = checkZone->WorldBounds();
   const Vec3 feet = pi->Position();
-  return !zone.Contains(feet) && Distance(glm::clamp(feet, zone.min, zone.max), pos) > kExitTolerance;
+  return !zone.Contains(feet) && Distance(glm::clamp(feet, zone.min, zone.max), pos) > offset;
 }
 
 // One who died on the ladder gets his legs back when he stands up again.

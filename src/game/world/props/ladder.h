@@ -13,7 +13,17 @@ class Walker;
 /// a ladder stands with its rungs to the north. He gets off by jumping or by leaving "checkZone".
 class Ladder final : public Component {
  public:
-  static void Describe(Type<Ladder>& type) { type.Field("checkZone", &Ladder::checkZone); }
+  /// In metres a second, for every ladder.
+  static inline PeerLocal<float> minClambSpeed{0.1f};
+  static inline PeerLocal<float> maxClambSpeed{1.5f};
+
+  /// How much slower than walking one moves sideways on a ladder.
+  static inline PeerLocal<float> reduceSpeedMultiplier{3};
+
+  static void Describe(Type<Ladder>& type) {
+    type.Field("checkZone", &Ladder::checkZone);
+    type.Field("offset", &Ladder::offset);
+  }
 
   /// Does nothing for a player who stands outside the zone.
   void UseLadder(PlayerInventory& player);
@@ -31,6 +41,7 @@ class Ladder final : public Component {
   Ref<PlayerInventory> pi;
   bool inside = false;
   Ref<BoxCollider> checkZone;
+  float offset = 0.1f;  ///< how far beyond its zone one may stray before he is let go
   Vec3 pos;
 };
 

@@ -12,10 +12,11 @@ void Gravity::Describe(Type<Gravity>& type) {
   type.Field("isSpawned", &Gravity::isSpawned);
 }
 
-void Gravity::OnWake() { rb = Get<Rigidbody>(); }
-
+// A thrown thing gets its body only when it flies, and loses it when it comes to rest.
 void Gravity::FixedUpdate() {
-  if (isUpdating && isSpawned) rb->AddForce(kDown * gravity * rb->Mass());
+  if (!isUpdating || !isSpawned) return;
+  if (!rb) rb = Get<Rigidbody>();
+  if (rb) rb->AddForce(kDown * gravity * rb->Mass());
 }
 
 void HeadFollower::Update() { GetObject().SetPose(parent->Position(), FromEuler({parent->Rotation().x, 0, 0})); }

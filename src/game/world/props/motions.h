@@ -6,13 +6,12 @@ namespace df {
 
 class Rigidbody;
 
-/// Pulls the body beside it down harder than the world does, on the server and while "isSpawned".
+/// Pulls the body beside it down harder than the world does, on the server and while "isSpawned", whenever it has one.
 class Gravity final : public NetworkComponent {
  public:
   static void Describe(Type<Gravity>& type);
 
  private:
-  void OnWake() override;
   void OnStartServer() override { isUpdating = true; }
   void OnStopServer() override { isUpdating = false; }
   void OnDisable() override { isUpdating = false; }
