@@ -156,6 +156,7 @@ void ConstructionWheelController::SetCanBeConstructed(int i, bool val) {
 }
 
 void ConstructionWheelController::Show() {
+  if (ItemsDatabase::_instance && ItemsDatabase::_instance->constructions != constructions) SetupWheel();
   curSelected = -1;
   ScreenGraph::Send("OpenConstructions");
 }

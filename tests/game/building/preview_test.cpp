@@ -188,6 +188,27 @@ TEST_F(PreviewTest, ASecondMarkReplacesTheFirstAndThePlanInHandsPlacesNone) {
   EXPECT_EQ(Client().marks, 0);
 }
 
+TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNext) {
+  anna.Place({0, 0, -1.8f});
+  anna.LookAt({0, 0, 0});
+  const auto yaw = [&] {
+    return anna.peer.Do([] {
+      const Ref<ConstrMark> mark = Scenes::FindComponents<ConstrMark>().front();
+      return mark->GetObject().Euler().y;
+    });
+  };
+  Preview("Constructions/WoodenBox");
+  anna.screen.Hold("BuildRotateRight", 1);
+  anna.screen.Tap("Build");
+  bed.Step();
+  const float first = yaw();
+  EXPECT_NEAR(first, 60, 3);
+  Preview("Constructions/WoodenBox");
+  anna.screen.Tap("Build");
+  bed.Step();
+  EXPECT_NEAR(yaw(), first, 0.5f);
+}
+
 TEST_F(PreviewTest, AnyToolOfAGroupWillDoAndEveryMaterialIsNeeded) {
   ConstructionBase chop;
   anna.peer.Do([&] {
