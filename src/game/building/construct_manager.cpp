@@ -112,8 +112,12 @@ Ref<BuildingBase> ConstructManager::SpawnBuilding(const ConstructionBase& constr
     Log::Error("{} is no building", construction.gamePrefab.Name());
     return nullptr;
   }
+  // Clients know the construction only from the template, for its sounds.
+  if (building->construction != &construction) {
+    Log::Warning("{} is not the building of {}", construction.gamePrefab.Name(), construction.AssetName());
+    building->construction = &construction;
+  }
   building->buildingId = id;
-  building->construction = &construction;
   NetworkManagerCustom::ServerSpawn(&object);
   return building;
 }
