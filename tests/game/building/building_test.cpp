@@ -71,8 +71,8 @@ REGISTER_COMPONENT(TestShed);
 
 namespace {
 
-// The test catalogue: a shed, a tent that despawns after two minutes, a crate that stores, a trip wire, and a mine
-// that blows up with a test charge.
+// The test catalogue, in place of the game's: a shed, a tent that despawns after two minutes, a crate that stores, a
+// trip wire, and a mine that blows up with a test charge.
 enum Category { kShed, kTent, kCrate, kWire, kMine };
 constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire", "mine"};
 
@@ -129,7 +129,7 @@ class BuildingTest : public BedTest {
                BuildingTemplate("crate", "", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
-    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
+    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"] = Json::Array();
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
     database["components"]["ItemsDatabase"]["gameItems"].Push("items/test_charge");
     AddContent("templates/managers/items_database.json", database.Dump());
