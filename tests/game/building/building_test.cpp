@@ -13,6 +13,7 @@
 #include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/session/server_saving.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
@@ -358,6 +359,18 @@ TEST_F(BuildingTest, WhatChangedSinceThePassOutlivesAnyStop) {
   game.Host(host.peer);
   EXPECT_EQ(host.peer.Do([] { return ConstructManager::Instance->buildings.at(kShed).at(0).strings; }),
             std::vector<std::string>{"before the host left"});
+}
+
+TEST_F(BuildingTest, DeletingTheWorldDeletesItsBuildings) {
+  Build(kShed);
+  Build(kCrate);
+  Restart();
+  server->Do([] {
+    ServerSaving::ClearSinglePlayerSaves();
+    EXPECT_FALSE(ServerSaving::IsHaveSaves());
+  });
+  Restart();
+  EXPECT_TRUE(Table(kShed).empty() && Table(kCrate).empty());
 }
 
 TEST_F(BuildingTest, TakingBackGivesOneWornItemHoweverOftenItIsAsked) {
