@@ -502,6 +502,9 @@ TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
   EXPECT_FALSE(OnServer(last));
   EXPECT_FALSE(Table(kShed).contains(last));
   EXPECT_EQ(SeenByAnna(), 2);
+  // A late write for it is ignored without a word.
+  server->Do([&] { ConstructManager::Instance->SaveChange(kShed, last, 5, true, {}, {}, {}, {}); });
+  EXPECT_FALSE(Table(kShed).contains(last));
 }
 
 TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) {
