@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "game/building/construct_manager.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/craft_panel.h"
 #include "game/interface/ui_manager.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
+#include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/world/doors/doors_manager.h"
@@ -21,15 +23,26 @@ void PlayerCraft::OnWake() { PI = Get<PlayerInventory>(); }
 
 void PlayerCraft::Init() {
   if (!RequireServer()) return;
-  PI->allPlayerItems.Callback.Add(this, [this](auto) { FillItems(); });
-  PI->recordChanged.Add(this, &Self::FillItems);
+  PI->allPlayerItems.Callback.Add(this, [this](auto) { ServerFillItems(); });
+  PI->recordChanged.Add(this, &Self::ServerFillItems);
   FillItems();
+}
+
+void PlayerCraft::ServerFillItems() {
+  if (!RequireServer()) return;
+  FillItems();
+  TargetFillBuildItems();
 }
 
 void PlayerCraft::ServerDespawn() {
   crafting.Stop();
   PI->allPlayerItems.Callback.Remove(this);
   PI->recordChanged.Remove(this);
+  ClearItems();
+}
+
+void PlayerCraft::ClearItems() {
+  if (RequireServer()) itemsOnPlayer = {};
 }
 
 void PlayerCraft::FillItems() {
@@ -49,7 +62,13 @@ int PlayerCraft::GetItemCount(int itemId) const {
 }
 
 bool PlayerCraft::PlayerHasItems(const ItemBase& item, int count) const {
-  return IsServer() ? PI->HaveItemsToCraft(item.itemID, count) : GetItemCount(item.itemID) >= std::max(count, 1);
+  return IsServer() ? PI->HaveItemsToCraft(item.itemID, count) : IsHaveItemsToCraft(item, count);
+}
+
+bool PlayerCraft::IsHaveItemsToCraft(const ItemBase& specItem, int amount) const {
+  const std::vector<Stock>& stocks = itemsOnPlayer;
+  const auto found = std::ranges::find(stocks, specItem.itemID, &Stock::itemID);
+  return found != stocks.end() && found->count >= amount;
 }
 
 bool PlayerCraft::CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const {
@@ -68,6 +87,14 @@ int PlayerCraft::CanBeCraftedRecipe(const CraftBase& craft) const {
     if (CheckItemsOnPlayer(craft, i, 1)) return i;
   }
   return -1;
+}
+
+bool PlayerCraft::CanBeConstructed(const ConstructionBase& constr) const {
+  const auto held = [this](const ItemBase* item, int count) { return item && PlayerHasItems(*item, count); };
+  return std::ranges::all_of(constr.materials, [&](const auto& entry) { return held(entry.material, entry.count); }) &&
+         std::ranges::all_of(constr.tools, [&](const ConstructionBase::ConstrTools& group) {
+           return std::ranges::any_of(group.tools, [&](const ItemBase* tool) { return held(tool, 1); });
+         });
 }
 
 int PlayerCraft::GetMaxCraftCount(const CraftBase& craft, int recipe) const {
@@ -134,6 +161,22 @@ void PlayerCraft::OnCmdOpenCraft() {
 void PlayerCraft::OnItemsChanged(const std::vector<Stock>&, const std::vector<Stock>&, bool) {
   if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->Refresh();
 }
+
+void PlayerCraft::OnCmdOpenConstructions() {
+  FillItems();
+  TargetFillContrItems();
+}
+
+void PlayerCraft::OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int matCount, int constrId, Vec3 pos,
+                                           Quat rot, std::optional<Vec3> twpos, std::optional<Quat> twrot,
+                                           std::string tagOver) {
+  if (ConstructManager::Instance)
+    ConstructManager::Instance->ServerSpawnMarkupBuilding(matId, matCount, constrId, pos, rot, twpos, twrot, tagOver,
+                                                          sender.ClientId());
+}
+
+void PlayerCraft::OnTargetFillBuildItems() { UIManager::Instance->SetupBuildPanelCallback(); }
+void PlayerCraft::OnTargetFillContrItems() { UIManager::Instance->OpenConstructionsCallback(); }
 
 void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
 void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }
