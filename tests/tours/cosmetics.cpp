@@ -136,6 +136,14 @@ void PlayTogether(Visit& first, const GameSettings& settings, const std::string&
   });
 
   first.screen.Tap("OpenGestures");
+  first.screen.Lift(first.screen.PressAt({0, 0}));  // on the middle's label
+  tour.bed.Run(0.5);
+  first.Expect("letting go on the wheel's middle plays nothing", [&] {
+    return first.screen.Shows("OpenGestures") &&
+           anna.Own<PlayerGestures>([](PlayerGestures& g) { return g.Shown() == nullptr; });
+  });
+  tour.bed.Run(2.5);  // the button's hint plays out before the wheel opens again
+  first.screen.Tap("OpenGestures");
   const int finger = first.screen.PressAt({-226, 0});
   first.Shot("gesture-wheel");
   first.screen.Lift(finger);

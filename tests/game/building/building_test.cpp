@@ -3,7 +3,6 @@
 #include "game/building/construct_manager.h"
 #include "game/building/player_craft.h"
 #include "game/combat/effects/blast_mark.h"
-#include "game/combat/effects/passing_effect.h"
 #include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
@@ -15,6 +14,7 @@
 #include "game/records/item_base.h"
 #include "game/session/server_saving.h"
 #include "game/world/loot/items_spawn_manager.h"
+#include "game/world/props/lifetimes.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
 #include "platform/audio/audio.h"
@@ -552,7 +552,7 @@ class ExplosionTest : public BuildingTest {
     });
   }
 
-  int Blasts() const { return static_cast<int>(server->Do(Scenes::FindComponents<PassingEffect>).size()); }
+  int Blasts() const { return static_cast<int>(server->Do(Scenes::FindComponents<DelayDestroy>).size()); }
 
   ArmedPlayer Enter(const std::string& name, Vec3 place) {
     ArmedPlayer player(bed, game.Join(bed.AddPeer(name)));

@@ -2,6 +2,7 @@
 
 #include "game/interface/ui_manager.h"
 #include "game/player/player_gestures.h"
+#include "game/records/layers.h"
 #include "game/services/shop/locker_cards.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
@@ -114,8 +115,12 @@ void WheelController::CheckCover() {
   constexpr float kSelectedScale = 1.18f;
   const Vec2 cursorPos = Input::PointerPosition();
   const Ref<Object> hit = Canvas::ObjectAt(cursorPos, Canvas::kTargetLayer);
-  const bool isCancel =
-      (hit && hit->Tag() == "ActivateSphere") || (!pressed && !Input::PointerDown() && Input::UsingTouch());
+  // The middle's label lies over the middle, and counts as the middle.
+  bool inMiddle = false;
+  for (const Object* zone = hit.Get(); zone && !inMiddle; zone = zone->Parent()) {
+    inMiddle = zone->Tag() == Tag::kActivateSphere;
+  }
+  const bool isCancel = inMiddle || (!pressed && !Input::PointerDown() && Input::UsingTouch());
   const float angle = std::fmod(glm::degrees(std::atan2(cursorPos.x, cursorPos.y)) + 360, 360.f);
   selectedGesture = isCancel ? -1 : SectorAt(angle);
 
