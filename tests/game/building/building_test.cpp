@@ -613,6 +613,25 @@ TEST_F(ExplosionTest, ABlastHurtsEachoneInReachOnceAndNobodyBehindAWall) {
   EXPECT_EQ(Blasts(), 3);
 }
 
+// A grenade's charge counts its force and its radius, which no other explosive has.
+TEST_F(ExplosionTest, AGrenadeChargeHitsWithItsForceAsFarAsItsRadius) {
+  ArmedPlayer boris = Enter("Boris", {0, 0, 6});
+  const Ref<ConstrExploding> charge = server->Do([] {
+    Object& object = Object::Create("Grenade charge");
+    object.SetPosition({0, 0.3f, 0});
+    ConstrExploding& explosive = object.Add<ConstrExploding>();
+    explosive.itemBase = KindNamed("grenade");
+    explosive.layermask = LayerMask::Of({0, 10, 11, 17, 19, 20});
+    return &explosive;
+  });
+  const ItemBase& grenade = *server->Do([] { return KindNamed("grenade"); });
+  ASSERT_GT(grenade.radius, 6);
+  ASSERT_LT(grenade.canDoDamageRadius, 6);
+  server->Do([&] { charge->Explode(false); });
+  bed.Run(0.5);
+  EXPECT_LE(boris.Health(), std::max(0, 100 - static_cast<int>(grenade.explosionForce) / 2));
+}
+
 TEST_F(ExplosionTest, AShotgunSetsAChargeOffOnceAndAMineTakesItsRecordAlong) {
   anna.Place({0, 0, 0});
   const Ref<ConstrExploding> charge = Charge({0, 0.05f, 1.5f});
