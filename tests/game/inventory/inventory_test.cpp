@@ -197,6 +197,31 @@ TEST_F(InventoryTest, AStorageThatIsRemovedCloses) {
   EXPECT_THAT(ServerRecords(anna), IsEmpty());
 }
 
+TEST_F(InventoryTest, AMapStorageKeepsItsContentsWhileItsSceneIsAway) {
+  AddContent("scenes/Shed.json", R"({"objects": [{"template": "storage/locker", "position": [0, 0, 0]}]})");
+  anna.Place({0, 0, -2});
+  anna.LookAt({0, 1, 0});
+  const auto open = [&] {
+    Ask([](auto& inventory) { inventory.InteractRequest(); });
+    bed.Run(0.3);
+  };
+  server->Do([] { Scenes::Load("Shed", Scenes::Mode::additive); });
+  bed.Run(0.2);
+  open();
+  GiveAll({"rag"});
+  bed.Run(0.3);
+  ASSERT_TRUE(anna.screen.Shows("StorageGrid/rag"));
+
+  server->Do([] { Scenes::Unload("Shed"); });
+  bed.Run(0.3);
+  EXPECT_FALSE(anna.screen.Shows("StoragePanel"));
+  server->Do([] { Scenes::Load("Shed", Scenes::Mode::additive); });
+  bed.Run(0.2);
+  open();
+  EXPECT_TRUE(anna.screen.Shows("StorageGrid/rag"));
+  EXPECT_THAT(Counts("rag"), ElementsAre(1));
+}
+
 TEST_F(InventoryTest, ALeaversBodyDropsEachItemOnce) {
   GiveAll({"knife", "school_bag", "rag"});
   game.Leave(anna.peer);
