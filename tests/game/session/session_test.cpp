@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
@@ -117,6 +121,76 @@ TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
     ServerSaving::ClearSinglePlayerSaves();
     EXPECT_FALSE(ServerSaving::IsHaveSaves());
   });
+}
+
+/// A disk that takes nothing more for as long as it lasts: full, or a folder made read-only.
+class Refusal {
+ public:
+  enum class Kind { full, readOnly };
+
+  Refusal(Kind kind, std::filesystem::path folder) : kind(kind), folder(std::move(folder)) {
+    if (kind == Kind::full) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &before);
+      const rlimit tiny{16, before.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &tiny);
+    } else {
+      std::filesystem::permissions(this->folder, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+  }
+
+  ~Refusal() {
+    if (kind == Kind::full) {
+      setrlimit(RLIMIT_FSIZE, &before);
+    } else {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+  }
+
+  /// A user who may write anywhere does not see a read-only folder.
+  bool Holds() const {
+    try {
+      Files::Write(folder / "probe", "more than sixteen bytes");
+    } catch (const StorageError&) {
+      return true;
+    }
+    Files::Remove(folder / "probe");
+    return false;
+  }
+
+ private:
+  Kind kind;
+  std::filesystem::path folder;
+  rlimit before{};
+};
+
+TEST_F(SessionTest, ASaveThatTheDiskRefusesIsLoggedAndKeepsTheOldFileUntilThereIsRoom) {
+  for (const Refusal::Kind kind : {Refusal::Kind::full, Refusal::Kind::readOnly}) {
+    SCOPED_TRACE(kind == Refusal::Kind::full ? "full" : "read-only");
+    BedPlayer anna = Join(kind == Refusal::Kind::full ? "Anna" : "Ann");
+    game.Leave(anna.peer);
+    const std::optional<std::string> before = Files::Read(playersFile);
+    ASSERT_TRUE(before);
+    BedPlayer boris = Join(kind == Refusal::Kind::full ? "Boris" : "Bob");
+    const std::string borisId = boris.peer.Do(Device::UniqueId);
+    {
+      const Refusal refusal(kind, playersFile.parent_path());
+      if (!refusal.Holds()) {
+        game.Leave(boris.peer);
+        continue;
+      }
+      game.Leave(boris.peer);
+      EXPECT_THAT(bed.TakeErrors(), testing::Contains(HasSubstr("Saving Players Error: ")));
+      EXPECT_EQ(Files::Read(playersFile), before);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(playersFile.parent_path())) {
+      EXPECT_NE(entry.path().extension(), ".unfinished") << entry.path();
+    }
+    server->Do([] { ServerSaving::Instance->SavePlayers(); });
+    bed.Run(0.5);
+    EXPECT_THAT(Files::Read(playersFile).value(), HasSubstr(borisId));
+  }
 }
 
 TEST_F(SessionTest, TheOrderlyStopWarnsKicksAndSaves) {
