@@ -9,25 +9,11 @@
 #include "gamebed/belongings.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
+#include "rig/map_stage.h"
 #include "rig/tour.h"
 
 namespace df {
 namespace {
-
-/// A place of the map with loot, by the middle of its ground plan and its reach.
-struct Settlement {
-  const char* name;
-  Vec2 at;
-  float radius;
-};
-
-constexpr std::array kSettlements{
-    Settlement{"town", {-100, 300}, 150},      Settlement{"farm", {-800, -450}, 85},
-    Settlement{"port", {1020, 150}, 110},      Settlement{"camp", {340, -1130}, 95},
-    Settlement{"crossroads", {-90, -290}, 26}, Settlement{"fishing-huts", {1215, -520}, 30},
-    Settlement{"sawmill", {-1010, 300}, 36},   Settlement{"hunters-camp", {150, 1060}, 18},
-    Settlement{"radio-mast", {430, 830}, 20},  Settlement{"lighthouse", {1320, 760}, 20},
-};
 
 constexpr float kArm = 1.3f;       // how far from an item a player stands to take it
 constexpr int kCovers = 3;         // how many items may lie over another
@@ -67,14 +53,17 @@ class Looter {
  public:
   Looter(Tour& tour, BedPlayer player) : player(player), tour(tour) {}
 
-  void Visit(const Settlement& settlement) {
+  /// A place that is no settlement may have no loot.
+  void Visit(const MapPlaces::Site& settlement) {
     const std::vector<Ref<ItemsSpawnZone>> zones = player.server.Do([&] {
       std::vector<Ref<ItemsSpawnZone>> near = Scenes::FindComponents<ItemsSpawnZone>();
       std::erase_if(near, [&](const Ref<ItemsSpawnZone>& zone) {
-        return Length(Vec2(zone->Position().x, zone->Position().z) - settlement.at) > settlement.radius + 20;
+        const Vec3 away = zone->Position() - settlement.position;
+        return Length(Vec2(away.x, away.z)) > settlement.radius + 20;
       });
       return near;
     });
+    if (zones.empty() && !settlement.settlement) return;
     tour.Check(!zones.empty(), fmt::format("{} has loot zones", settlement.name));
 
     int lying = 0, sound = 0, covered = 0;
@@ -91,9 +80,12 @@ class Looter {
         ++lying;
         const std::string name = player.server.Do([&] { return NameOfKind(*item->itemInfo->itemBase); });
         const std::string flaw = player.server.Do([&] { return FlawOf(*item); });
-        const std::string where = fmt::format("{} in {} by {}", name, settlement.name, FormatVec(middle));
+        const std::string where = fmt::format("{} in {} by {}, from {}", name, settlement.name, FormatVec(middle),
+                                              player.server.Do([&] { return zone->GetObject().Path(); }));
         if (!flaw.empty()) {
           tour.Check(false, where + " " + flaw);
+          Reach(*item);
+          tour.Shot(player.peer, "flawed-" + name);
           continue;
         }
         Ref<Item> seen = Reach(*item);
@@ -166,12 +158,19 @@ class Looter {
     return over;
   }
 
+  /// The server's item nearest to where the client shows one.
   Ref<Item> ServedItemAt(Vec3 place) const {
+    constexpr float kNear = 0.3f;
     return player.server.Do([&]() -> Ref<Item> {
+      Ref<Item> nearest;
+      float best = kNear;
       for (const Ref<Item>& item : Scenes::FindComponents<Item>()) {
-        if (Distance(item->Position(), place) < 0.05f) return item;
+        if (const float distance = Distance(item->Position(), place); distance < best) {
+          best = distance;
+          nearest = item;
+        }
       }
-      return nullptr;
+      return nearest;
     });
   }
 
@@ -180,14 +179,14 @@ class Looter {
   std::set<std::uint32_t> seen;
 };
 
-/// Walks through each settlement's loot and checks that what lies there can be seen and taken.
+/// Walks through each site's loot and checks that what lies there can be seen and taken.
 void VisitTheLoot(Tour& tour) {
   GameBed game(tour.bed);
   game.Serve(tour.bed.AddPeer("server"));
   BedPlayer player = game.Join(tour.AddViewer("Looter"));
   player.WakeUp();
   Looter looter(tour, player);
-  for (const Settlement& settlement : kSettlements) looter.Visit(settlement);
+  for (const MapPlaces::Site& site : MapPlaces::Load().sites) looter.Visit(site);
 }
 
 REGISTER_TOUR("loot", VisitTheLoot);
