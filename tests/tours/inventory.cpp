@@ -317,9 +317,14 @@ void Alone(Tour& tour) {
   const std::vector<std::string> carried = first.Close();
 
   game.Leave(peer);
-  BedPlayer again = game.Host(peer);
-  again.WakeUp();
-  tour.Check(Listing(ShownRecords(again)) == carried, "everything carried is there in the next game");
+  Scavenger again(tour, game.Host(peer));
+  again.player.WakeUp();
+  tour.Check(Listing(ShownRecords(again.player)) == carried, "everything carried is there in the next game");
+  again.player.Place(kVillage);
+  again.GoToStorage();
+  again.Tap("Pickup");
+  tour.Check(again.player.screen.Shows("StoragePanel") && !again.player.screen.Shows("StorageGrid/apple"),
+             "what was stored is gone in the next game");
 }
 
 REGISTER_TOUR("inventory", WithOthers);

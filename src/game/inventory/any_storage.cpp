@@ -21,8 +21,9 @@ void AnyStorage::OnWake() {
 }
 
 void AnyStorage::OnStart() {
-  if (playerBuilded || !Network::IsServer()) return;
-  if (const auto seen = remembered->find(MapKey()); seen != remembered->end()) Restore(seen->second);
+  const Ref<ItemsSpawnManager> loot = ItemsSpawnManager::_instance;
+  if (playerBuilded || !Network::IsServer() || !loot) return;
+  if (const auto seen = loot->mapStorages.find(MapKey()); seen != loot->mapStorages.end()) Restore(seen->second);
 }
 
 void AnyStorage::OnDisable() {
@@ -49,8 +50,9 @@ std::string AnyStorage::MapKey() const {
 }
 
 void AnyStorage::Remember() const {
-  if (playerBuilded || !Network::IsServer()) return;
-  (*remembered)[MapKey()] = SaveContents(*storage, Side::kStorage);
+  const Ref<ItemsSpawnManager> loot = ItemsSpawnManager::_instance;
+  if (playerBuilded || !Network::IsServer() || !loot) return;
+  loot->mapStorages[MapKey()] = SaveContents(*storage, Side::kStorage);
 }
 
 void AnyStorage::Restore(const std::optional<PlayerItems>& contents) {

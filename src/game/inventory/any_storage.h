@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "game/records/item_info.h"
@@ -12,7 +11,7 @@ class PlayerInventory;
 
 /// A container that stands in the world, which one player at a time can look into. Only the server knows what it holds.
 /// It cannot be opened while it is disabled, and closes when it is disabled or removed. One that stands in the map
-/// keeps its contents while its part of the map is away, in the server's memory, until the server stops.
+/// keeps its contents while its part of the map is away, with the server's loot, until the server stops.
 ///
 ///     "AnyStorage": {"storage": {"itemBase": "items/locker"}}
 class AnyStorage final : public Component {
@@ -43,9 +42,6 @@ class AnyStorage final : public Component {
   /// Where it stands in the whole map, whatever the origin, and what it is.
   std::string MapKey() const;
   void Remember() const;
-
-  /// What the map's storages held when they were last seen, by `MapKey`.
-  static inline PeerLocal<std::map<std::string, std::optional<PlayerItems>>> remembered;
 };
 
 }  // namespace df
