@@ -54,17 +54,17 @@ class Looter {
   Looter(Tour& tour, BedPlayer player) : player(player), tour(tour) {}
 
   /// A place that is no settlement may have no loot.
-  void Visit(const MapPlaces::Site& settlement) {
+  void Visit(const MapPlaces::Site& site) {
     const std::vector<Ref<ItemsSpawnZone>> zones = player.server.Do([&] {
       std::vector<Ref<ItemsSpawnZone>> near = Scenes::FindComponents<ItemsSpawnZone>();
       std::erase_if(near, [&](const Ref<ItemsSpawnZone>& zone) {
-        const Vec3 away = zone->Position() - settlement.position;
-        return Length(Vec2(away.x, away.z)) > settlement.radius + 20;
+        const Vec3 away = zone->Position() - site.position;
+        return Length(Vec2(away.x, away.z)) > site.radius + 20;
       });
       return near;
     });
-    if (zones.empty() && !settlement.settlement) return;
-    tour.Check(!zones.empty(), fmt::format("{} has loot zones", settlement.name));
+    if (zones.empty() && !site.settlement) return;
+    tour.Check(!zones.empty(), fmt::format("{} has loot zones", site.name));
 
     int lying = 0, sound = 0, covered = 0;
     bool pictured = false;
@@ -80,7 +80,7 @@ class Looter {
         ++lying;
         const std::string name = player.server.Do([&] { return NameOfKind(*item->itemInfo->itemBase); });
         const std::string flaw = player.server.Do([&] { return FlawOf(*item); });
-        const std::string where = fmt::format("{} in {} by {}, from {}", name, settlement.name, FormatVec(middle),
+        const std::string where = fmt::format("{} in {} by {}, from {}", name, site.name, FormatVec(middle),
                                               player.server.Do([&] { return zone->GetObject().Path(); }));
         if (!flaw.empty()) {
           tour.Check(false, where + " " + flaw);
@@ -100,13 +100,13 @@ class Looter {
           continue;
         }
         ++sound;
-        if (!std::exchange(pictured, true)) tour.Shot(player.peer, settlement.name);
+        if (!std::exchange(pictured, true)) tour.Shot(player.peer, site.name);
       }
     }
-    tour.Check(lying > 0, fmt::format("loot lies in {}", settlement.name));
+    tour.Check(lying > 0, fmt::format("loot lies in {}", site.name));
     tour.Check(sound == lying, fmt::format("{} of {} items in {} zones of {} lie on something, clear of walls and "
                                            "within reach, {} of them once what lay over them was taken",
-                                           sound, lying, zones.size(), settlement.name, covered));
+                                           sound, lying, zones.size(), site.name, covered));
   }
 
  private:

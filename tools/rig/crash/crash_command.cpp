@@ -306,6 +306,7 @@ class CrashRound final : public RigCommand {
         watch.Disarm();
         if (!server->Running() && !watch.Fired()) Fail(fmt::format("server {} ended by itself", run));
         server->Kill();
+        ++killed;
         crowd.Clear();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the watch to see the last events
 
@@ -316,25 +317,27 @@ class CrashRound final : public RigCommand {
       }
       if (watch.Overflowed()) Fail("the watch missed events, so the files could not all be compared");
 
-      // The last kill's files must load too; then the server stops in an orderly way.
+      // The last kill's files must load too; then the server stops in an orderly way, having saved.
       if (std::unique_ptr<ServerProcess> server = Start(kills, random)) {
         CheckStart(*server, saves);
         if (!server->Stop()) Fail("the last server did not stop cleanly");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        checked += CheckFiles(saves, watch.Completed(), kills);
       }
       counts["saves_completed"] = watch.CompletedCount();
     }
 
-    counts["kills"] = kills;
+    counts["kills"] = killed;
     counts["killed_as_a_write_began"] = midSave;
     counts["kills_that_left_a_write_unfinished"] = leftOver;
-    counts["restarts"] = restarts;
+    counts["starts"] = starts;
     counts["files_checked"] = checked;
     counts["players_left"] = crowd.departures;
     counts["failures"] = failures;
     counts["seed"] = seed;
     if (!keep) fs::remove_all(folder);
     fmt::print("{}\n", counts.Dump());
-    return failures == 0 && restarts == kills + 1 ? 0 : 1;
+    return failures == 0 && killed == kills && starts == kills + 1 ? 0 : 1;
   }
 
   /// On a free port. Null, having failed the round, if none came up.
@@ -347,7 +350,7 @@ class CrashRound final : public RigCommand {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
       if (server->Ready()) {
-        ++restarts;
+        ++starts;
         return server;
       }
       server->Kill();
@@ -385,12 +388,12 @@ class CrashRound final : public RigCommand {
       try {
         if (!Json::Parse(bytes).IsObject()) throw DataError("is no object");
       } catch (const DataError& error) {
-        Fail(fmt::format("after kill {}, {} is damaged: {}", run, name, error.what()));
+        Fail(fmt::format("after run {}, {} is damaged: {}", run, name, error.what()));
         continue;
       }
       const auto last = completed.find(name);
       if (last == completed.end() || last->second != bytes) {
-        Fail(fmt::format("after kill {}, {} does not hold its last completed save", run, name));
+        Fail(fmt::format("after run {}, {} does not hold its last completed save", run, name));
       }
     }
     return checked;
@@ -408,7 +411,8 @@ class CrashRound final : public RigCommand {
   bool keep = false;
   fs::path folder;
   fs::path program;
-  int restarts = 0;
+  int killed = 0;
+  int starts = 0;
   int failures = 0;
 };
 
