@@ -1,3 +1,4 @@
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -123,32 +124,43 @@ TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
   });
 }
 
-/// A disk that takes nothing more for as long as it lasts: full, or a folder made read-only.
+/// A disk that takes nothing more until `MakeRoom`: a limit on the size of files, a folder made read-only, or a tiny
+/// disk of its own mounted over the folder and filled up. Only the first works for every user; `Holds` tells.
 class Refusal {
  public:
-  enum class Kind { full, readOnly };
+  enum class Kind { fileLimit, readOnly, tinyDisk };
+  static constexpr std::array kKinds{Kind::fileLimit, Kind::readOnly, Kind::tinyDisk};
 
   Refusal(Kind kind, std::filesystem::path folder) : kind(kind), folder(std::move(folder)) {
-    if (kind == Kind::full) {
+    namespace fs = std::filesystem;
+    if (kind == Kind::fileLimit) {
       std::signal(SIGXFSZ, SIG_IGN);
       getrlimit(RLIMIT_FSIZE, &before);
       const rlimit tiny{16, before.rlim_max};
       setrlimit(RLIMIT_FSIZE, &tiny);
+    } else if (kind == Kind::readOnly) {
+      fs::permissions(this->folder, fs::perms::owner_write, fs::perm_options::remove);
     } else {
-      std::filesystem::permissions(this->folder, std::filesystem::perms::owner_write,
-                                   std::filesystem::perm_options::remove);
+      std::map<fs::path, std::string> kept;
+      for (const auto& entry : fs::directory_iterator(this->folder)) kept[entry.path()] = *Files::Read(entry.path());
+      mounted = mount("tmpfs", this->folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+      if (!mounted) return;
+      for (const auto& [path, bytes] : kept) Files::Write(path, bytes);
+      const std::string block(4096, 'x');
+      try {
+        for (;;) Files::Append(Filler(), block);
+      } catch (const StorageError&) {
+        // Full.
+      }
     }
   }
 
   ~Refusal() {
-    if (kind == Kind::full) {
-      setrlimit(RLIMIT_FSIZE, &before);
-    } else {
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    }
+    MakeRoom();
+    if (mounted) umount2(folder.c_str(), MNT_DETACH);
   }
 
-  /// A user who may write anywhere does not see a read-only folder.
+  /// Whether a write of more than a few bytes fails now.
   bool Holds() const {
     try {
       Files::Write(folder / "probe", "more than sixteen bytes");
@@ -159,37 +171,48 @@ class Refusal {
     return false;
   }
 
+  void MakeRoom() {
+    namespace fs = std::filesystem;
+    if (kind == Kind::fileLimit) setrlimit(RLIMIT_FSIZE, &before);
+    if (kind == Kind::readOnly) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    if (mounted) Files::Remove(Filler());
+  }
+
  private:
+  std::filesystem::path Filler() const { return folder / "filler"; }
+
   Kind kind;
   std::filesystem::path folder;
   rlimit before{};
+  bool mounted = false;
 };
 
 TEST_F(SessionTest, ASaveThatTheDiskRefusesIsLoggedAndKeepsTheOldFileUntilThereIsRoom) {
-  for (const Refusal::Kind kind : {Refusal::Kind::full, Refusal::Kind::readOnly}) {
-    SCOPED_TRACE(kind == Refusal::Kind::full ? "full" : "read-only");
-    BedPlayer anna = Join(kind == Refusal::Kind::full ? "Anna" : "Ann");
-    game.Leave(anna.peer);
+  int player = 0;
+  for (const Refusal::Kind kind : Refusal::kKinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    BedPlayer leaver = Join(fmt::format("Leaver {}", ++player));
+    game.Leave(leaver.peer);
     const std::optional<std::string> before = Files::Read(playersFile);
     ASSERT_TRUE(before);
-    BedPlayer boris = Join(kind == Refusal::Kind::full ? "Boris" : "Bob");
-    const std::string borisId = boris.peer.Do(Device::UniqueId);
-    {
-      const Refusal refusal(kind, playersFile.parent_path());
-      if (!refusal.Holds()) {
-        game.Leave(boris.peer);
-        continue;
-      }
-      game.Leave(boris.peer);
-      EXPECT_THAT(bed.TakeErrors(), testing::Contains(HasSubstr("Saving Players Error: ")));
-      EXPECT_EQ(Files::Read(playersFile), before);
+    BedPlayer later = Join(fmt::format("Later {}", player));
+    const std::string laterId = later.peer.Do(Device::UniqueId);
+
+    Refusal refusal(kind, playersFile.parent_path());
+    if (!refusal.Holds()) {
+      game.Leave(later.peer);
+      continue;
     }
+    game.Leave(later.peer);
+    EXPECT_THAT(bed.TakeErrors(), testing::Contains(HasSubstr("Saving Players Error: ")));
+    EXPECT_EQ(Files::Read(playersFile), before);
+    refusal.MakeRoom();
     for (const auto& entry : std::filesystem::directory_iterator(playersFile.parent_path())) {
       EXPECT_NE(entry.path().extension(), ".unfinished") << entry.path();
     }
     server->Do([] { ServerSaving::Instance->SavePlayers(); });
     bed.Run(0.5);
-    EXPECT_THAT(Files::Read(playersFile).value(), HasSubstr(borisId));
+    EXPECT_THAT(Files::Read(playersFile).value(), HasSubstr(laterId));
   }
 }
 
