@@ -58,8 +58,12 @@ class SaveWatch {
     for (const int descriptor : {events, stop[0], stop[1]}) close(descriptor);
   }
 
-  /// The next write to begin is the server's last.
-  void Arm(pid_t server) { armed = server; }
+  /// The server dies within a write that begins from now on, once it has let `steps` steps of writing pass: the
+  /// creation of a file and each write into one.
+  void Arm(pid_t server, int steps) {
+    stepsToPass = steps;
+    armed = server;
+  }
   pid_t Disarm() { return armed.exchange(0); }
   bool Fired() const { return fired; }
   void Reset() { fired = false; }
@@ -90,7 +94,7 @@ class SaveWatch {
   void Note(std::uint32_t mask, const std::string& name) {
     if (mask & IN_Q_OVERFLOW) overflowed = true;
     if (name.empty()) return;
-    if (mask & (IN_CREATE | IN_MODIFY)) {
+    if ((mask & (IN_CREATE | IN_MODIFY)) && armed > 0 && stepsToPass-- <= 0) {
       if (const pid_t server = armed.exchange(0); server > 0 && kill(server, SIGKILL) == 0) fired = true;
     }
     if (Unfinished(name)) return;
@@ -115,6 +119,7 @@ class SaveWatch {
   std::map<std::string, std::string> completed;
   std::atomic<int> completions{0};
   std::atomic<pid_t> armed{0};
+  std::atomic<int> stepsToPass{0};
   std::atomic<bool> fired{false};
   std::atomic<bool> overflowed{false};
 };
@@ -288,6 +293,7 @@ class CrashRound final : public RigCommand {
         crowd.Join(server->port);
 
         const bool waitForSave = std::uniform_int_distribution<int>(0, 2)(random) != 0;
+        const int stepsIntoTheWrite = std::uniform_int_distribution<int>(0, 2)(random);
         const Span delay{std::uniform_real_distribution<double>(3, 9)(random)};
         const Steady::time_point start = Steady::now();
         watch.Reset();
@@ -297,7 +303,7 @@ class CrashRound final : public RigCommand {
           const Span up = Steady::now() - start;
           if (up > delay && !waitForSave) break;
           if (up > delay && !armed) {
-            watch.Arm(server->pid);
+            watch.Arm(server->pid, stepsIntoTheWrite);
             armed = true;
           }
           if (up > delay + kSaveWait) break;
@@ -328,7 +334,7 @@ class CrashRound final : public RigCommand {
     }
 
     counts["kills"] = killed;
-    counts["killed_as_a_write_began"] = midSave;
+    counts["killed_within_a_write"] = midSave;
     counts["kills_that_left_a_write_unfinished"] = leftOver;
     counts["starts"] = starts;
     counts["files_checked"] = checked;
