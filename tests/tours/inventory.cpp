@@ -42,11 +42,21 @@ class Scavenger {
   /// Lets go so many cells right of and below the target's middle. With a name, it is pictured just before.
   void Drag(std::string_view tile, std::string_view target, Vec2 cells = {}, bool turn = false,
             const char* shot = nullptr) {
+    DragWith(player.screen.Press(tile), target, cells, turn, shot);
+  }
+
+  /// The same with the mouse, which turns the item with its right button.
+  void MouseDrag(std::string_view tile, std::string_view target, Vec2 cells = {}, bool turn = false,
+                 const char* shot = nullptr) {
+    DragWith(player.screen.MousePress(tile), target, cells, turn, shot);
+  }
+
+  void DragWith(int finger, std::string_view target, Vec2 cells, bool turn, const char* shot) {
     ScreenDriver& screen = player.screen;
     const Vec2 to = screen.CenterOf(target) + Vec2(cells.x, -cells.y) * kCellSize;
-    const int finger = screen.Press(tile);
     screen.MoveBy(finger, {20, 20});
-    if (turn) screen.Lift(screen.PressAt({0, 330}));
+    if (turn && finger == ScreenDriver::kMouse) screen.RightClick();
+    if (turn && finger != ScreenDriver::kMouse) screen.Lift(screen.PressAt({0, 330}));
     screen.MoveTo(finger, to);
     tour.bed.Run(0.1);
     if (shot) Shot(shot);
@@ -211,8 +221,14 @@ class Scavenger {
   void Store() {
     GoToStorage();
     Tap("Pickup");
-    Drag("PantsGrid/apple", "StorageGrid/1,1");
+    MouseDrag("PantsGrid/apple", "StorageGrid/1,1");
     Expect("StorageGrid/apple", "3/5");
+    MouseDrag("hatchet", "StorageGrid/3,0",
+              player.server.Do([] { return FootprintOf(*KindNamed("hatchet"), false) - 1.f; }) / 2.f, true,
+              "mouse-turning");
+    tour.Check(RecordOfKind(player, "hatchet") && !RecordOfKind(player, "hatchet")->rotated &&
+                   RecordOfKind(player, "hatchet")->whatSide == Side::kStorage,
+               "the mouse turns the hatchet back and stores it");
     Shot("storage");
   }
 
@@ -287,7 +303,7 @@ void WithOthers(Tour& tour) {
   boris.Tap("Pickup");
   boris.Tap("OpenInventory");
   boris.Drag("HandsSlot/army_pack", "BackpackSlot");
-  boris.Expect("BackpackGrid/hatchet");
+  boris.Expect("BackpackGrid/empty_can");
   boris.Shot("inherits");
 }
 
@@ -301,9 +317,14 @@ void Alone(Tour& tour) {
   const std::vector<std::string> carried = first.Close();
 
   game.Leave(peer);
-  BedPlayer again = game.Host(peer);
-  again.WakeUp();
-  tour.Check(Listing(ShownRecords(again)) == carried, "everything carried is there in the next game");
+  Scavenger again(tour, game.Host(peer));
+  again.player.WakeUp();
+  tour.Check(Listing(ShownRecords(again.player)) == carried, "everything carried is there in the next game");
+  again.player.Place(kVillage);
+  again.GoToStorage();
+  again.Tap("Pickup");
+  tour.Check(again.player.screen.Shows("StoragePanel") && !again.player.screen.Shows("StorageGrid/apple"),
+             "what was stored is gone in the next game");
 }
 
 REGISTER_TOUR("inventory", WithOthers);

@@ -104,15 +104,34 @@ void ScreenDriver::Key(const std::string& key, double seconds) {
   bed.Step();
 }
 
-int ScreenDriver::Press(std::string_view widget) {
-  return PressAt(peer.Do([&] {
+int ScreenDriver::Press(std::string_view widget) { return PressAt(PointFor(widget)); }
+
+int ScreenDriver::MousePress(std::string_view widget) {
+  const Vec2 point = fingers[kMouse] = PointFor(widget);
+  peer.Do([&] { Inject::MouseMove(point); });
+  bed.Step();
+  peer.Do([&] { Inject::MouseDown(MouseButton::left, point); });
+  bed.Step();
+  return kMouse;
+}
+
+void ScreenDriver::RightClick() {
+  const Vec2 point = fingers.at(kMouse);
+  peer.Do([&] { Inject::MouseDown(MouseButton::right, point); });
+  bed.Step();
+  peer.Do([&] { Inject::MouseUp(MouseButton::right, point); });
+  bed.Step();
+}
+
+Vec2 ScreenDriver::PointFor(std::string_view widget) {
+  return peer.Do([&] {
     const Object& object = Require(widget);
     const Selectable* control = object.Peek<Selectable>();
     if (control && !control->Interactable()) throw std::runtime_error(object.Path() + " is greyed out");
     if (const std::optional<Vec2> point = Reach(object)) return *point;
     const Ref<Object> cover = Canvas::ObjectAt(CenterOf(widget));
     throw std::runtime_error(object.Path() + (cover ? " is covered by " + cover->Path() : " cannot be touched"));
-  }));
+  });
 }
 
 int ScreenDriver::PressAt(Vec2 point) {
@@ -126,14 +145,18 @@ void ScreenDriver::MoveTo(int finger, Vec2 point) {
   const Vec2 start = fingers.at(finger);
   for (int step = 1; step <= kMoveSteps; ++step) {
     fingers[finger] = Lerp(start, point, static_cast<float>(step) / kMoveSteps);
-    peer.Do([&] { Inject::FingerMove(finger, fingers[finger]); });
+    peer.Do(
+        [&] { finger == kMouse ? Inject::MouseMove(fingers[finger]) : Inject::FingerMove(finger, fingers[finger]); });
     bed.Step();
   }
   bed.Run(kSettleTime);
 }
 
 void ScreenDriver::Lift(int finger) {
-  peer.Do([&] { Inject::FingerUp(finger, fingers.at(finger)); });
+  peer.Do([&] {
+    finger == kMouse ? Inject::MouseUp(MouseButton::left, fingers.at(finger))
+                     : Inject::FingerUp(finger, fingers.at(finger));
+  });
   fingers.erase(finger);
   bed.Step();
 }

@@ -27,6 +27,12 @@ class ScreenDriver {
 
   int Press(std::string_view widget);
   int PressAt(Vec2 point);
+
+  /// The free mouse, pressed with its left button, moves and lifts as a finger does. Its right button clicks where it
+  /// is.
+  static constexpr int kMouse = 0;
+  int MousePress(std::string_view widget);
+  void RightClick();
   void MoveTo(int finger, Vec2 point);
   void MoveBy(int finger, Vec2 way) { MoveTo(finger, fingers.at(finger) + way); }
   void Lift(int finger);
@@ -45,6 +51,7 @@ class ScreenDriver {
 
  private:
   Object& Require(std::string_view widget);
+  Vec2 PointFor(std::string_view widget);
 
   TestBed& bed;
   BedPeer& peer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "game/records/item_info.h"
 #include "platform/scene/component.h"
 
@@ -8,7 +10,8 @@ namespace df {
 class PlayerInventory;
 
 /// A container that stands in the world, which one player at a time can look into. Only the server knows what it holds.
-/// It cannot be opened while it is disabled, and closes when it is disabled or removed.
+/// It cannot be opened while it is disabled, and closes when it is disabled or removed. One that stands in the map
+/// keeps its contents while its part of the map is away, with the server's loot, until the server stops.
 ///
 ///     "AnyStorage": {"storage": {"itemBase": "items/locker"}}
 class AnyStorage final : public Component {
@@ -32,7 +35,13 @@ class AnyStorage final : public Component {
 
  private:
   void OnWake() override;
+  void OnStart() override;
   void OnDisable() override;
+  void OnDestroy() override;
+
+  /// Where it stands in the whole map, whatever the origin, and what it is.
+  std::string MapKey() const;
+  void Remember() const;
 };
 
 }  // namespace df

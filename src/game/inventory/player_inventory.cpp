@@ -10,7 +10,9 @@
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "game/records/layers.h"
 #include "game/world/loot/items_spawn_manager.h"
+#include "platform/physics/physics.h"
 
 namespace df {
 
@@ -188,6 +190,32 @@ void PlayerInventory::SaveIfStorage(int side) const {
 
 void PlayerInventory::SpawnItem(const ItemInfoPtr& item) const {
   ItemsSpawnManager::_instance->DropItem(item, Position() + kUp);
+}
+
+// The first falls from above the player and the others around, on a spiral whose turns never line up. A turn that
+// would put the item into a wall or beyond it is passed over.
+void PlayerInventory::SpawnItem(const ItemInfoPtr& item, int& turn) const {
+  constexpr float kTurnAngle = 2.4f;  // radians
+  constexpr float kSpacing = 0.35f;   // metres
+  constexpr float kRoom = 0.25f;      // metres, clear of a wall
+  constexpr int kTurns = 40;
+  constexpr LayerMask kLoose = LayerMask::Of(
+      {Layer::kPlayerTrigger, Layer::kPlayerSensor, Layer::kLandedItem, Layer::kEnemyBody, Layer::kEnemyHitBox,
+       Layer::kPlayerHitBox, Layer::kClientItem, Layer::kFlyingItem, Layer::kRagdoll, Layer::kItemZone});
+  const QueryFilter walls = QueryFilter::Solids(Physics::kDefaultLayers & ~kLoose, &GetObject());
+  const Vec3 above = Position() + kUp;
+  Vec3 spot = above;
+  for (; turn > 0 && turn < kTurns; ++turn) {
+    const float angle = static_cast<float>(turn) * kTurnAngle;
+    const float reach = kSpacing * std::sqrt(static_cast<float>(turn));
+    const Vec3 away(std::cos(angle), 0, std::sin(angle));
+    if (!Physics::Raycast(above, away, reach + kRoom, walls)) {
+      spot = above + away * reach;
+      break;
+    }
+  }
+  ++turn;
+  ItemsSpawnManager::_instance->DropItem(item, spot);
 }
 
 void PlayerInventory::ServerDie() {

@@ -92,6 +92,9 @@ class PlayerInventory final : public NetworkComponent {
 
   /// Lets an item fall beside the player, and leaves the inventory alone.
   void SpawnItem(const ItemInfoPtr& item) const;
+
+  /// The same for one of several that are dropped together, which share `turn` so that each lies apart.
+  void SpawnItem(const ItemInfoPtr& item, int& turn) const;
   void Poop();
 
   /// The key that the player has taken in hands, if it is of that sort.

@@ -40,7 +40,8 @@ void PlayerInventory::DropAllFrom(int whatBag) {
   const int side = whatBag == Bag::kBackpack ? Side::kBackpack : Side::kPants;
   const ItemInfoPtr bag = Grid(side);
   if (!bag) return;
-  for (const ItemInfo::Entry& entry : bag->GetAllItemsShifted()) SpawnItem(entry->itemInfo);
+  int turn = 0;
+  for (const ItemInfo::Entry& entry : bag->GetAllItemsShifted()) SpawnItem(entry->itemInfo, turn);
   TargetClearBackpack(whatBag);
   ForgetRecords(side);
   bag->RemoveAllItems();
@@ -48,10 +49,11 @@ void PlayerInventory::DropAllFrom(int whatBag) {
 
 void PlayerInventory::DropAll() {
   PA->ClearHands(true);
+  int turn = 0;
   for (const BodyPlace& place : kBodyPlaces) {
     const Carried worn = At(Place::Body(place.slot));
     if (!worn) continue;
-    if (!worn.Spent()) SpawnItem(worn.item);
+    if (!worn.Spent()) SpawnItem(worn.item, turn);
     ManualRemoveItem(worn, true);
   }
   allPlayerItems.Clear();

@@ -21,10 +21,12 @@ void GameSettings::Server::Describe(Type<Server>& type) {
   type.Field("listen", &Server::listen);
   type.Field("port", &Server::port);
   type.Field("maxPlayers", &Server::maxPlayers);
+  type.Field("backupPeriod", &Server::backupPeriod);
 }
 
 void GameSettings::Server::Validate(const DataReader& source) const {
   if (source.Has("maxPlayers")) source["maxPlayers"].Int(1, kMostPlayers);
+  if (source.Has("backupPeriod") && !(source["backupPeriod"].Number() >= 1)) source["backupPeriod"].Fail("at least 1");
 }
 
 void GameSettings::Addresses::Describe(Type<Addresses>& type) {

@@ -21,6 +21,7 @@ struct GameSettings {
     std::string listen;
     std::uint16_t port = 0;
     int maxPlayers = 0;
+    float backupPeriod = 300;  ///< seconds between the saves of everybody, each with its backup copy
   };
 
   /// Where each outside service is.

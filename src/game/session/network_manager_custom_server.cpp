@@ -1,5 +1,6 @@
 #include "game/building/construct_manager.h"
 #include "game/records/debuger.h"
+#include "game/records/game_settings.h"
 #include "game/session/admin/console_commands.h"
 #include "game/session/admin/server_monitor.h"
 #include "game/session/destroy_on_server.h"
@@ -74,7 +75,7 @@ void NetworkManagerCustom::StartBackups() {
 
 Routine NetworkManagerCustom::BackupSaving() {
   for (;;) {
-    co_await Seconds(backupTime);
+    co_await Seconds(isHost ? backupTime : GameSettings::Current->server.backupPeriod);
     std::vector<Ref<PlayerControlClient>> players;
     for (const auto& [id, player] : playersControls) players.push_back(player);
     Guarded([&] { ServerSaving::Instance->Backup(players); });

@@ -6,6 +6,7 @@
 #include "game/player/player_lies.h"
 #include "game/records/item_base.h"
 #include "gamebed/belongings.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene.h"
 #include "support/game_test.h"
 
@@ -197,6 +198,31 @@ TEST_F(InventoryTest, AStorageThatIsRemovedCloses) {
   EXPECT_THAT(ServerRecords(anna), IsEmpty());
 }
 
+TEST_F(InventoryTest, AMapStorageKeepsItsContentsWhileItsSceneIsAway) {
+  AddContent("scenes/Shed.json", R"({"objects": [{"template": "storage/locker", "position": [0, 0, 0]}]})");
+  anna.Place({0, 0, -2});
+  anna.LookAt({0, 1, 0});
+  const auto open = [&] {
+    Ask([](auto& inventory) { inventory.InteractRequest(); });
+    bed.Run(0.3);
+  };
+  server->Do([] { Scenes::Load("Shed", Scenes::Mode::additive); });
+  bed.Run(0.2);
+  open();
+  GiveAll({"rag"});
+  bed.Run(0.3);
+  ASSERT_TRUE(anna.screen.Shows("StorageGrid/rag"));
+
+  server->Do([] { Scenes::Unload("Shed"); });
+  bed.Run(0.3);
+  EXPECT_FALSE(anna.screen.Shows("StoragePanel"));
+  server->Do([] { Scenes::Load("Shed", Scenes::Mode::additive); });
+  bed.Run(0.2);
+  open();
+  EXPECT_TRUE(anna.screen.Shows("StorageGrid/rag"));
+  EXPECT_THAT(Counts("rag"), ElementsAre(1));
+}
+
 TEST_F(InventoryTest, ALeaversBodyDropsEachItemOnce) {
   GiveAll({"knife", "school_bag", "rag"});
   game.Leave(anna.peer);
@@ -205,6 +231,41 @@ TEST_F(InventoryTest, ALeaversBodyDropsEachItemOnce) {
   const BedPlayer back = game.Join(anna.peer);
   bed.Run(2);
   EXPECT_THAT(ServerRecords(back), IsEmpty());
+}
+
+TEST_F(InventoryTest, WhatTheDeadCarriedLiesApartAndOnThisSideOfTheWall) {
+  for (const bool wall : {false, true}) {
+    SCOPED_TRACE(wall ? "by a wall" : "in the open");
+    const Vec3 death(wall ? 20 : -20, 0, 0);
+    anna.Place(death);
+    if (wall) {
+      server->Do([&] {
+        Object& brick = Object::Create("Wall");
+        brick.SetPosition(death + Vec3(0.6f, 1.5f, 0));
+        brick.Add<BoxCollider>().SetSize({0.2f, 3, 6});
+      });
+    }
+    GiveAll({"rifle", "pistol", "knife", "helmet", "jeans", "school_bag", "army_boots"});
+    anna.Served<PlayerInventory>([](PlayerInventory& inventory) { inventory.ServerDie(); });
+    bed.Run(4);
+
+    const std::vector<Vec3> lying = server->Do([] {
+      std::vector<Vec3> places;
+      for (const Ref<Item>& item : Scenes::FindComponents<Item>()) places.push_back(item->Position());
+      return places;
+    });
+    ASSERT_EQ(lying.size(), 7u);
+    for (std::size_t i = 0; i < lying.size(); ++i) {
+      EXPECT_LT(Length(lying[i] - death), 2.f);
+      if (wall) {
+        EXPECT_LT(lying[i].x, death.x + 0.5f);
+      }
+      for (std::size_t j = 0; j < i; ++j) EXPECT_GT(Length(lying[i] - lying[j]), 0.3f) << i << " and " << j;
+    }
+    server->Do([] {
+      for (const Ref<Item>& item : Scenes::FindComponents<Item>()) item->Despawn();
+    });
+  }
 }
 
 TEST_F(InventoryTest, LeavingBeforeTheItemsAreRestoredKeepsThem) {

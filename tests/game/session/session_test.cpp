@@ -1,3 +1,8 @@
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
@@ -117,6 +122,98 @@ TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
     ServerSaving::ClearSinglePlayerSaves();
     EXPECT_FALSE(ServerSaving::IsHaveSaves());
   });
+}
+
+/// A disk that takes nothing more until `MakeRoom`: a limit on the size of files, a folder made read-only, or a tiny
+/// disk of its own mounted over the folder and filled up. Only the first works for every user; `Holds` tells.
+class Refusal {
+ public:
+  enum class Kind { fileLimit, readOnly, tinyDisk };
+  static constexpr std::array kKinds{Kind::fileLimit, Kind::readOnly, Kind::tinyDisk};
+
+  Refusal(Kind kind, std::filesystem::path folder) : kind(kind), folder(std::move(folder)) {
+    namespace fs = std::filesystem;
+    if (kind == Kind::fileLimit) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &before);
+      const rlimit tiny{16, before.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &tiny);
+    } else if (kind == Kind::readOnly) {
+      fs::permissions(this->folder, fs::perms::owner_write, fs::perm_options::remove);
+    } else {
+      std::map<fs::path, std::string> kept;
+      for (const auto& entry : fs::directory_iterator(this->folder)) kept[entry.path()] = *Files::Read(entry.path());
+      mounted = mount("tmpfs", this->folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+      if (!mounted) return;
+      for (const auto& [path, bytes] : kept) Files::Write(path, bytes);
+      const std::string block(4096, 'x');
+      try {
+        for (;;) Files::Append(Filler(), block);
+      } catch (const StorageError&) {
+        // Full.
+      }
+    }
+  }
+
+  ~Refusal() {
+    MakeRoom();
+    if (mounted) umount2(folder.c_str(), MNT_DETACH);
+  }
+
+  /// Whether a write of more than a few bytes fails now.
+  bool Holds() const {
+    try {
+      Files::Write(folder / "probe", "more than sixteen bytes");
+    } catch (const StorageError&) {
+      return true;
+    }
+    Files::Remove(folder / "probe");
+    return false;
+  }
+
+  void MakeRoom() {
+    namespace fs = std::filesystem;
+    if (kind == Kind::fileLimit) setrlimit(RLIMIT_FSIZE, &before);
+    if (kind == Kind::readOnly) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    if (mounted) Files::Remove(Filler());
+  }
+
+ private:
+  std::filesystem::path Filler() const { return folder / "filler"; }
+
+  Kind kind;
+  std::filesystem::path folder;
+  rlimit before{};
+  bool mounted = false;
+};
+
+TEST_F(SessionTest, ASaveThatTheDiskRefusesIsLoggedAndKeepsTheOldFileUntilThereIsRoom) {
+  int player = 0;
+  for (const Refusal::Kind kind : Refusal::kKinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    BedPlayer leaver = Join(fmt::format("Leaver {}", ++player));
+    game.Leave(leaver.peer);
+    const std::optional<std::string> before = Files::Read(playersFile);
+    ASSERT_TRUE(before);
+    BedPlayer later = Join(fmt::format("Later {}", player));
+    const std::string laterId = later.peer.Do(Device::UniqueId);
+
+    Refusal refusal(kind, playersFile.parent_path());
+    if (!refusal.Holds()) {
+      game.Leave(later.peer);
+      continue;
+    }
+    game.Leave(later.peer);
+    EXPECT_THAT(bed.TakeErrors(), testing::Contains(HasSubstr("Saving Players Error: ")));
+    EXPECT_EQ(Files::Read(playersFile), before);
+    refusal.MakeRoom();
+    for (const auto& entry : std::filesystem::directory_iterator(playersFile.parent_path())) {
+      EXPECT_NE(entry.path().extension(), ".unfinished") << entry.path();
+    }
+    server->Do([] { ServerSaving::Instance->SavePlayers(); });
+    bed.Run(0.5);
+    EXPECT_THAT(Files::Read(playersFile).value(), HasSubstr(laterId));
+  }
 }
 
 TEST_F(SessionTest, TheOrderlyStopWarnsKicksAndSaves) {

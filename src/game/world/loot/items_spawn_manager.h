@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "game/world/loot/zone_item.h"
@@ -45,6 +47,10 @@ class ItemsSpawnManager final : public NetworkComponent {
 
   /// Spawns the object that a record describes.
   static Item& Place(ZoneItem& record, int zoneId);
+
+  /// What the map's storages held when they were last seen, by where they stand, for when their part of the map comes
+  /// back.
+  std::map<std::string, std::optional<PlayerItems>> mapStorages;
 
  private:
   void OnWake() override;
