@@ -97,8 +97,6 @@ class ConstructManager final : public NetworkComponent {
   void OnDestroy() override;
   void OnStartServer() override;
   void OnStopServer() override;
-  void OnStartNetwork() override;
-  void Update() override;
 
   Routine DespawnCheck();
   void OnCmdWannaPlaceMark(Connection& sender, Quat rotation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "game/building/construct_manager.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/craft_panel.h"
 #include "game/interface/ui_manager.h"
@@ -21,9 +22,15 @@ void PlayerCraft::OnWake() { PI = Get<PlayerInventory>(); }
 
 void PlayerCraft::Init() {
   if (!RequireServer()) return;
-  PI->allPlayerItems.Callback.Add(this, [this](auto) { FillItems(); });
-  PI->recordChanged.Add(this, &Self::FillItems);
+  PI->allPlayerItems.Callback.Add(this, [this](auto) { ServerFillItems(); });
+  PI->recordChanged.Add(this, &Self::ServerFillItems);
   FillItems();
+}
+
+void PlayerCraft::ServerFillItems() {
+  if (!RequireServer()) return;
+  FillItems();
+  TargetFillBuildItems();
 }
 
 void PlayerCraft::ServerDespawn() {
@@ -134,6 +141,22 @@ void PlayerCraft::OnCmdOpenCraft() {
 void PlayerCraft::OnItemsChanged(const std::vector<Stock>&, const std::vector<Stock>&, bool) {
   if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->Refresh();
 }
+
+void PlayerCraft::OnCmdOpenConstructions() {
+  FillItems();
+  TargetFillContrItems();
+}
+
+void PlayerCraft::OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int matCount, int constrId, Vec3 pos,
+                                           Quat rot, std::optional<Vec3> twpos, std::optional<Quat> twrot,
+                                           std::string tagOver) {
+  if (ConstructManager::Instance)
+    ConstructManager::Instance->ServerSpawnMarkupBuilding(matId, matCount, constrId, pos, rot, twpos, twrot, tagOver,
+                                                          sender.ClientId());
+}
+
+void PlayerCraft::OnTargetFillBuildItems() {}
+void PlayerCraft::OnTargetFillContrItems() {}
 
 void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
 void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }

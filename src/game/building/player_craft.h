@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/records/craft_base.h"
@@ -38,12 +40,19 @@ class PlayerCraft final : public NetworkComponent {
   void ServerDespawn();
   void ServerStopCraft();
 
+  /// The counts, for the action panel of a building.
+  void ServerFillItems();
+
+  Command<> CmdFillItems{this, &Self::ServerFillItems};
   Command<> CmdOpenCraft{this, &Self::OnCmdOpenCraft};
+  Command<> CmdOpenConstructions{this, &Self::OnCmdOpenConstructions};
 
   /// Each is answered only if the door is at rest and the key that fits it is in the player's hands.
   Command<int> CmdCheckLockpinkDoor{this, &Self::OnCmdCheckLockpinkDoor};
   Command<int> CmdCheckCardDoor{this, &Self::OnCmdCheckCardDoor};
+  TargetCall<> TargetFillBuildItems{this, &Self::OnTargetFillBuildItems};
   TargetCall<> TargetFillCraftItems{this, &Self::OnTargetFillCraftItems};
+  TargetCall<> TargetFillContrItems{this, &Self::OnTargetFillContrItems};
   TargetCall<int, int> TargetHasKeyForDoor{this, &Self::OnTargetHasKeyForDoor};
 
   /// The recipe's place in the catalogue, its alternative, and the units.
@@ -51,6 +60,11 @@ class PlayerCraft final : public NetworkComponent {
   TargetCall<> TargetStopCraft{this, &Self::OnTargetStopCraft};
   TargetCall<float> TargetCraft{this, &Self::OnTargetCraft};
   Command<> CmdWannaStopCraft{this, &Self::ServerStopCraft};
+
+  /// Builds a placed mark: its material and count, its construction, its pose, a trip wire's second stick, and the
+  /// surface under a plank or a note.
+  Command<int, int, int, Vec3, Quat, std::optional<Vec3>, std::optional<Quat>, std::string> CmdSpawnMarkupBuilding{
+      this, &Self::OnCmdSpawnMarkupBuilding};
 
  private:
   /// How many of a kind are carried, ruined ones aside.
@@ -73,6 +87,11 @@ class PlayerCraft final : public NetworkComponent {
 
   void OnItemsChanged(const std::vector<Stock>& before, const std::vector<Stock>& after, bool asServer);
   void OnCmdOpenCraft();
+  void OnCmdOpenConstructions();
+  void OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int matCount, int constrId, Vec3 pos, Quat rot,
+                                std::optional<Vec3> twpos, std::optional<Quat> twrot, std::string tagOver);
+  void OnTargetFillBuildItems();
+  void OnTargetFillContrItems();
   void OnCmdCheckLockpinkDoor(int doorId);
   void OnCmdCheckCardDoor(int doorId);
   void OnTargetFillCraftItems();

@@ -1,3 +1,4 @@
+#include "game/building/construct_manager.h"
 #include "game/records/debuger.h"
 #include "game/session/admin/console_commands.h"
 #include "game/session/admin/server_monitor.h"
@@ -49,6 +50,7 @@ void NetworkManagerCustom::OnStartServer() {
 
 void NetworkManagerCustom::OnStopServer() {
   RemoveServerFromListServer();
+  if (ConstructManager::Instance) ConstructManager::Instance->SaveMarkedNow();
   if (const Ref<DayNightManager> cycle = std::exchange(DNM, nullptr)) cycle->SaveDNM();
   NetworkPool::Instance->ClearPool();
   playersLies.clear();

@@ -1,5 +1,6 @@
 #include "game/session/server_saving.h"
 
+#include "game/building/construct_manager.h"
 #include "game/records/items_database.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/save_writer.h"
@@ -63,8 +64,11 @@ Routine ServerSaving::LoadCor() {
   while (isSavingPlayers() || isSavingServer() || isSavingBuildings()) co_await NextFrame();  // the last game's
   LoadPlayers();
   LoadServerState();
-  LoadBuildings();
+  const std::vector<BuildingTable> buildings = LoadBuildings();
   savesLoaded = true;
+  // The registry comes with the map, which may still be loading.
+  while (!ConstructManager::Instance || !ConstructManager::Instance->IsSpawned()) co_await NextFrame();
+  ConstructManager::Instance->LoadAllBuildings(buildings);
 }
 
 void ServerSaving::LoadPlayers() {

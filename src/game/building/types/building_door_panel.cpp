@@ -7,6 +7,7 @@ namespace df {
 REGISTER_COMPONENT(BuildingDoorPanel);
 
 void BuildingDoorPanel::Describe(Type<BuildingDoorPanel>& type) {
+  type.Base<BuildingBase>();
   type.Field("blueCardObj", &BuildingDoorPanel::blueCardObj);
   type.Field("greenCardObj", &BuildingDoorPanel::greenCardObj);
   type.Field("redCardObj", &BuildingDoorPanel::redCardObj);
@@ -15,8 +16,12 @@ void BuildingDoorPanel::Describe(Type<BuildingDoorPanel>& type) {
   type.Field("secondLinkderDoor", &BuildingDoorPanel::secondLinkderDoor);
 }
 
-void BuildingDoorPanel::OnStartServer() {
-  shown = cardType == CardType::green ? kGreen : cardType == CardType::blue ? kBlue : kRed;
+// The panel is part of the map, so the server sets it up each time it starts rather than when someone builds it.
+void BuildingDoorPanel::OnStartServer() { Init(); }
+
+void BuildingDoorPanel::SpecificInit() {
+  ShowCard(-1);
+  intSaves.Add(cardType == CardType::green ? kGreen : cardType == CardType::blue ? kBlue : kRed);
   for (const Ref<Door>& door : {linkedDoor, secondLinkderDoor}) {
     if (!door) continue;
     door->lockedKeyType = KeyType::card;
@@ -25,11 +30,14 @@ void BuildingDoorPanel::OnStartServer() {
   }
 }
 
-void BuildingDoorPanel::OnStartClient() {
-  const int colour = shown;
-  greenCardObj->SetActive(colour == kGreen);
-  blueCardObj->SetActive(colour == kBlue);
-  redCardObj->SetActive(colour == kRed);
+void BuildingDoorPanel::OnIntsUpdated(ListOperation, int index, int, int newValue, bool asServer) {
+  if (!asServer && index == 0) ShowCard(newValue);
+}
+
+void BuildingDoorPanel::ShowCard(int shown) const {
+  for (const auto& [card, colour] : {std::pair{greenCardObj, kGreen}, {blueCardObj, kBlue}, {redCardObj, kRed}}) {
+    if (card) card->SetActive(shown == colour);
+  }
 }
 
 }  // namespace df
