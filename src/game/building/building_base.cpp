@@ -157,6 +157,10 @@ void BuildingBase::MyDestroy() {
   if (std::exchange(destroyed, true)) return;
   cor.Stop();
   corRun = false;
+  // Whoever looks into a storage that goes sees it close before it disappears.
+  if (const Ref<AnyStorage> storage = GetObject().GetInTree<AnyStorage>(); storage && storage->inspector) {
+    storage->inspector->ServerStopInspectStorage();
+  }
   RemoveBuilding();
   if (!needDestroyFX) return Despawn();
   RpcMyDestroy();

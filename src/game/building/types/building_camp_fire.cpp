@@ -48,6 +48,11 @@ void BuildingCampFire::SpecificStart() {
   SetBurnt();
 }
 
+void BuildingCampFire::SpecificLoad() {
+  SetFire();
+  SetBurnt();
+}
+
 void BuildingCampFire::OnDestroySpecific() {
   if (!IsServer()) return;
   ReleaseZones();

@@ -41,7 +41,8 @@ class BuildingCampFire final : public BuildingBase {
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
   void SpecificStart() override;
-  void SpecificLoad() override {}
+  /// The server starts a building before its saved slots are back, so a fire that was burning is lit again here.
+  void SpecificLoad() override;
   void OnDestroySpecific() override;
 
  private:

@@ -57,6 +57,11 @@ void BuildingWoodenBox::SpecificStart() {
   if (IsServer() && storage) storage->saved.Add(this, &Self::SaveContents);
 }
 
+void BuildingWoodenBox::SpecificLoad() {
+  SetPlanks();
+  SetBuilded();
+}
+
 void BuildingWoodenBox::SaveContents(const std::optional<PlayerItems>& items) {
   if (IsDestroyed() || !construction || !ConstructManager::Instance) return;
   ConstructManager::Instance->SaveChangeStorage(construction->ID, buildingId, items);

@@ -45,7 +45,8 @@ class BuildingWoodenBox final : public BuildingBase {
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
   void SpecificStart() override;
-  void SpecificLoad() override {}
+  /// The server starts a building before its saved slots are back, so a loaded box takes its look here.
+  void SpecificLoad() override;
   void OnDestroySpecific() override;
 
  private:
