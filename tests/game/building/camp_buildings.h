@@ -29,15 +29,16 @@ class CampTest : public GameTest {
     return DataAsset::Load<ConstructionBase>("constructions/" + name);
   }
 
-  /// The player is handed the construction's material and builds it at `at`, over a surface of that tag.
+  /// The player builds it at `at`, over a surface of that tag, handed its material first unless it is `carried`.
   template <class T>
-  Ref<T> Build(const BedPlayer& player, const std::string& name, Vec3 at = {3, 0, 0}, const std::string& tag = "Wood") {
+  Ref<T> Build(const BedPlayer& player, const std::string& name, Vec3 at = {3, 0, 0}, const std::string& tag = "Wood",
+               bool carried = false) {
     const auto [kind, count, category] = server->Do([&] {
       const ConstructionBase& construction = Construction(name);
       const ConstructionBase::ConstrMaterials& paid = construction.materials.at(0);
       return std::tuple(NameOfKind(*paid.material), paid.count, construction.ID);
     });
-    Give(player, kind, count);
+    if (!carried) Give(player, kind, count);
     const std::uint32_t id = server->Do([] { return ConstructManager::Instance->buildIterator; });
     const int material = server->Do([&] { return KindNamed(kind)->itemID; });
     player.Own<PlayerCraft>(
