@@ -326,7 +326,7 @@ class UIManager final : public Component {
   Ref<BuildingBase> buildingBase;  // whose action runs
   int _netId = -1;
   Ref<BuildingBase> _bb;  // whose panel is being prepared
-  Ref<Object> objectGo;   // what was looked at when it was asked for
+  Ref<Object> objectGoID;   // what was looked at when it was asked for
   Ref<Object> noteInventoryGo;
   Ref<TextField> noteInventoryText;
   Ref<Button> noteInventoryConfirmButton;

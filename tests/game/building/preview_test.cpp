@@ -17,7 +17,7 @@ namespace {
 
 // A trip wire whose sticks stand anywhere, and a sign that hangs anywhere: only the snap test decides.
 constexpr std::string_view kWirePreview = R"({
-  "layer": 30,
+  "layer": 2,
   "components": {
     "MarkTripWire": {"tripwire2": "Second", "line": "Wire", "firstPlaceCondition": "First", "conditionsController": "."},
     "ConstrComplexConditionController": {"conditions": ["First", "Second"]}
@@ -40,7 +40,7 @@ constexpr std::string_view kWireMark = R"({
 constexpr std::string_view kWire =
     R"({"constructionType": "tripwire", "markPrefab": "test/wire_preview", "markPlacedPrefab": "test/wire_mark"})";
 constexpr std::string_view kSignPreview =
-    R"({"layer": 30, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
+    R"({"layer": 2, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
 constexpr std::string_view kSign =
     R"({"constructionType": "placeWall", "markPrefab": "test/sign_preview", "markPlacedPrefab": "test/sign_preview"})";
 
@@ -186,6 +186,27 @@ TEST_F(PreviewTest, ASecondMarkReplacesTheFirstAndThePlanInHandsPlacesNone) {
   anna.screen.Tap("Build");
   EXPECT_TRUE(Client().previewing);
   EXPECT_EQ(Client().marks, 0);
+}
+
+TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNext) {
+  anna.Place({0, 0, -1.8f});
+  anna.LookAt({0, 0, 0});
+  const auto yaw = [&] {
+    return anna.peer.Do([] {
+      const Ref<ConstrMark> mark = Scenes::FindComponents<ConstrMark>().front();
+      return mark->GetObject().Euler().y;
+    });
+  };
+  Preview("Constructions/WoodenBox");
+  anna.screen.Hold("BuildRotateRight", 1);
+  anna.screen.Tap("Build");
+  bed.Step();
+  const float first = yaw();
+  EXPECT_NEAR(first, 60, 3);
+  Preview("Constructions/WoodenBox");
+  anna.screen.Tap("Build");
+  bed.Step();
+  EXPECT_NEAR(yaw(), first, 0.5f);
 }
 
 TEST_F(PreviewTest, AnyToolOfAGroupWillDoAndEveryMaterialIsNeeded) {
