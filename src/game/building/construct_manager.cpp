@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "game/building/building_base.h"
+#if __has_include("game/building/marks/constr_mark.h")
+#include "game/building/marks/constr_mark.h"
+#endif
 #include "game/building/types/building_note.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
@@ -28,8 +31,15 @@ int WholeSeconds() { return static_cast<int>(std::floor(Clock::Now())); }
 
 int DespawnTimeFromNow(int hours, int minutes) { return WholeSeconds() + hours * 3600 + minutes * 60; }
 
-/// What building a placed mark of this construction takes.
+/// What building a placed mark of this construction takes: the requirement of the mark, where the construction has
+/// one, and otherwise its first material.
 const ConstructionBase::ConstrMaterials* MarkRequirement(const ConstructionBase& construction) {
+#if __has_include("game/building/marks/constr_mark.h")
+  if (construction.markPlacedPrefab) {
+    if (const Ref<ConstrMark> mark = construction.markPlacedPrefab.Prototype().GetInTree<ConstrMark>())
+      return &mark->requireMat;
+  }
+#endif
   return construction.materials.empty() ? nullptr : &construction.materials.front();
 }
 
@@ -117,8 +127,12 @@ Ref<BuildingBase> ConstructManager::SpawnBuilding(const ConstructionBase& constr
     Log::Error("{} is no building", construction.gamePrefab.Name());
     return nullptr;
   }
+  // Clients know the construction only from the template, for its sounds.
+  if (building->construction != &construction) {
+    Log::Warning("{} is not the building of {}", construction.gamePrefab.Name(), construction.AssetName());
+    building->construction = &construction;
+  }
   building->buildingId = id;
-  building->construction = &construction;
   NetworkManagerCustom::ServerSpawn(&object);
   return building;
 }

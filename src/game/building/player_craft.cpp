@@ -38,6 +38,7 @@ void PlayerCraft::ServerDespawn() {
   crafting.Stop();
   PI->allPlayerItems.Callback.Remove(this);
   PI->recordChanged.Remove(this);
+  itemsOnPlayer = {};
 }
 
 void PlayerCraft::FillItems() {

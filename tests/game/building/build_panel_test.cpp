@@ -1,6 +1,7 @@
 #include "game/building/building_base.h"
 #include "game/building/player_craft.h"
 #include "game/building/types/building_note.h"
+#include "game/building/types/building_wooden_box.h"
 #include "game/interface/ui_manager.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
@@ -76,6 +77,29 @@ TEST_F(BuildPanelTest, OnlyWhatIsStillLookedAtAndIdleGetsAPanel) {
   anna.LookAt(kBox + Vec3(0, 0.3f, 0));
   bed.Run(0.5);
   EXPECT_FALSE(anna.screen.Shows("BuildAction0")) << "the box is busy";
+}
+
+// The box's parts are all in, so that a hammer puts it together in five seconds.
+TEST_F(BuildPanelTest, WalkingOnCutsTheRunningActionShortOnTheServerToo) {
+  Give(anna, "hammer");
+  server->Do([&] {
+    const Ref<BuildingBase> box = ServerBox();
+    box->intSaves.Set(BuildingWoodenBox::kPlanks, 4);
+    box->intSaves.Set(BuildingWoodenBox::kMetal, 1);
+    box->intSaves.Set(BuildingWoodenBox::kNails, 12);
+  });
+  anna.LookAt(kBox + Vec3(0, 3, 0));
+  anna.LookAt(kBox + Vec3(0, 0.3f, 0));
+  bed.Run(0.5);
+  ASSERT_TRUE(Enabled("BuildAction0"));
+  anna.screen.Tap("BuildAction0");
+  bed.Run(1);
+  EXPECT_TRUE(anna.screen.Shows("CursorProgress"));
+  EXPECT_TRUE(server->Do([&] { return ServerBox()->IsBusy(); }));
+  anna.screen.Key("W", 0.2);
+  bed.Run(5);
+  EXPECT_FALSE(anna.screen.Shows("CursorProgress"));
+  EXPECT_FALSE(server->Do([&] { return ServerBox()->IsBusy() || ServerBox()->Builded(); }));
 }
 
 // A note is read for as long as it is looked at, literally, whatever its panel does meanwhile.
