@@ -48,11 +48,6 @@ void BuildingCampFire::SpecificStart() {
   SetBurnt();
 }
 
-void BuildingCampFire::SpecificLoad() {
-  SetFire();
-  SetBurnt();
-}
-
 void BuildingCampFire::OnDestroySpecific() {
   if (!IsServer()) return;
   ReleaseZones();

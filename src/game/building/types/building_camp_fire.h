@@ -41,9 +41,10 @@ class BuildingCampFire final : public BuildingBase {
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
   void SpecificStart() override;
-  /// The server starts a building before its saved slots are back, so a fire that was burning is lit again here.
-  void SpecificLoad() override;
+  void SpecificLoad() override {}
   void OnDestroySpecific() override;
+  /// A fire that goes lets everyone go from its zones at once, and counts no more.
+  void OnMyDestroy() override { OnDestroySpecific(); }
 
  private:
   bool Bool(int index) const { return index < boolSaves.Count() && boolSaves[index]; }

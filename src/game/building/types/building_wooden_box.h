@@ -45,9 +45,10 @@ class BuildingWoodenBox final : public BuildingBase {
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
   void SpecificStart() override;
-  /// The server starts a building before its saved slots are back, so a loaded box takes its look here.
-  void SpecificLoad() override;
+  void SpecificLoad() override {}
   void OnDestroySpecific() override;
+  /// Whoever looks into the box sees it close before it goes.
+  void OnMyDestroy() override;
 
  private:
   int Slot(int index) const;
