@@ -252,7 +252,7 @@ Ref<BuildingVestin> LoadABelt(const Camper& c) {
   const Vec3 aim = kLoader + Vec3(0, 0.6f, 0);
   Give(c.player, "belt_links", 60);
   Give(c.player, "ammo_rifle", 60);
-  c.player.Place(kLoader + Vec3(0, 0, -1.5f));
+  c.player.Place(kLoader + Vec3(0.3f, 0, 1.5f));  // in front, where the belt comes out
   for (int ten = 0; ten < 6; ++ten) c.Work(*loader, aim, "belt_links", 10);
   c.Work(*loader, aim, "Switch");
   for (int ten = 0; ten < 6; ++ten) c.Work(*loader, aim, "ammo_rifle", 10);
@@ -335,8 +335,8 @@ void WithAFriend(Tour& tour) {
   anna.WakeUp();
   PutUpTheShed({&annasPeer});
   const Camper a{tour, anna};
-  anna.Place(kBox + Vec3(1, 0, -5));
-  anna.LookAt(kBox + Vec3(2.5f, 0.4f, 2));
+  anna.Place({1, 0, -2.5f});
+  anna.LookAt({1, 0.9f, 7});
   tour.bed.Run(1);
   a.Shot("after-the-stop");
   a.OpenBox(kBox);
