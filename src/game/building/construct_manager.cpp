@@ -84,6 +84,9 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
   if (!IsFinite(pos) || !IsFinite(rot) || (twpos && !IsFinite(*twpos)) || (twrot && !IsFinite(*twrot))) return;
   const bool tripwire = construction.constructionType == ConstructionBase::ConstructionType::tripwire;
   if (tripwire && (!twpos || !twrot)) return;
+  if (!construction.gamePrefab || !construction.gamePrefab.Prototype().Get<BuildingBase>()) {
+    return Log::Error("Construction {} has no building", construction.AssetName());
+  }
 
   PlayerInventory& inventory = *player->PI;
   if (!inventory.HaveItemsToCraft(matId, matCount)) return;

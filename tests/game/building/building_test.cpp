@@ -13,6 +13,7 @@
 #include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/session/server_saving.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
@@ -360,6 +361,18 @@ TEST_F(BuildingTest, WhatChangedSinceThePassOutlivesAnyStop) {
             std::vector<std::string>{"before the host left"});
 }
 
+TEST_F(BuildingTest, DeletingTheWorldDeletesItsBuildings) {
+  Build(kShed);
+  Build(kCrate);
+  Restart();
+  server->Do([] {
+    ServerSaving::ClearSinglePlayerSaves();
+    EXPECT_FALSE(ServerSaving::IsHaveSaves());
+  });
+  Restart();
+  EXPECT_TRUE(Table(kShed).empty() && Table(kCrate).empty());
+}
+
 TEST_F(BuildingTest, TakingBackGivesOneWornItemHoweverOftenItIsAsked) {
   const std::uint32_t shed = Build(kShed);
   const int netId = anna.Served<PlayerControlClient>([](PlayerControlClient& player) { return player.ObjectId(); });
@@ -489,6 +502,9 @@ TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
   EXPECT_FALSE(OnServer(last));
   EXPECT_FALSE(Table(kShed).contains(last));
   EXPECT_EQ(SeenByAnna(), 2);
+  // A late write for it is ignored without a word.
+  server->Do([&] { ConstructManager::Instance->SaveChange(kShed, last, 5, true, {}, {}, {}, {}); });
+  EXPECT_FALSE(Table(kShed).contains(last));
 }
 
 TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) {
