@@ -105,6 +105,8 @@ TEST_F(WoodenBoxTest, HammeringWearsTheFirstHammerHeldFinishesTheBoxOnceAndOpens
   PutAllParts(box);
   EXPECT_EQ(Menu(box), (std::vector<std::string>{"plain hammer x1 5s", "plain mallet x1 5s"}));
   EXPECT_FALSE(Open(anna, box)) << "an unfinished box has no storage yet";
+  Hammer(box);
+  EXPECT_FALSE(server->Do([&] { return box->Builded() || box->IsBusy(); })) << "no hammer, no box";
 
   const ItemInfoPtr mallet = Give(anna, "mallet");
   const ItemInfoPtr hammer = Give(anna, "hammer");
