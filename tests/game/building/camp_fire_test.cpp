@@ -136,5 +136,22 @@ TEST_F(CampFireTest, AFireBurningAtAStopBurnsOnAndCountsDownAfterwards) {
   EXPECT_EQ(Look(back.peer, again), "embers light flames");
 }
 
+// A host changes the lists as the server and sees them change as a client, and both ask for the counter.
+TEST_F(CampTest, OnAHostABurningFireLosesOneMinuteEachMinute) {
+  game.Quit(*server);
+  BedPlayer host = game.Host(bed.AddPeer("Host"));
+  host.WakeUp();
+  Give(host, "hiking_pack");
+  Give(host, "army_pack");
+  server = &host.peer;
+  const Ref<BuildingCampFire> fire = Build<BuildingCampFire>(host, "camp_fire", {3, 0, 0});
+  ASSERT_TRUE(fire);
+  Press(
+      host, fire, [](BuildingCampFire& f, int id) { f.CmdFire(id); }, 5.2);
+  ASSERT_TRUE(host.peer.Do([&] { return fire->Burning(); }));
+  bed.Run(121);
+  EXPECT_EQ(host.peer.Do([&] { return fire->MinutesLeft(); }), 28);
+}
+
 }  // namespace
 }  // namespace df
