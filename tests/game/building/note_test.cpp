@@ -121,6 +121,18 @@ TEST_F(NoteTest, ANoteOnWoodIsOnlyHammeredElsewhereScrewedFirstAndOnceHammeredSt
   }
 }
 
+TEST_F(NoteTest, BlankPaperMakesNoNoteAndWithoutANoteNothingIsPinned) {
+  Give(anna, "paper");
+  Give(anna, "pen");
+  const auto blank = std::make_shared<PlayerItem>(*RecordOfKind(anna, "paper"));
+  blank->noteText = "";
+  anna.Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdWriteNote(blank); });
+  bed.Run(0.3);
+  EXPECT_TRUE(NotesCarried(anna).empty());
+  EXPECT_EQ(Carried(anna, "paper"), 1);
+  EXPECT_FALSE(Build<BuildingNote>(anna, "note", {3, 1.2f, 0}, "Wood", true));
+}
+
 TEST_F(NoteTest, ItsWordsShowWhileItIsLookedAtThroughEveryRebuildOfThePanel) {
   const Ref<BuildingNote> note = Pin();
   BedPlayer boris = Equipped("Boris");
