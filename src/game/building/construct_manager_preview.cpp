@@ -56,7 +56,9 @@ void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
 }
 
 void ConstructManager::Update() {
-  if (curMarkupId == -1 || IsServerOnly() || !curMarkup || !curMark) return;
+  if (curMarkupId == -1 || IsServerOnly()) return;
+  // The preview went with its scene.
+  if (!curMarkup || !curMark) return ClearMarkup();
   if (!setted) {
     FrameLoop::On(Phase::fixedUpdate).Add(this, &Self::FixedStep);
     setted = true;

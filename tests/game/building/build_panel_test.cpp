@@ -102,6 +102,17 @@ TEST_F(BuildPanelTest, WalkingOnCutsTheRunningActionShortOnTheServerToo) {
   EXPECT_FALSE(server->Do([&] { return ServerBox()->IsBusy() || ServerBox()->Builded(); }));
 }
 
+TEST_F(GameTest, ADoorPanelForWhatIsNoKeyDoesNothingAndStaysOpen) {
+  BedPlayer anna = JoinAwake("Anna");
+  anna.peer.Do([] { UIManager::Instance->SetupDoorPanel(0, KindNamed("axe")->itemID); });
+  bed.Step();
+  ASSERT_TRUE(anna.screen.Shows("BuildAction0"));
+  EXPECT_EQ(anna.screen.Text("BuildAction0/Text"), anna.peer.Do([] { return KindNamed("axe")->name; }));
+  anna.screen.Tap("BuildAction0");
+  EXPECT_TRUE(anna.screen.Shows("BuildAction0"));
+  EXPECT_FALSE(anna.screen.Shows("BuildAction1"));
+}
+
 // A note is read for as long as it is looked at, literally, whatever its panel does meanwhile.
 TEST_F(GameTest, ANotesWordsStayWhileItIsLookedAtAndGoWithTheView) {
   BedPlayer anna = JoinAwake("Anna");
