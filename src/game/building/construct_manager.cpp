@@ -6,6 +6,7 @@
 #if __has_include("game/building/marks/constr_mark.h")
 #include "game/building/marks/constr_mark.h"
 #endif
+#include "game/building/types/building_note.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -70,7 +71,7 @@ void ConstructManager::OnCmdWannaPlaceMark(Connection&, Quat) {}
 
 void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int constrId, Vec3 pos, Quat rot,
                                                  std::optional<Vec3> twpos, std::optional<Quat> twrot,
-                                                 [[maybe_unused]] const std::string& tagOver, int connId) {
+                                                 const std::string& tagOver, int connId) {
   if (!RequireServer() || !NetworkManagerCustom::Instance) return;
   const Ref<PlayerControlClient> player = NetworkManagerCustom::Instance->GetPlayerByConnId(connId);
   if (!player) return;
@@ -89,12 +90,16 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
 
   PlayerInventory& inventory = *player->PI;
   if (!inventory.HaveItemsToCraft(matId, matCount)) return;
-  inventory.UseItemCraft(matId, matCount);
+  const PlayerItemPtr paid = inventory.UseItemCraft(matId, matCount);
 
   const std::uint32_t id = buildIterator;
   const Ref<BuildingBase> building = SpawnBuilding(construction, pos, rot, id);
   if (!building) return;
   building->Init();
+  if (const Ref<BuildingNote> note = building->Get<BuildingNote>()) {
+    note->SetTag(tagOver);
+    note->SetText(paid ? paid->noteText.value_or("") : "");
+  }
   BuildingSave record{.pos = pos,
                       .rot = rot,
                       .health = building->health,

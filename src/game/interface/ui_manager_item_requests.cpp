@@ -91,8 +91,10 @@ void UIManager::UseItem(const ItemInfo& item, const PlayerItemPtr& record) {
     if (Claim({record})) PI->CmdUse(record);
     return;
   }
+  // The record may be the inspect menu's own, which closing it lets go.
+  const PlayerItemPtr note = record;
   InventoryInspectMenu::Instance->StopInspectAnyItem();
-  OpenNote([this](const PlayerItemPtr& written) { SendUseNote(written); }, record, words);
+  OpenNote([this](const PlayerItemPtr& written) { SendUseNote(written); }, note, words);
 }
 
 void UIManager::WannaDropAllFromPants() { WannaDropAllFrom(BodySlot::kPants, Bag::kPants); }

@@ -43,6 +43,8 @@ class BuildingCampFire final : public BuildingBase {
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override;
+  /// A fire that goes lets everyone go from its zones at once, and counts no more.
+  void OnMyDestroy() override { OnDestroySpecific(); }
 
  private:
   bool Bool(int index) const { return index < boolSaves.Count() && boolSaves[index]; }

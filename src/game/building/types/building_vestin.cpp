@@ -85,7 +85,8 @@ void BuildingVestin::OnCmdSwitch(Connection& sender, int netId) {
 
 void BuildingVestin::Put(Connection& sender, int netId, int slot, int count) {
   if (IsBusy()) return;
-  StartAction(PutItems(sender.ClientId(), netId, slot, count));
+  StartAction(slot == kShells ? PutShells(sender.ClientId(), netId, count)
+                              : PutBullets(sender.ClientId(), netId, count));
 }
 
 Routine BuildingVestin::PutItems(int connId, int netId, int slot, int count) {

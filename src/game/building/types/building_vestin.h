@@ -70,6 +70,8 @@ class BuildingVestin final : public BuildingBase {
   /// Hands that many out in full stacks, dropping what does not fit.
   void GiveOut(PlayerControlClient& player, const ItemBase& item, int count) const;
 
+  Routine PutShells(int connId, int netId, int count) { return PutItems(connId, netId, kShells, count); }
+  Routine PutBullets(int connId, int netId, int count) { return PutItems(connId, netId, kBullets, count); }
   Routine PutItems(int connId, int netId, int slot, int count);
   Routine LoadBullets(int connId, int netId);
   Routine TakeBelt(int connId, int netId);

@@ -62,12 +62,12 @@ void BuildingWoodenBox::SaveContents(const std::optional<PlayerItems>& items) {
   ConstructManager::Instance->SaveChangeStorage(construction->ID, buildingId, items);
 }
 
+void BuildingWoodenBox::OnMyDestroy() {
+  if (storage && storage->inspector && storage->inspector->IsSpawned()) storage->inspector->ServerStopInspectStorage();
+}
+
 void BuildingWoodenBox::OnDestroySpecific() {
-  if (!storage) return;
-  storage->saved.Remove(this);
-  // Whoever is looking into the box must see it close before it goes.
-  if (IsServer() && storage->inspector && storage->inspector->IsSpawned())
-    storage->inspector->ServerStopInspectStorage();
+  if (storage) storage->saved.Remove(this);
 }
 
 void BuildingWoodenBox::OnIntsUpdated(ListOperation, int index, int, int newValue, bool asServer) {

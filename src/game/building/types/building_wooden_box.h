@@ -47,6 +47,8 @@ class BuildingWoodenBox final : public BuildingBase {
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override;
+  /// Whoever looks into the box sees it close before it goes.
+  void OnMyDestroy() override;
 
  private:
   int Slot(int index) const;
