@@ -40,11 +40,11 @@ class BuildingBase : public NetworkComponent {
 
     std::string name;  ///< already translated
     bool intAction = false;
-    std::function<void(int)> action;  ///< with the acting player's object id
+    std::function<void(int)> action;          ///< with the acting player's object id
     std::function<void(int, int)> actionInt;  ///< with that id and a count
     float time = 0;                           ///< seconds of progress shown while it runs
     const ItemBase* item = nullptr;           ///< needed or consumed
-    int count = 0;  ///< how many of `item`; for a count entry the most that can be put in
+    int count = 0;                            ///< how many of `item`; for a count entry the most that can be put in
   };
 
   static void Describe(Type<BuildingBase>& type);
@@ -125,6 +125,8 @@ class BuildingBase : public NetworkComponent {
   virtual void SpecificStart() = 0;
   virtual void SpecificLoad() = 0;
   virtual void OnDestroySpecific() = 0;
+  /// On the server, as `MyDestroy` begins: what could still act on its own (a zone, a trigger) stops here.
+  virtual void OnMyDestroy() {}
 
   /// `CmdTake`, after its checks. Types with parts inside take them out instead.
   virtual void TakeBack(PlayerControlClient& player);
@@ -146,6 +148,7 @@ class BuildingBase : public NetworkComponent {
   void OnWake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnStart() override;
   void OnStartNetwork() override;
   void OnStartClient() override;
   void OnDestroy() override;
@@ -157,8 +160,7 @@ class BuildingBase : public NetworkComponent {
   void IntsChanged(ListOperation op, int index, const int& before, const int& after, bool asServer);
   void BoolsChanged(ListOperation op, int index, const bool& before, const bool& after, bool asServer);
   void Vector3Changed(ListOperation op, int index, const Vec3& before, const Vec3& after, bool asServer);
-  void StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after,
-                      bool asServer);
+  void StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after, bool asServer);
 
   void OnRpcPlayBuildSound();
   void OnRpcPlayPutSound();

@@ -82,6 +82,7 @@ class BuildingTest : public BedTest {
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
     Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
+    catalogue = Json::Parse("[]");  // the game's own constructions would take the first categories
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
     AddContent("templates/managers/items_database.json", database.Dump());
     return true;
