@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/building/building_base.h"
+#include "game/building/types/building_plank.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -60,7 +61,7 @@ void ConstructManager::OnCmdWannaPlaceMark(Connection&, Quat) {}
 
 void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int constrId, Vec3 pos, Quat rot,
                                                  std::optional<Vec3> twpos, std::optional<Quat> twrot,
-                                                 [[maybe_unused]] const std::string& tagOver, int connId) {
+                                                 const std::string& tagOver, int connId) {
   if (!RequireServer() || !NetworkManagerCustom::Instance) return;
   const Ref<PlayerControlClient> player = NetworkManagerCustom::Instance->GetPlayerByConnId(connId);
   if (!player) return;
@@ -82,6 +83,7 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
   const Ref<BuildingBase> building = SpawnBuilding(construction, pos, rot, id);
   if (!building) return;
   building->Init();
+  if (const Ref<BuildingPlank> plank = building.As<BuildingPlank>()) plank->SetTag(tagOver);
   BuildingSave record{.pos = pos,
                       .rot = rot,
                       .health = building->health,

@@ -3,10 +3,12 @@
 #include "game/building/types/building_plank.h"
 #include "game/building/types/building_wood_spears.h"
 #include "game/building/types/building_wooden_wall.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
+#include "game/world/zones/damage_zone.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
 #include "platform/navigation/navigation.h"
@@ -43,7 +45,8 @@ class FortificationsTest : public GameTest {
       craft.CmdSpawnMarkupBuilding(material, count, category, at, Quat(), std::nullopt, std::nullopt, surface);
     });
     bed.Run(0.3);
-    const Ref<Type> building = server->Do([&] { return ConstructManager::Instance->FindBuilding(id).template As<Type>(); });
+    const Ref<Type> building =
+        server->Do([&] { return ConstructManager::Instance->FindBuilding(id).template As<Type>(); });
     if (!building) throw std::runtime_error("Nothing was built");
     return building;
   }
@@ -66,7 +69,7 @@ class FortificationsTest : public GameTest {
   }
 
   /// Presses the menu entry for that item and lets it run, with the count for a count entry.
-  void Press(const BuildingBase& building, const std::string& kind, double seconds, int count = 0) const {
+  void Press(const BuildingBase& building, const std::string& kind, double seconds, int count = 0) {
     anna.peer.Do([&] {
       for (const BuildingBase::BuildingAction& entry : CopyOn(anna.peer, building)->GetActions()) {
         if ((entry.item ? NameOfKind(*entry.item) : "-") != kind) continue;
@@ -128,6 +131,7 @@ using Bools = std::vector<bool>;
 TEST_F(FortificationsTest, AWallGoesThroughItsStagesAndHurtsOnlyOnceFinished) {
   const Ref<BuildingWoodenWall> wall = Build<BuildingWoodenWall>("wooden_wall");
   anna.Place(kSite + Vec3(0, 0, 0.6f));  // against its spikes
+  const int start = anna.Health();
   EXPECT_EQ(Saves(wall), std::pair(Ints{0, 0, 0, 0, 0}, Bools{false, false, false, false}));
   EXPECT_EQ(Health(*wall), 100);
   EXPECT_THAT(Menu(*wall), testing::ElementsAre("log x1 0s", "spade x1 12s"));
@@ -162,6 +166,7 @@ TEST_F(FortificationsTest, AWallGoesThroughItsStagesAndHurtsOnlyOnceFinished) {
   EXPECT_EQ(Health(*wall), 700);
   EXPECT_THAT(Menu(*wall), testing::ElementsAre("rope x2 5s"));
 
+  EXPECT_GE(anna.Health(), start - kMending) << "nobody is hurt while it is being built";
   const int before = anna.Health();
   Give(anna, "rope", 2);
   Press(*wall, "rope", 5);
@@ -171,9 +176,9 @@ TEST_F(FortificationsTest, AWallGoesThroughItsStagesAndHurtsOnlyOnceFinished) {
   EXPECT_EQ(Count("rope"), 0);
   EXPECT_EQ(Count("marker_stakes"), 1) << "the builder gets the stakes back";
   EXPECT_TRUE(Menu(*wall).empty());
-  EXPECT_NEAR(anna.Health(), before, kMending) << "nobody was hurt while it was being built";
-  bed.Run(2.1);
-  EXPECT_NEAR(anna.Health(), before - 12, kMending) << "on entry and at each second after";
+  EXPECT_NEAR(anna.Health(), before - 4, kMending) << "its spikes hurt at once";
+  bed.Run(2);
+  EXPECT_NEAR(anna.Health(), before - 12, kMending) << "and at each second after";
 }
 
 TEST_F(FortificationsTest, SpearsStopWhereTheToolRunsOutAndGoOnFromThere) {
@@ -183,19 +188,21 @@ TEST_F(FortificationsTest, SpearsStopWhereTheToolRunsOutAndGoOnFromThere) {
   EXPECT_THAT(Menu(*spears), testing::ElementsAre("stick x1 0s"));
   Give(anna, "stick", 4);
   Give(anna, "long_stick", 6);
-  Press(*spears, "long_stick", 0);
+  anna.peer.Do([&] { CopyOn(anna.peer, *spears)->CmdPutLongStick(anna.OnClient()->ObjectId()); });
+  bed.Run(0.3);
   EXPECT_EQ(Saves(spears).first, (Ints{0, 0, 0, 0})) << "long sticks wait for the short ones";
   for (int stick = 0; stick < 4; ++stick) Press(*spears, "stick", 0);
   EXPECT_EQ(Health(*spears), 110);
   for (int stick = 0; stick < 6; ++stick) Press(*spears, "long_stick", 0);
   EXPECT_EQ(Health(*spears), 200);
-  EXPECT_THAT(Menu(*spears), testing::ElementsAre("knife x1 24s", "stone_knife x1 24s", "axe x1 12s",
-                                                  "hatchet x1 12s", "stone_axe x1 12s"));
+  EXPECT_THAT(Menu(*spears), testing::ElementsAre("knife x1 24s", "stone_knife x1 24s", "axe x1 12s", "hatchet x1 12s",
+                                                  "stone_axe x1 12s"));
 
   const ItemInfoPtr knife = Give(anna, "knife");
   Press(*spears, "knife", 8);
   Give(boris, "axe");
-  boris.Own<PlayerCraft>([&](PlayerCraft&) { CopyOn(boris.peer, *spears)->CmdSharpStickAxe(boris.OnClient()->ObjectId()); });
+  boris.Own<PlayerCraft>(
+      [&](PlayerCraft&) { CopyOn(boris.peer, *spears)->CmdSharpStickAxe(boris.OnClient()->ObjectId()); });
   server->Do([&] { anna.OnServer()->PI->UseItemCraft(KindNamed("knife")->itemID, 1); });
   bed.Run(4);
   EXPECT_EQ(Saves(spears).first, (Ints{4, 4, 2, 0})) << "two sticks done, the second player's command ignored";
@@ -220,14 +227,16 @@ TEST_F(FortificationsTest, SpearsStopWhereTheToolRunsOutAndGoOnFromThere) {
   BedPlayer vera = JoinAwake("Vera");
   vera.peer.Do([&] {
     const Ref<BuildingWoodSpears> copy = CopyOn(vera.peer, *spears);
-    EXPECT_TRUE(copy->GetObject().FindInTree("Final")->ActiveInHierarchy());
-    EXPECT_FALSE(copy->GetObject().FindInTree("Markup")->ActiveInHierarchy());
+    EXPECT_TRUE(copy->GetObject().FindInTree("Final")->Active());
+    EXPECT_FALSE(copy->GetObject().FindInTree("Markup")->Active());
     EXPECT_TRUE(copy->GetObject().Find("Frame")->Get<Collider>()->Enabled());
     EXPECT_FALSE(copy->GetObject().Find("Zone") && copy->GetObject().Find("Zone")->Get<Collider>());
   });
   server->Do([&] {
+    const Ref<DamageZone> zone = spears->GetObject().Find("Zone")->Get<DamageZone>();
+    EXPECT_EQ(zone->Players().size(), 1u);
     spears->DamageMain(1000);
-    EXPECT_TRUE(anna.OnServer()->PS->damageZones.empty());
+    EXPECT_TRUE(zone->Players().empty());
   });
   const int after = anna.Health();
   bed.Run(2);
@@ -314,10 +323,10 @@ TEST_F(FortificationsTest, EnemiesGoRoundAPlankAndAFinishedWallAlsoAfterARestart
   EXPECT_TRUE(Detour(before, behind));
 
   const Vec3 left{-3, 0, -2}, right{-3, 0, 2};
-  const Ref<BuildingPlank> plank = Build<BuildingPlank>("plank", {-3, 0.3f, 0}, "Wood");
+  const Ref<BuildingPlank> plank = Build<BuildingPlank>("plank", {-3, 1.1f, 0}, "Wood");
   bed.Run(0.5);
   EXPECT_TRUE(Detour(left, right));
-  const Ref<BuildingPlank> gone = Build<BuildingPlank>("plank", {-3, 0.3f, 6}, "Wood");
+  const Ref<BuildingPlank> gone = Build<BuildingPlank>("plank", {-3, 1.1f, 6}, "Wood");
   bed.Run(0.5);
   EXPECT_TRUE(Detour({-3, 0, 4}, {-3, 0, 8}));
   server->Do([&] { gone->MyDestroy(); });

@@ -58,7 +58,7 @@ void BuildingPlank::SetTag(const std::string& tag) {
 // Enemies go round the plank as it stands, over whatever it covers.
 void BuildingPlank::SpecificStart() {
   nailsHealth = maxHealth - startHealth;
-  if (!IsServer()) return;
+  if (!IsServer() || GetObject().Peek<NavObstacle>()) return;
   NavObstacle& obstacle = GetObject().Add<NavObstacle>();
   if (const Ref<BoxCollider> box = GetObject().Get<BoxCollider>()) obstacle.SetBox(box->Center(), box->Size());
 }

@@ -57,6 +57,13 @@ void BuildingStaged::DisableZone() {
   if (IsServer() && damageZone) damageZone->DisableZone();
 }
 
+void BuildingStaged::OnMyDestroy() {
+  for (const Ref<Collider>& trigger : triggers) {
+    if (trigger) trigger->SetEnabled(false);
+  }
+  DisableZone();
+}
+
 void BuildingStaged::AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
                                     const std::vector<const ItemBase*>& kinds, float time,
                                     const std::function<void(int)>& send) {

@@ -50,6 +50,9 @@ class BuildingStaged : public BuildingBase {
   void EnableTriggers();
   void DisableZone();
 
+  /// A destroyed building hurts nobody from then on, though its object may stay a moment for its effects.
+  void OnMyDestroy() override;
+
   /// The menu entries of one group: one per tool kind, in list order.
   static void AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
                              const std::vector<const ItemBase*>& kinds, float time,

@@ -1,6 +1,10 @@
 #include "game/building/types/building_wood_spears.h"
 
+#include "game/records/item_base.h"
+#include "game/world/zones/damage_zone.h"
 #include "platform/net/connection.h"
+#include "platform/physics/collider.h"
+#include "platform/render/particle_system.h"
 
 namespace df {
 

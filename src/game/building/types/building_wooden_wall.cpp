@@ -1,8 +1,11 @@
 #include "game/building/types/building_wooden_wall.h"
 
+#include "game/records/item_base.h"
+#include "game/world/zones/damage_zone.h"
 #include "platform/navigation/nav_surface.h"
 #include "platform/net/connection.h"
 #include "platform/physics/collider.h"
+#include "platform/render/particle_system.h"
 
 namespace df {
 
