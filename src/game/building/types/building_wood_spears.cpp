@@ -116,19 +116,19 @@ void BuildingWoodSpears::OnCmdPutLongStick(Connection& sender, int netId) {
   StartAction(PutPart(sender.ClientId(), netId, longStick, kLong, longSticksCount, kAllLong, healthPerStick));
 }
 
-void BuildingWoodSpears::Sharpen(const Connection& sender, int netId, const std::vector<const ItemBase*>& tools,
-                                 float time, int wear) {
-  if (!CanSharpen()) return;
+// One unit is a long stick sharpened.
+Routine BuildingWoodSpears::SharpStick(int connId, int netId, const std::vector<const ItemBase*>& tools, float time,
+                                       int wear) {
   Stage stage{&tools, time, wear, kSharped, longSticksCount, kAllSharped, {{kLong, -1}, {kSharped, 1}}, 0};
-  StartAction(RepeatStage(sender.ClientId(), netId, std::move(stage)));
+  return RepeatStage(connId, netId, std::move(stage));
 }
 
 void BuildingWoodSpears::OnCmdSharpStickKnife(Connection& sender, int netId) {
-  Sharpen(sender, netId, knifes, sharpTimePerLogKnife, knifesDamage);
+  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, knifes, sharpTimePerLogKnife, knifesDamage));
 }
 
 void BuildingWoodSpears::OnCmdSharpStickAxe(Connection& sender, int netId) {
-  Sharpen(sender, netId, axes, sharpTimePerLogAxe, axesDamage);
+  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, axes, sharpTimePerLogAxe, axesDamage));
 }
 
 void BuildingWoodSpears::OnCmdBuildIt(Connection& sender, int netId) {

@@ -53,7 +53,7 @@ class BuildingWoodSpears final : public BuildingStaged {
 
   bool CanSharpen() const;
   bool AllDone() const { return Flag(kAllShort) && Flag(kAllLong) && Flag(kAllSharped); }
-  void Sharpen(const Connection& sender, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
+  Routine SharpStick(int connId, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
   std::function<void(int)> Send(Command<int> Self::*command);
 
   void OnCmdPutShortStick(Connection& sender, int netId);

@@ -138,33 +138,39 @@ void BuildingWoodenWall::OnCmdPutLog(Connection& sender, int netId) {
   StartAction(PutPart(sender.ClientId(), netId, log, kBrought, logsCount, kAllBrought, healthPerLog));
 }
 
-void BuildingWoodenWall::Sharpen(const Connection& sender, int netId, const std::vector<const ItemBase*>& tools,
-                                 float time, int wear) {
-  if (!CanSharpen()) return;
+// The three repeating stages: one unit is a log sharpened, a hole dug or a log set into its hole.
+Routine BuildingWoodenWall::SharpLog(int connId, int netId, const std::vector<const ItemBase*>& tools, float time,
+                                     int wear) {
   Stage stage{&tools, time, wear, kSharped, logsCount, kAllSharped, {{kBrought, -1}, {kSharped, 1}}, 0};
-  StartAction(RepeatStage(sender.ClientId(), netId, std::move(stage)));
+  return RepeatStage(connId, netId, std::move(stage));
 }
 
-void BuildingWoodenWall::OnCmdSharpLogKnife(Connection& sender, int netId) {
-  Sharpen(sender, netId, knifes, sharpTimePerLogKnife, knifesDamage);
-}
-
-void BuildingWoodenWall::OnCmdSharpLogAxe(Connection& sender, int netId) {
-  Sharpen(sender, netId, axes, sharpTimePerLogAxe, axesDamage);
-}
-
-void BuildingWoodenWall::OnCmdDig(Connection& sender, int netId) {
-  if (Int(kDug) >= logsCount || Flag(kAllDug)) return;
+Routine BuildingWoodenWall::Dig(int connId, int netId) {
   Stage stage{&spades, digTimePerLog, spadesDamage, kDug, logsCount, kAllDug, {{kDug, 1}}, 0};
-  StartAction(RepeatStage(sender.ClientId(), netId, std::move(stage)));
+  return RepeatStage(connId, netId, std::move(stage));
 }
 
-void BuildingWoodenWall::OnCmdPlaceLog(Connection& sender, int netId) {
-  if (!CanPlace()) return;
+Routine BuildingWoodenWall::PlaceLog(int connId, int netId) {
   Stage stage{
       &mallets,    placeTimePerLog, malletDamage, kSet, logsCount, kAllSet, {{kSharped, -1}, {kDug, -1}, {kSet, 1}},
       healthPerLog};
-  StartAction(RepeatStage(sender.ClientId(), netId, std::move(stage)));
+  return RepeatStage(connId, netId, std::move(stage));
+}
+
+void BuildingWoodenWall::OnCmdSharpLogKnife(Connection& sender, int netId) {
+  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, knifes, sharpTimePerLogKnife, knifesDamage));
+}
+
+void BuildingWoodenWall::OnCmdSharpLogAxe(Connection& sender, int netId) {
+  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, axes, sharpTimePerLogAxe, axesDamage));
+}
+
+void BuildingWoodenWall::OnCmdDig(Connection& sender, int netId) {
+  if (Int(kDug) < logsCount && !Flag(kAllDug)) StartAction(Dig(sender.ClientId(), netId));
+}
+
+void BuildingWoodenWall::OnCmdPlaceLog(Connection& sender, int netId) {
+  if (CanPlace()) StartAction(PlaceLog(sender.ClientId(), netId));
 }
 
 void BuildingWoodenWall::OnCmdBuildIt(Connection& sender, int netId) {

@@ -55,7 +55,9 @@ class BuildingWoodenWall final : public BuildingStaged {
   bool CanSharpen() const;
   bool CanPlace() const;
   bool AllDone() const;
-  void Sharpen(const Connection& sender, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
+  Routine SharpLog(int connId, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
+  Routine Dig(int connId, int netId);
+  Routine PlaceLog(int connId, int netId);
   std::function<void(int)> Send(Command<int> Self::*command);
 
   void OnCmdPutLog(Connection& sender, int netId);
