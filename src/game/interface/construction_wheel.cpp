@@ -137,7 +137,7 @@ void ConstructionWheelController::SetupWheel() {
     element.SetLocalEuler({0, 0, static_cast<float>(-i * sector)});
     Object& icon = element.Child(0);
     icon.SetLocalEuler({0, 0, static_cast<float>(i * sector)});
-    const Ref<Picture> picture = icon.GetInTree<Picture>();
+    const Ref<Picture> picture = icon.Find("Icon")->Get<Picture>();
     picture->SetSprite(constructions[i]->sprite);
     picture->SetColor(defaultCantColor);
     elements.push_back(picture);

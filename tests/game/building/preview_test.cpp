@@ -17,7 +17,7 @@ namespace {
 
 // A trip wire whose sticks stand anywhere, and a sign that hangs anywhere: only the snap test decides.
 constexpr std::string_view kWirePreview = R"({
-  "layer": 30,
+  "layer": 2,
   "components": {
     "MarkTripWire": {"tripwire2": "Second", "line": "Wire", "firstPlaceCondition": "First", "conditionsController": "."},
     "ConstrComplexConditionController": {"conditions": ["First", "Second"]}
@@ -40,7 +40,7 @@ constexpr std::string_view kWireMark = R"({
 constexpr std::string_view kWire =
     R"({"constructionType": "tripwire", "markPrefab": "test/wire_preview", "markPlacedPrefab": "test/wire_mark"})";
 constexpr std::string_view kSignPreview =
-    R"({"layer": 30, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
+    R"({"layer": 2, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
 constexpr std::string_view kSign =
     R"({"constructionType": "placeWall", "markPrefab": "test/sign_preview", "markPlacedPrefab": "test/sign_preview"})";
 
