@@ -19,7 +19,7 @@
 namespace df {
 namespace {
 
-constexpr Vec3 kStand{0, 0, -4};
+constexpr Vec3 kStand{0, 0, -2};  // within reach of the preview
 
 struct Builder {
   void Tap(std::string_view widget, double seconds = 0.5) const {
@@ -39,7 +39,7 @@ struct Builder {
     player.LookAt(at);
     Tap("OpenConstructions");
     tour.WaitUntil("the wheel opens", [&] { return player.screen.Shows("ConstructionWheel"); });
-    const int finger = player.screen.Press(fmt::format("Sector{}/Face", sector));
+    const int finger = player.screen.PressAt(player.screen.CenterOf(fmt::format("Sector{}/Face", sector)));
     tour.bed.Run(0.3);
     tour.Shot(player.peer, name + "-wheel");
     player.screen.Lift(finger);
@@ -79,7 +79,7 @@ struct Builder {
     Tap(fmt::format("BuildAction{}", index), 0.2);
     if (time > 0) {
       tour.bed.Run(time / 2);
-      tour.Shot(player.peer, NameOfKind(*KindNamed(kind)) + "-working");
+      tour.Shot(player.peer, kind + "-working");
     }
     tour.WaitUntil(
         "the work is done", [&] { return !player.server.Do([&] { return building.IsBusy(); }); }, time + 5);
