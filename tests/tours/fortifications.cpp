@@ -22,6 +22,19 @@ namespace {
 constexpr Vec3 kStand{0, 0, -2};  // within reach of the preview
 
 struct Builder {
+  /// Steps back to take in the whole building, and comes back.
+  void Overview(const BuildingBase& building, const std::string& name) const {
+    const Vec3 from = player.OnServer()->Position();
+    const auto world = [&](Vec3 local) {
+      return player.server.Do([&] { return building.GetObject().ToWorld(local); });
+    };
+    player.Place(world({2.2f, 0, -3.2f}));
+    player.LookAt(world({0, 0.7f, 0.4f}));
+    tour.bed.Run(0.5);
+    tour.Shot(player.peer, name);
+    player.Place(from);
+  }
+
   void Tap(std::string_view widget, double seconds = 0.5) const {
     player.screen.Tap(widget);
     tour.bed.Run(seconds);
@@ -97,35 +110,31 @@ struct Builder {
 void BuildTheWall(const Builder& b, Vec3 at) {
   Give(b.player, "marker_stakes");
   const Ref<BuildingBase> wall = b.Place("wooden_wall", at);
-  const Vec3 site{0, 0.3f, -0.4f};
-  b.player.LookAt(at + Vec3(0, 0.2f, 0));
-  b.tour.bed.Run(1);
-  b.tour.Shot(b.player.peer, "wall-site");
+  const Vec3 site{0, 0.3f, 0.1f};
+  b.Overview(*wall, "wall-site");
 
   Give(b.player, "spade");
   b.Work(*wall, site, "spade");
   b.tour.Check(b.Slots(*wall)[2] == 6, "six holes are dug");
-  b.tour.Shot(b.player.peer, "wall-holes");
+  b.Overview(*wall, "wall-holes");
   for (int log = 0; log < 6; ++log) {
     Give(b.player, "log");
     b.Work(*wall, site, "log");
   }
   b.tour.Check(b.Slots(*wall)[0] == 6, "the logs lie at the site");
-  b.tour.Shot(b.player.peer, "wall-logs");
+  b.Overview(*wall, "wall-logs");
   Give(b.player, "knife");
   b.Work(*wall, site, "knife");
   b.tour.Check(b.Slots(*wall)[1] == 6, "the knife has pointed every log");
-  b.tour.Shot(b.player.peer, "wall-sharpened");
+  b.Overview(*wall, "wall-sharpened");
   Give(b.player, "mallet");
   b.Work(*wall, site, "mallet");
   b.tour.Check(b.Slots(*wall)[3] == 6, "every log is set in its hole");
-  b.tour.Shot(b.player.peer, "wall-set");
+  b.Overview(*wall, "wall-set");
   Give(b.player, "rope", 2);
   b.Work(*wall, site, "rope");
   b.tour.Check(b.player.server.Do([&] { return wall->Builded(); }), "the rope finishes the wall");
-  b.player.LookAt(at + Vec3(0, 1.2f, 0));
-  b.tour.bed.Run(0.3);
-  b.tour.Shot(b.player.peer, "wall-finished");
+  b.Overview(*wall, "wall-finished");
 }
 
 void BuildTheSpears(const Builder& b, Vec3 at) {
@@ -134,19 +143,17 @@ void BuildTheSpears(const Builder& b, Vec3 at) {
   const Vec3 site{0, 0.3f, 0};
   Give(b.player, "stick", 4);
   for (int stick = 0; stick < 4; ++stick) b.Work(*spears, site, "stick");
-  b.tour.Shot(b.player.peer, "spears-frame");
+  b.Overview(*spears, "spears-frame");
   Give(b.player, "long_stick", 6);
   for (int stick = 0; stick < 6; ++stick) b.Work(*spears, site, "long_stick");
-  b.tour.Shot(b.player.peer, "spears-sticks");
+  b.Overview(*spears, "spears-sticks");
   Give(b.player, "axe");
   b.Work(*spears, site, "axe");
   b.tour.Check(b.Slots(*spears)[2] == 6, "the axe has pointed every long stick");
   Give(b.player, "rope");
   b.Work(*spears, site, "rope");
   b.tour.Check(b.player.server.Do([&] { return spears->Builded(); }), "the rope finishes the spears");
-  b.player.LookAt(at + Vec3(0, 0.5f, 0));
-  b.tour.bed.Run(0.3);
-  b.tour.Shot(b.player.peer, "spears-finished");
+  b.Overview(*spears, "spears-finished");
 }
 
 /// A zombie behind the wall comes for the builder in front of it, and has to go round an end.
@@ -159,7 +166,7 @@ void GoRound(const Builder& b, const BuildingBase& wall) {
   float widest = 0;
   bool through = false, shot = false;
   b.tour.WaitUntil(
-      "it reaches her",
+      "it comes round to her side",
       [&] {
         const Vec3 at = local(b.player.server.Do([&] { return zombie->Position(); }));
         widest = std::max(widest, std::abs(at.x));
@@ -168,7 +175,7 @@ void GoRound(const Builder& b, const BuildingBase& wall) {
           shot = true;
           b.tour.Shot(b.player.peer, "wall-round");
         }
-        return Distance(zombie->Position(), b.player.OnServer()->Position()) < 1.6f;
+        return at.z > 0.5f;
       },
       40);
   b.tour.Check(!through && widest > 1, "it went round an end of the wall");

@@ -9,6 +9,13 @@
 
 namespace df {
 
+namespace {
+
+/// Room left round the finished wall, so that those who go round it do not catch on its ends.
+constexpr Vec3 kClearance{0.4f, 0, 0.4f};
+
+}  // namespace
+
 REGISTER_COMPONENT(BuildingWoodenWall);
 
 void BuildingWoodenWall::Describe(Type<BuildingWoodenWall>& type) {
@@ -83,7 +90,7 @@ void BuildingWoodenWall::SetBuilded() {
 void BuildingWoodenWall::BlockTheWay() {
   const Ref<BoxCollider> box = buildedCollider ? buildedCollider.As<BoxCollider>() : nullptr;
   if (!IsServer() || !box || box->GetObject().Peek<NavObstacle>()) return;
-  box->GetObject().Add<NavObstacle>().SetBox(box->Center(), box->Size());
+  box->GetObject().Add<NavObstacle>().SetBox(box->Center(), box->Size() + kClearance);
 }
 
 void BuildingWoodenWall::SetStoredLogs() { ShowFirst(storedLogsDefault, Int(kBrought), logsCount); }
