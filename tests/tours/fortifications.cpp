@@ -1,15 +1,19 @@
 #include "game/building/building_base.h"
 #include "game/building/construct_manager.h"
+#include "game/building/marks/constr_mark.h"
 #include "game/building/types/building_wooden_wall.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
+#include "game/world/doors/door.h"
 #include "game/world/enemies/enemies_manager.h"
 #include "game/world/enemies/enemy_control.h"
 #include "game/world/enemies/enemy_stats.h"
 #include "gamebed/bed_enemies.h"
 #include "gamebed/belongings.h"
+#include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "rig/tour.h"
 
@@ -156,6 +160,97 @@ void BuildTheSpears(const Builder& b, Vec3 at) {
   b.Overview(*spears, "spears-finished");
 }
 
+/// A house door near the middle of the village: the middle of its opening and the way out, on the server.
+std::pair<Vec3, Vec3> FindDoorway(BedPeer& server, Vec3 near) {
+  const Peer::Scope scope = server.Enter();
+  std::vector<Ref<Door>> doors = Scenes::FindComponents<Door>();
+  std::ranges::sort(doors, {}, [&](const Ref<Door>& door) { return Distance(door->GetObject().Position(), near); });
+  const auto roofed = [](Vec3 point) { return Physics::Raycast(point + kUp * 0.5f, kUp, 6).has_value(); };
+  for (const Ref<Door>& door : doors) {
+    const Ref<Object> hinge = door->GetObject().Find("Hinge");
+    if (!hinge) continue;
+    const Vec3 middle = hinge->ToWorld({0.55f, 1.1f, 0});
+    Vec3 out = Normalized(Vec3(hinge->Forward().x, 0, hinge->Forward().z));
+    const Vec3 ground = EnemiesManager::DetectGround(middle);
+    if (roofed(ground + out * 1.5f)) out = -out;
+    if (!roofed(ground - out * 1.5f) || roofed(ground + out * 3.5f)) continue;
+    const std::optional<Vec3> outside = Navigation::SamplePosition(ground + out * 3.5f, 0.5f);
+    const std::optional<Vec3> inside = Navigation::SamplePosition(ground - out * 2.f, 0.5f);
+    if (outside && inside && Navigation::CalculatePath(*outside, *inside).status == NavPath::Status::complete)
+      return {middle, out};
+  }
+  throw std::runtime_error("The village has no door to plank");
+}
+
+/// Planks a house's door from outside, and the zombie outside finds no way in to the one who hides inside.
+void PlankTheDoor(Tour& tour) {
+  GameBed game(tour.bed);
+  BedPeer& server = game.Serve(tour.bed.AddPeer("server"));
+  BedPlayer vera = game.Join(tour.AddViewer("Vera"));
+  vera.WakeUp();
+  const Builder b{tour, vera};
+  vera.Place({-950, 150, 850});
+  const auto [doorway, out] = FindDoorway(server, vera.OnServer()->Position());
+  const Vec3 ground = server.Do([&] { return EnemiesManager::DetectGround(doorway); });
+  for (const char* kind : {"hiking_pack", "army_pack", "plank", "hammer"}) Give(vera, kind);
+  Give(vera, "nails", 4);
+
+  vera.Place(ground + out * 3.4f, glm::degrees(std::atan2(-out.x, -out.z)));
+  vera.LookAt(doorway + kUp * 0.3f);
+  const int sector = vera.peer.Do([&] {
+    for (const ConstructionBase* entry : ItemsDatabase::_instance->constructions) {
+      if (entry->AssetName() == "constructions/plank") return entry->ID;
+    }
+    throw std::runtime_error("No plank in the catalogue");
+  });
+  b.Tap("OpenConstructions");
+  tour.WaitUntil("the wheel opens", [&] { return vera.screen.Shows("ConstructionWheel"); });
+  const int finger = vera.screen.PressAt(vera.screen.CenterOf(fmt::format("Sector{}/Face", sector)));
+  tour.bed.Run(0.3);
+  vera.screen.Lift(finger);
+  tour.WaitUntil("the plank rests across the doorway",
+                 [&] { return vera.peer.Do([] { return *ConstructManager::canBuild; }); });
+  tour.Shot(vera.peer, "plank-preview");
+  const std::vector<Ref<BuildingBase>> before = b.Buildings();
+  b.Tap("Build");
+  const Vec3 mark = vera.peer.Do([] { return Scenes::FindComponents<ConstrMark>().at(0)->GetObject().Position(); });
+  vera.Place(ground + out * 1.8f, glm::degrees(std::atan2(-out.x, -out.z)));  // within reach
+  vera.LookAt(mark);
+  tour.WaitUntil("the blueprint offers to be built", [&] { return vera.screen.Shows("BuildAction0"); });
+  tour.Shot(vera.peer, "plank-blueprint");
+  b.Tap("BuildAction0");
+  tour.WaitUntil("the plank is up", [&] { return b.Buildings().size() == before.size() + 1; });
+  Ref<BuildingBase> plank;
+  for (const Ref<BuildingBase>& building : b.Buildings()) {
+    if (std::ranges::find(before, building) == before.end()) plank = building;
+  }
+  b.Work(*plank, {}, "nails");
+  b.Work(*plank, {}, "hammer");
+  tour.Check(server.Do([&] { return plank->Builded(); }), "the plank is nailed home");
+  tour.Shot(vera.peer, "plank-nailed");
+
+  vera.Place(ground - out * 2.f, glm::degrees(std::atan2(out.x, out.z)));
+  vera.LookAt(doorway);
+  const Ref<EnemyControl> zombie = PlaceEnemy(server, ZombieType::kShambler, ground + out * 5.f);
+  bool kept = true, came = false;
+  for (int step = 0; step < 60; ++step) {
+    tour.bed.Run(0.5);
+    const Vec3 at = server.Do([&] { return zombie->Position(); });
+    kept = kept && Dot(at - ground, out) > 0.2f;
+    came = came || Distance(at, ground) < 2.5f;
+  }
+  tour.Shot(vera.peer, "plank-holds");
+  tour.Check(came, "the zombie comes for her to the door");
+  tour.Check(kept, "and finds no way in past the plank");
+  const Vec3 side = Cross(kUp, out);
+  vera.Place(ground + out * 5.f + side * 3.f);
+  vera.LookAt(ground + kUp);
+  tour.bed.Run(0.2);
+  tour.Shot(vera.peer, "plank-zombie-outside");
+  game.Quit(vera.peer);
+  game.Quit(server);
+}
+
 /// A zombie behind the wall comes for the builder in front of it, and has to go round an end.
 void GoRound(const Builder& b, const BuildingBase& wall) {
   const auto local = [&](Vec3 point) { return b.player.server.Do([&] { return wall.GetObject().ToLocal(point); }); };
@@ -196,6 +291,7 @@ void Fortify(Tour& tour) {
   GoRound(builder, *walls.front());
   game.Quit(anna.peer);
   game.Quit(server);
+  PlankTheDoor(tour);
 }
 
 }  // namespace
