@@ -1,26 +1,57 @@
 #include "game/building/building_base.h"
+#include "game/building/constr_exploding.h"
 #include "game/building/construct_manager.h"
 #include "game/building/player_craft.h"
+#include "game/combat/effects/blast_mark.h"
+#include "game/combat/effects/passing_effect.h"
+#include "game/combat/player_attack.h"
+#include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/player_control_client.h"
+#include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/session/server_saving.h"
+#include "game/world/loot/items_spawn_manager.h"
+#include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
+#include "platform/audio/audio.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/save_file.h"
 #include "support/game_test.h"
 
 namespace df {
 
-/// A building with one slot of each kind and nothing to do, so that the registry can be tested on its own.
+/// A building with one slot of each kind and one timed job, which puts a plank into its first int slot, so that the
+/// registry and the framework can be tested on their own. It is finished as soon as it stands.
 class TestShed final : public BuildingBase {
  public:
+  static constexpr float kWorkTime = 2;
+
   static void Describe(Type<TestShed>& type) { type.Base<BuildingBase>(); }
 
   std::vector<BuildingAction> GetActions() override { return {}; }
 
+  Command<int> CmdWork{this, &TestShed::OnCmdWork, Sender::anyone};
+
  private:
+  void OnCmdWork(Connection& sender, int netId) {
+    if (ActingPlayer(sender, netId)) StartAction(Work(sender.ClientId(), netId));
+  }
+
+  Routine Work(int connId, int netId) {
+    if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
+    co_await Seconds(kWorkTime);
+    const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+    if (!player || !player->Get<PlayerCraft>()->PlayerHasItems(*itemBase, 1)) co_return EndAction();
+    intSaves.Set(0, intSaves[0] + 1);
+    Resave();
+    player->PI->UseItemCraft(itemBase->itemID, 1);
+    Finish(*player, false);
+  }
+
   void OnIntsUpdated(ListOperation, int, int, int, bool) override {}
   void OnBoolsUpdated(ListOperation, int, bool, bool, bool) override {}
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
@@ -30,6 +61,7 @@ class TestShed final : public BuildingBase {
     boolSaves.Add(true);
     vector3Saves.Add({1, 2, 3});
     stringSaves.Add("shed");
+    InitedBuild();
   }
   void SpecificStart() override {}
   void SpecificLoad() override {}
@@ -40,15 +72,21 @@ REGISTER_COMPONENT(TestShed);
 
 namespace {
 
-// The test catalogue: a shed, a tent that despawns after two minutes, a crate that stores, and a trip wire.
-enum Category { kShed, kTent, kCrate, kWire };
-constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire"};
+// The test catalogue, in place of the game's: a shed, a tent that despawns after two minutes, a crate that stores, a
+// trip wire, and a mine that blows up with a test charge.
+enum Category { kShed, kTent, kCrate, kWire, kMine };
+constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire", "mine"};
+
+// A charge that hurts without killing: once on a head, at most 80; on every hit box of a player, far more.
+constexpr int kCharge = 40;
+constexpr float kChargeRadius = 6;
 constexpr int kPlanks = 1;   // what each of them costs
 constexpr int kCarried = 5;  // a stack, as much as a player without a bag has room for
 
-std::string BuildingTemplate(const std::string& fields, const std::string& more = "") {
+std::string BuildingTemplate(const std::string& name, const std::string& fields, const std::string& more = "") {
   return R"({"components": {"NetworkObject": {}, "BoxCollider": {"center": [0, 0.5, 0], "size": [1, 1, 1]},)" + more +
-         R"("TestShed": {"itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
+         R"("TestShed": {"construction": "constructions/test_)" + name +
+         R"(", "itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
 }
 
 /// Every level of what is stored, each bag's contents after it.
@@ -69,21 +107,32 @@ class BuildingTest : public BedTest {
       const std::string type = name == std::string("wire") ? R"(, "constructionType": "tripwire")" : "";
       const std::string storage = name == std::string("crate") ? R"(, "isStorage": true)" : "";
       AddContent(fmt::format("constructions/test_{}.json", name),
-                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "materials": [{{"material":
+                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "buildSound": "Building/Hammer",
+                     "putSound": "Building/Put Wood", "materials": [{{"material":
                      "items/plank", "count": {}}}]{}{}}})",
                              name, kPlanks, type, storage));
     }
-    AddContent("templates/test/shed.json", BuildingTemplate(R"(, "canBeTaken": true)"));
-    AddContent("templates/test/wire.json", BuildingTemplate(""));
+    AddContent("templates/test/shed.json", BuildingTemplate("shed", R"(, "canBeTaken": true)"));
+    AddContent("templates/test/wire.json", BuildingTemplate("wire", ""));
     AddContent("templates/test/tent.json",
-               BuildingTemplate(R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+               BuildingTemplate("tent", R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+    AddContent("templates/test/mine.json",
+               BuildingTemplate("mine", "", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
+                                   "layermask": [0, 10, 11, 17, 19, 20]},)"));
+    AddContent(
+        "items/test_charge.json",
+        fmt::format(R"({{"include": ["items/parts/material", "items/parts/explosive"], "nameTransID": "Items/LandMine",
+                   "model": "items/land_mine", "pIcon": "icons/items/land_mine", "sizeX": 2, "sizeY": 2,
+                   "objectTemplate": "items/explosive", "canDoDamage": true, "canDoDamageValue": {},
+                   "canDoDamageExplosion": true, "canDoDamageRadius": {}}})",
+                    kCharge, kChargeRadius));
     AddContent("templates/test/crate.json",
-               BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
+               BuildingTemplate("crate", "", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
-    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
-    catalogue = Json::Parse("[]");  // the game's own constructions would take the first categories
+    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"] = Json::Array();
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
+    database["components"]["ItemsDatabase"]["gameItems"].Push("items/test_charge");
     AddContent("templates/managers/items_database.json", database.Dump());
     return true;
   }
@@ -312,6 +361,18 @@ TEST_F(BuildingTest, WhatChangedSinceThePassOutlivesAnyStop) {
             std::vector<std::string>{"before the host left"});
 }
 
+TEST_F(BuildingTest, DeletingTheWorldDeletesItsBuildings) {
+  Build(kShed);
+  Build(kCrate);
+  Restart();
+  server->Do([] {
+    ServerSaving::ClearSinglePlayerSaves();
+    EXPECT_FALSE(ServerSaving::IsHaveSaves());
+  });
+  Restart();
+  EXPECT_TRUE(Table(kShed).empty() && Table(kCrate).empty());
+}
+
 TEST_F(BuildingTest, TakingBackGivesOneWornItemHoweverOftenItIsAsked) {
   const std::uint32_t shed = Build(kShed);
   const int netId = anna.Served<PlayerControlClient>([](PlayerControlClient& player) { return player.ObjectId(); });
@@ -355,6 +416,62 @@ TEST_F(BuildingTest, ABuildingThatIsBrokenPaysNothingWhileItLingers) {
   }
   EXPECT_EQ(planks, kCarried - kPlanks);
   EXPECT_FALSE(host.peer.Do([] { return Scenes::FindComponent<TestShed>(); }));
+}
+
+TEST_F(BuildingTest, OneJobRunsAtATimeAndAStoppedOneChangesNothing) {
+  const std::uint32_t shed = Build(kShed, {0, 0, -7});
+  ArmedPlayer boris(bed, game.Join(bed.AddPeer("Boris")));
+  boris.WakeUp();
+  Give(boris, "plank", 2);
+  const ItemInfoPtr axe = ArmedPlayer(bed, anna).Arm("axe");
+  Give(anna, "plank", 2);
+  const auto work = [&](const BedPlayer& who) {
+    const int netId = who.Served<PlayerControlClient>([](PlayerControlClient& player) { return player.ObjectId(); });
+    who.peer.Do([&] { Scenes::FindComponent<TestShed>()->CmdWork(netId); });
+    bed.Run(0.3);
+  };
+  const auto slot = [&] { return Table(kShed).at(shed).ints.at(0); };
+  const auto busy = [&] {
+    return server->Do([&] { return ConstructManager::Instance->FindBuilding(shed)->IsBusy(); });
+  };
+
+  work(anna);
+  EXPECT_TRUE(busy());
+  EXPECT_EQ(anna.Served<PlayerAttack>([](PlayerAttack& hands) { return hands.curBaseItemInHands; }), nullptr);
+  work(boris);
+  boris.peer.Do([] { Scenes::FindComponent<TestShed>()->CmdStopAction(); });
+  bed.Run(TestShed::kWorkTime + 0.5);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(slot(), 7);
+  EXPECT_EQ(Planks(), 2);
+
+  work(boris);
+  EXPECT_TRUE(busy());
+  work(anna);
+  bed.Run(TestShed::kWorkTime);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(slot(), 8);
+  EXPECT_EQ(Planks(), 2);
+  EXPECT_EQ(boris.Heard("Building/Put Wood"), 1);
+}
+
+TEST_F(BuildingTest, ALateComerHearsANewBuildingGoUpButNotOneFromTheSave) {
+  Build(kShed, {0, 0, -7});
+  const auto hammering = [&](const std::string& name) {
+    BedPeer& late = bed.AddPeer(name);
+    const auto heard = std::make_shared<int>(0);
+    late.Do([&] {
+      Audio::Started().Add([heard](const AudioSource&, const SoundClip& clip) {
+        *heard += clip.sound.database == "Building" && clip.sound.name == "Hammer";
+      });
+    });
+    game.Join(late);
+    bed.Run(0.5);
+    return *heard;
+  };
+  EXPECT_EQ(hammering("Boris"), 1);
+  Restart();
+  EXPECT_EQ(hammering("Clara"), 0);
 }
 
 TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
@@ -420,6 +537,114 @@ TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) 
   Restart();
   ExpectError("не вышло положить итем в ящик при загрузки сохранения");
   EXPECT_EQ(listing(), stored);
+}
+
+class ExplosionTest : public BuildingTest {
+ protected:
+  /// A test charge in the world, as it was placed.
+  Ref<ConstrExploding> Charge(Vec3 at) const {
+    return server->Do([&] {
+      Item& item = *ItemsSpawnManager::_instance->SpawnItem(MakeItem(KindNamed("test_charge")), at, Quat(), false);
+      return item.Get<ConstrExploding>();
+    });
+  }
+
+  int Blasts() const { return static_cast<int>(server->Do(Scenes::FindComponents<PassingEffect>).size()); }
+
+  ArmedPlayer Enter(const std::string& name, Vec3 place) {
+    ArmedPlayer player(bed, game.Join(bed.AddPeer(name)));
+    player.WakeUp();
+    player.Place(place);
+    player.Served<PlayerStats>([](PlayerStats& stats) { stats.AddHealth(100); });
+    return player;
+  }
+
+  Ref<Object> BuildWall(Vec3 center) const {
+    const Peer::Scope scope = server->Enter();
+    Object& wall = Object::Create("Wall");
+    wall.SetPosition(center);
+    wall.Add<BoxCollider>().SetSize({4, 3, 0.2f});
+    return wall;
+  }
+};
+
+TEST_F(ExplosionTest, ABlastHurtsEachoneInReachOnceAndNobodyBehindAWall) {
+  ArmedPlayer boris = Enter("Boris", {0, 0, 3}), clara = Enter("Clara", {0, 0, 4}), dora = Enter("Dora", {0, 0, -3});
+  BuildWall({0, 1.5f, -1.5f});
+  bed.Run(0.5);
+  const int blasted = server->Do([] { return ItemsSpawnManager::_instance->GetTotalCount().spawnedWithoutZone; });
+  const Ref<ConstrExploding> charge = Charge({0, 0.05f, 0});
+  server->Do([&] {
+    charge->Explode(false);
+    charge->Explode(false);
+  });
+  bed.Run(0.5);
+  for (const ArmedPlayer* player : {&boris, &clara}) {
+    EXPECT_LT(player->Health(), 100);
+    EXPECT_GE(player->Health(), 100 - 2 * kCharge);
+  }
+  EXPECT_EQ(dora.Health(), 100);
+  EXPECT_EQ(Blasts(), 1);
+  EXPECT_EQ(server->Do([] { return ItemsSpawnManager::_instance->GetTotalCount().spawnedWithoutZone; }), blasted);
+  // The blast lay on the ground, so it left a scorch there.
+  EXPECT_TRUE(boris.peer.Do([] { return Scenes::FindComponent<BlastMark>(); }));
+
+  // A pooled charge that comes back can go off again; high in the air it leaves no scorch.
+  const Ref<ConstrExploding> again = Charge({20, 6, 20});
+  ASSERT_EQ(again.Get(), charge.Get());
+  server->Do([&] { again->Explode(false); });
+  bed.Run(0.5);
+  EXPECT_EQ(Blasts(), 2);
+  EXPECT_EQ(boris.peer.Do([] { return Scenes::FindComponents<BlastMark>(); }).size(), 1u);
+
+  // A charge that nothing removes still goes off only once.
+  const Ref<ConstrExploding> fixed = server->Do([] {
+    ConstrExploding& explosive = Object::Create("Charge").Add<ConstrExploding>();
+    explosive.itemBase = KindNamed("test_charge");
+    return &explosive;
+  });
+  for (int n = 0; n < 2; ++n) {
+    server->Do([&] { fixed->Explode(false); });
+    bed.Run(0.2);
+  }
+  EXPECT_EQ(Blasts(), 3);
+}
+
+TEST_F(ExplosionTest, AShotgunSetsAChargeOffOnceAndAMineTakesItsRecordAlong) {
+  anna.Place({0, 0, 0});
+  const Ref<ConstrExploding> charge = Charge({0, 0.05f, 1.5f});
+  ArmedPlayer boris = Enter("Boris", {3, 0, 1.5f});
+  const ItemInfoPtr shotgun = ArmedPlayer(bed, anna).Arm("shotgun");
+  anna.LookAt({0, 0.05f, 1.5f});
+  const int wear = shotgun->damaged;
+  ArmedPlayer(bed, anna).Use("Fire", 0.6);
+  EXPECT_EQ(Blasts(), 1);
+  EXPECT_GE(boris.Health(), 100 - 2 * kCharge);
+  EXPECT_LT(boris.Health(), 100);
+  EXPECT_EQ(shotgun->damaged, wear - 1);
+
+  Give(anna, "plank", kCarried);
+  const std::uint32_t mine = Build(kMine, {0, 0, 5});
+  server->Do([&] { ConstructManager::Instance->FindBuilding(mine)->Get<ConstrExploding>()->Explode(true); });
+  bed.Run(0.5);
+  EXPECT_FALSE(OnServer(mine));
+  EXPECT_FALSE(Table(kMine).contains(mine));
+  EXPECT_EQ(Blasts(), 2);
+}
+
+TEST_F(ExplosionTest, ShotsAndStrikesDamageABuildingByItsChance) {
+  anna.Place({0, 0, 0});
+  const std::uint32_t shed = Build(kShed, {0, 0, 1.4f});
+  server->Do([&] { ConstructManager::Instance->FindBuilding(shed)->damageChance = 100; });
+  ArmedPlayer armed(bed, anna);
+  armed.Arm("pistol");
+  anna.LookAt({0, 0.5f, 1.4f});
+  armed.Use("Fire", 0.6);
+  EXPECT_EQ(Table(kShed).at(shed).health, 2);
+  armed.Arm("bat");
+  anna.LookAt({0, 0.5f, 1.4f});
+  armed.Use("Fire", 1.2);
+  EXPECT_EQ(Table(kShed).at(shed).health, 1);
 }
 
 }  // namespace
