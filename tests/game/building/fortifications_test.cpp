@@ -40,8 +40,8 @@ class FortificationsTest : public GameTest {
       throw std::runtime_error("No construction " + name);
     });
     const std::uint32_t id = server->Do([] { return ConstructManager::Instance->buildIterator; });
-    Give(anna, server->Do([&] { return NameOfKind(*ItemsDatabase::GetItemById(material)); }), count);
-    anna.Own<PlayerCraft>([&](PlayerCraft& craft) {
+    Give(*actor, server->Do([&] { return NameOfKind(*ItemsDatabase::GetItemById(material)); }), count);
+    actor->Own<PlayerCraft>([&](PlayerCraft& craft) {
       craft.CmdSpawnMarkupBuilding(material, count, category, at, Quat(), std::nullopt, std::nullopt, surface);
     });
     bed.Run(0.3);
@@ -59,9 +59,9 @@ class FortificationsTest : public GameTest {
 
   /// The menu as a player sees it: each entry's item, count and seconds.
   std::vector<std::string> Menu(const BuildingBase& building) const {
-    return anna.peer.Do([&] {
+    return actor->peer.Do([&] {
       std::vector<std::string> lines;
-      for (const BuildingBase::BuildingAction& entry : CopyOn(anna.peer, building)->GetActions()) {
+      for (const BuildingBase::BuildingAction& entry : CopyOn(actor->peer, building)->GetActions()) {
         lines.push_back(fmt::format("{} x{} {}s", entry.item ? NameOfKind(*entry.item) : "-", entry.count, entry.time));
       }
       return lines;
@@ -70,10 +70,10 @@ class FortificationsTest : public GameTest {
 
   /// Presses the menu entry for that item and lets it run, with the count for a count entry.
   void Press(const BuildingBase& building, const std::string& kind, double seconds, int count = 0) {
-    anna.peer.Do([&] {
-      for (const BuildingBase::BuildingAction& entry : CopyOn(anna.peer, building)->GetActions()) {
+    actor->peer.Do([&] {
+      for (const BuildingBase::BuildingAction& entry : CopyOn(actor->peer, building)->GetActions()) {
         if ((entry.item ? NameOfKind(*entry.item) : "-") != kind) continue;
-        const int player = anna.OnClient()->ObjectId();
+        const int player = actor->OnClient()->ObjectId();
         return entry.intAction ? entry.actionInt(player, count) : entry.action(player);
       }
       throw std::runtime_error("No entry for " + kind);
@@ -92,14 +92,14 @@ class FortificationsTest : public GameTest {
 
   int Count(const std::string& kind) const {
     int count = 0;
-    for (const PlayerItemPtr& record : ServerRecords(anna)) {
+    for (const PlayerItemPtr& record : ServerRecords(*actor)) {
       if (record->itemID == server->Do([&] { return KindNamed(kind)->itemID; })) count += record->curStuck;
     }
     return count;
   }
 
   int Wear(const std::string& kind) const {
-    const PlayerItemPtr record = RecordOfKind(anna, kind);
+    const PlayerItemPtr record = RecordOfKind(*actor, kind);
     return record ? server->Do([&] { return KindNamed(kind)->damaged; }) - record->damaged : -1;
   }
 
@@ -110,11 +110,11 @@ class FortificationsTest : public GameTest {
 
   /// Carries a new wall through every stage, with the tools it needs.
   void FinishWall(const BuildingWoodenWall& wall) {
-    for (const char* tool : {"spade", "axe", "mallet"}) Give(anna, tool);
-    Give(anna, "rope", 2);
+    for (const char* tool : {"spade", "axe", "mallet"}) Give(*actor, tool);
+    Give(*actor, "rope", 2);
     Press(wall, "spade", 12);
     for (int log = 0; log < 6; ++log) {
-      Give(anna, "log");
+      Give(*actor, "log");
       Press(wall, "log", 0);
     }
     Press(wall, "axe", 12);
@@ -123,6 +123,7 @@ class FortificationsTest : public GameTest {
   }
 
   ArmedPlayer anna{bed, JoinAwake("Anna")};
+  BedPlayer* actor = &anna;  ///< who builds
 };
 
 using Ints = std::vector<int>;
@@ -241,6 +242,37 @@ TEST_F(FortificationsTest, SpearsStopWhereTheToolRunsOutAndGoOnFromThere) {
   const int after = anna.Health();
   bed.Run(2);
   EXPECT_NEAR(anna.Health(), after, kMending);
+}
+
+TEST_F(FortificationsTest, OnAHostTheSpearsShowEachStickAndHurtOnceFinished) {
+  game.Quit(anna.peer);
+  game.Quit(*server);
+  BedPlayer host = game.Host(bed.AddPeer("Host"));
+  host.WakeUp();
+  server = &host.peer;
+  actor = &host;
+  Give(host, "hiking_pack");
+  Give(host, "army_pack");
+  const Ref<BuildingWoodSpears> spears = Build<BuildingWoodSpears>("wood_spears");
+  const auto shown = [&](const char* stage) {
+    return host.peer.Do([&] { return spears->GetObject().FindInTree(stage)->Active(); });
+  };
+  Give(host, "stick", 4);
+  Press(*spears, "stick", 0);
+  EXPECT_TRUE(shown("Short0"));
+  EXPECT_FALSE(shown("Short1"));
+  for (int stick = 1; stick < 4; ++stick) Press(*spears, "stick", 0);
+  Give(host, "long_stick", 6);
+  for (int stick = 0; stick < 6; ++stick) Press(*spears, "long_stick", 0);
+  Give(host, "axe");
+  Press(*spears, "axe", 12);
+  EXPECT_TRUE(shown("Sharp5") && !shown("Long5"));
+  host.Place(kSite + Vec3(0, 0, 0.3f));
+  const int before = host.Own<PlayerStats>([](PlayerStats& stats) { return stats.health; });
+  Give(host, "rope");
+  Press(*spears, "rope", 5);
+  EXPECT_TRUE(shown("Final") && !shown("Sharp5") && !shown("Markup"));
+  EXPECT_LT(host.Own<PlayerStats>([](PlayerStats& stats) { return stats.health; }), before);
 }
 
 TEST_F(FortificationsTest, APlankOnWoodIsNailedInPartsHammeredAndOnlyBrokenOff) {
