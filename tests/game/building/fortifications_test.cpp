@@ -8,8 +8,11 @@
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
+#include "game/world/enemies/enemy_control.h"
+#include "game/world/enemies/enemy_stats.h"
 #include "game/world/zones/damage_zone.h"
 #include "gamebed/armed_player.h"
+#include "gamebed/bed_enemies.h"
 #include "gamebed/belongings.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
@@ -273,6 +276,10 @@ TEST_F(FortificationsTest, OnAHostTheSpearsShowEachStickAndHurtOnceFinished) {
   Press(*spears, "rope", 5);
   EXPECT_TRUE(shown("Final") && !shown("Sharp5") && !shown("Markup"));
   EXPECT_LT(host.Own<PlayerStats>([](PlayerStats& stats) { return stats.health; }), before);
+  const Ref<EnemyControl> zombie = PlaceEnemy(*server, ZombieType::kShambler, kSite + Vec3(0.4f, 0, 0.2f));
+  const int whole = server->Do([&] { return zombie->enemyStats->health; });
+  bed.Run(1.2);
+  EXPECT_LT(server->Do([&] { return zombie->enemyStats->health; }), whole) << "zombies are hurt too";
 }
 
 TEST_F(FortificationsTest, APlankOnWoodIsNailedInPartsHammeredAndOnlyBrokenOff) {
