@@ -83,10 +83,10 @@ constexpr float kChargeRadius = 6;
 constexpr int kPlanks = 1;   // what each of them costs
 constexpr int kCarried = 5;  // a stack, as much as a player without a bag has room for
 
-std::string BuildingTemplate(const std::string& name, const std::string& fields, const std::string& more = "") {
+/// A building finds its construction by its template's name.
+std::string BuildingTemplate(const std::string& fields, const std::string& more = "") {
   return R"({"components": {"NetworkObject": {}, "BoxCollider": {"center": [0, 0.5, 0], "size": [1, 1, 1]},)" + more +
-         R"("TestShed": {"construction": "constructions/test_)" + name +
-         R"(", "itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
+         R"("TestShed": {"itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
 }
 
 /// Every level of what is stored, each bag's contents after it.
@@ -112,12 +112,12 @@ class BuildingTest : public BedTest {
                      "items/plank", "count": {}}}]{}{}}})",
                              name, kPlanks, type, storage));
     }
-    AddContent("templates/test/shed.json", BuildingTemplate("shed", R"(, "canBeTaken": true)"));
-    AddContent("templates/test/wire.json", BuildingTemplate("wire", ""));
+    AddContent("templates/test/shed.json", BuildingTemplate(R"(, "canBeTaken": true)"));
+    AddContent("templates/test/wire.json", BuildingTemplate(""));
     AddContent("templates/test/tent.json",
-               BuildingTemplate("tent", R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+               BuildingTemplate(R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
     AddContent("templates/test/mine.json",
-               BuildingTemplate("mine", "", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
+               BuildingTemplate("", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
                                    "layermask": [0, 10, 11, 17, 19, 20]},)"));
     AddContent(
         "items/test_charge.json",
@@ -127,7 +127,7 @@ class BuildingTest : public BedTest {
                    "canDoDamageExplosion": true, "canDoDamageRadius": {}}})",
                     kCharge, kChargeRadius));
     AddContent("templates/test/crate.json",
-               BuildingTemplate("crate", "", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
+               BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
     Json& catalogue = database["components"]["ItemsDatabase"]["constructions"] = Json::Array();
@@ -502,6 +502,9 @@ TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
   EXPECT_FALSE(OnServer(last));
   EXPECT_FALSE(Table(kShed).contains(last));
   EXPECT_EQ(SeenByAnna(), 2);
+  // A late write for it is ignored without a word.
+  server->Do([&] { ConstructManager::Instance->SaveChange(kShed, last, 5, true, {}, {}, {}, {}); });
+  EXPECT_FALSE(Table(kShed).contains(last));
 }
 
 TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) {
