@@ -291,6 +291,15 @@ void Fortify(Tour& tour) {
   GoRound(builder, *walls.front());
   game.Quit(anna.peer);
   game.Quit(server);
+
+  // The same spears alone, on a wide screen.
+  BedPlayer solo = game.Host(tour.AddViewer("Solo", {2520, 1080}));
+  solo.WakeUp();
+  Give(solo, "hiking_pack");
+  Give(solo, "army_pack");
+  BuildTheSpears(Builder{tour, solo}, {0, 0, 6});
+  game.Quit(solo.peer);
+
   PlankTheDoor(tour);
 }
 
