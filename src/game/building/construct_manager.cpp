@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "game/building/building_base.h"
-#if __has_include("game/building/marks/constr_mark.h")
 #include "game/building/marks/constr_mark.h"
-#endif
 #include "game/building/types/building_note.h"
+#include "game/building/types/building_plank.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -31,16 +30,11 @@ int WholeSeconds() { return static_cast<int>(std::floor(Clock::Now())); }
 
 int DespawnTimeFromNow(int hours, int minutes) { return WholeSeconds() + hours * 3600 + minutes * 60; }
 
-/// What building a placed mark of this construction takes: the requirement of the mark, where the construction has
-/// one, and otherwise its first material.
+/// What building a placed mark of this construction takes; none for a construction without a mark.
 const ConstructionBase::ConstrMaterials* MarkRequirement(const ConstructionBase& construction) {
-#if __has_include("game/building/marks/constr_mark.h")
-  if (construction.markPlacedPrefab) {
-    if (const Ref<ConstrMark> mark = construction.markPlacedPrefab.Prototype().GetInTree<ConstrMark>())
-      return &mark->requireMat;
-  }
-#endif
-  return construction.materials.empty() ? nullptr : &construction.materials.front();
+  if (!construction.markPlacedPrefab) return nullptr;
+  const Ref<ConstrMark> mark = construction.markPlacedPrefab.Prototype().GetInTree<ConstrMark>();
+  return mark ? &mark->requireMat : nullptr;
 }
 
 }  // namespace
@@ -100,6 +94,7 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
     note->SetTag(tagOver);
     note->SetText(paid ? paid->noteText.value_or("") : "");
   }
+  if (const Ref<BuildingPlank> plank = building.As<BuildingPlank>()) plank->SetTag(tagOver);
   BuildingSave record{.pos = pos,
                       .rot = rot,
                       .health = building->health,

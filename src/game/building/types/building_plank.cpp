@@ -1,0 +1,217 @@
+#include "game/building/types/building_plank.h"
+
+#include <algorithm>
+
+#include "game/building/player_craft.h"
+#include "game/inventory/player_inventory.h"
+#include "game/player/player_control_client.h"
+#include "game/records/item_base.h"
+#include "game/records/item_info.h"
+#include "platform/localization/localization.h"
+#include "platform/navigation/nav_surface.h"
+#include "platform/net/connection.h"
+#include "platform/physics/collider.h"
+
+namespace df {
+namespace {
+
+const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
+  for (const ItemBase* kind : kinds) {
+    if (kind && player.PI->PC->PlayerHasItems(*kind, 1)) return kind;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+REGISTER_COMPONENT(BuildingPlank);
+
+void BuildingPlank::Describe(Type<BuildingPlank>& type) {
+  type.Base<BuildingBase>();
+  type.Field("nailsCount", &Self::nailsCount);
+  type.Field("nails", &Self::nails);
+  type.Field("hammers", &Self::hammers);
+  type.Field("concreteTools", &Self::concreteTools);
+  type.Field("breakTools", &Self::breakTools);
+  type.Field("woodTag", &Self::woodTag);
+  type.Field("hammerTime", &Self::hammerTime);
+  type.Field("hammerDamage", &Self::hammerDamage);
+  type.Field("screwTime", &Self::screwTime);
+  type.Field("screwDamage", &Self::screwDamage);
+  type.Field("breakTime", &Self::breakTime);
+  type.Field("breakDamage", &Self::breakDamage);
+}
+
+void BuildingPlank::SpecificInit() {
+  needInitBuildSound = true;
+  intSaves.Add(kUnknown);
+  intSaves.Add(0);
+  for (int slot = 0; slot < kBoolSlots; ++slot) boolSaves.Add(false);
+}
+
+void BuildingPlank::SetTag(const std::string& tag) {
+  if (intSaves.Count() <= kSurface) return;
+  intSaves.Set(kSurface, tag == woodTag ? kWood : kOther);
+  Resave();
+}
+
+// Enemies go round the plank as it stands, over whatever it covers.
+void BuildingPlank::SpecificStart() {
+  nailsHealth = maxHealth - startHealth;
+  if (!IsServer() || GetObject().Peek<NavObstacle>()) return;
+  NavObstacle& obstacle = GetObject().Add<NavObstacle>();
+  if (const Ref<BoxCollider> box = GetObject().Get<BoxCollider>()) obstacle.SetBox(box->Center(), box->Size());
+}
+
+std::function<void(int)> BuildingPlank::Send(Command<int> Self::*command) {
+  return [self = Ref<Self>(this), command](int netId) {
+    if (self) (self.Get()->*command)(netId);
+  };
+}
+
+std::vector<BuildingBase::BuildingAction> BuildingPlank::GetActions() {
+  std::vector<BuildingAction> actions;
+  const auto tools = [&](const std::string& key, const std::vector<const ItemBase*>& kinds, float time,
+                         Command<int> Self::*command) {
+    const std::string label = Localization::Get(key);
+    for (const ItemBase* kind : kinds) {
+      if (kind) actions.emplace_back(label, Send(command), time, kind, 1);
+    }
+  };
+  if (Builded()) {
+    tools("UI/GameBuild/Break", breakTools, breakTime, &Self::CmdBreak);
+    return actions;
+  }
+  if (Int(kNails) < nailsCount) {
+    const auto put = [self = Ref<Self>(this)](int netId, int count) {
+      if (self) self->CmdPutNails(netId, count);
+    };
+    actions.emplace_back(Localization::Get("UI/GameBuild/Place"), std::function<void(int, int)>(put), 0.f, nails,
+                         nailsCount - Int(kNails));
+  }
+  actions.emplace_back(Localization::Get("UI/GameBuild/Take"), Send(&Self::CmdTakeSpecific), 0.f, nullptr, 0);
+  if (!AllNailsIn()) return actions;
+  if (OnWood() || Flag(kScrewed)) {
+    tools("UI/GameBuild/Build", hammers, hammerTime, &Self::CmdHammerIt);
+  } else {
+    tools("UI/GameBuild/Build", concreteTools, screwTime, &Self::CmdScrewIt);
+  }
+  return actions;
+}
+
+void BuildingPlank::OnCmdPutNails(Connection& sender, int netId, int count) {
+  if (Builded() || Int(kNails) >= nailsCount || count < 1 || count > nailsCount - Int(kNails)) return;
+  StartAction(PutNails(sender.ClientId(), netId, count));
+}
+
+void BuildingPlank::OnCmdTakeSpecific(Connection& sender, int netId) {
+  if (!canBeTaken || takeBlock || Builded() || IsDestroyed()) return;
+  if (const Ref<PlayerControlClient> player = ActingPlayer(sender, netId)) TakeBack(*player);
+}
+
+void BuildingPlank::OnCmdHammerIt(Connection& sender, int netId) {
+  if (Builded() || !AllNailsIn() || !(OnWood() || Flag(kScrewed))) return;
+  StartAction(HammerIt(sender.ClientId(), netId));
+}
+
+void BuildingPlank::OnCmdScrewIt(Connection& sender, int netId) {
+  if (Builded() || !AllNailsIn() || OnWood() || Flag(kScrewed)) return;
+  StartAction(ScrewIt(sender.ClientId(), netId));
+}
+
+// The tool is looked for before the wait, and not again after it.
+void BuildingPlank::OnCmdBreak(Connection& sender, int netId) {
+  if (IsBusy() || IsDestroyed() || !AllNailsIn() || !Flag(kHammered)) return;
+  const Ref<PlayerControlClient> player = ActingPlayer(sender, netId);
+  const ItemBase* tool = player ? FirstHeld(*player, breakTools) : nullptr;
+  if (!tool) return;
+  StartAction(BreakIt(sender.ClientId(), netId, tool));
+}
+
+void BuildingPlank::TakeBack(PlayerControlClient& player) {
+  if (Builded()) return;
+  const int nailsIn = Int(kNails);
+  if (itemBase) player.PI->AddCraftedItem(MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn));
+  if (nails && nailsIn > 0) player.PI->AddCraftedItem(MakeItem(nails, nailsIn, ItemInfo::kRandomlyWorn));
+  MyDestroy();
+}
+
+Routine BuildingPlank::PutNails(int connId, int netId, int count) {
+  co_await NextFrame();
+  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  if (!player || !nails || !player->PI->PC->PlayerHasItems(*nails, count)) {
+    EndAction();
+    co_return;
+  }
+  intSaves.Set(kNails, Int(kNails) + count);
+  Resave();
+  player->PI->UseItemCraft(nails->itemID, count);
+  EndAction();
+  Finish(*player, false);
+}
+
+Routine BuildingPlank::ScrewIt(int connId, int netId) {
+  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  if (!player) {
+    EndAction();
+    co_return;
+  }
+  ClearHands(*player);
+  co_await Seconds(screwTime);
+  player = ActingPlayer(connId, netId);
+  const ItemBase* tool = player ? FirstHeld(*player, concreteTools) : nullptr;
+  if (!tool) {
+    EndAction();
+    co_return;
+  }
+  boolSaves.Set(kScrewed, true);
+  Resave();
+  player->PI->DamageItem(tool->itemID, screwDamage);
+  EndAction();
+  player->PI->PC->ServerFillItems();
+}
+
+Routine BuildingPlank::HammerIt(int connId, int netId) {
+  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  if (!player) {
+    EndAction();
+    co_return;
+  }
+  ClearHands(*player);
+  co_await Seconds(hammerTime);
+  player = ActingPlayer(connId, netId);
+  const ItemBase* tool = player ? FirstHeld(*player, hammers) : nullptr;
+  if (!tool) {
+    EndAction();
+    co_return;
+  }
+  boolSaves.Set(kHammered, true);
+  health = std::min(health + nailsHealth, maxHealth);
+  Build();
+  RpcPlayBuildSound();
+  Resave();
+  player->PI->DamageItem(tool->itemID, hammerDamage);
+  EndAction();
+  player->PI->PC->ServerFillItems();
+}
+
+Routine BuildingPlank::BreakIt(int connId, int netId, const ItemBase* tool) {
+  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  if (!player) {
+    EndAction();
+    co_return;
+  }
+  ClearHands(*player);
+  co_await Seconds(breakTime);
+  player = ActingPlayer(connId, netId);
+  if (!player) {
+    EndAction();
+    co_return;
+  }
+  player->PI->DamageItem(tool->itemID, breakDamage);
+  EndAction();
+  needDestroyFX = true;
+  MyDestroy();
+}
+
+}  // namespace df
