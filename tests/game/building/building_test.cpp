@@ -107,11 +107,17 @@ class BuildingTest : public BedTest {
       const std::string type = name == std::string("wire") ? R"(, "constructionType": "tripwire")" : "";
       const std::string storage = name == std::string("crate") ? R"(, "isStorage": true)" : "";
       AddContent(fmt::format("constructions/test_{}.json", name),
-                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "buildSound": "Building/Hammer",
+                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "markPlacedPrefab": "test/mark",
+                     "buildSound": "Building/Hammer",
                      "putSound": "Building/Put Wood", "materials": [{{"material":
                      "items/plank", "count": {}}}]{}{}}})",
                              name, kPlanks, type, storage));
     }
+    AddContent(
+        "templates/test/mark.json",
+        fmt::format(
+            R"({{"components": {{"ConstrMark": {{"requireMat": {{"material": "items/plank", "count": {}}}}}}}}})",
+            kPlanks));
     AddContent("templates/test/shed.json", BuildingTemplate(R"(, "canBeTaken": true)"));
     AddContent("templates/test/wire.json", BuildingTemplate(""));
     AddContent("templates/test/tent.json",
