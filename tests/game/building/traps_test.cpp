@@ -1,0 +1,169 @@
+#include "game/building/construct_manager.h"
+#include "game/building/player_craft.h"
+#include "game/building/types/building_bear_trap.h"
+#include "game/combat/damage.h"
+#include "game/inventory/player_inventory.h"
+#include "game/player/player_info.h"
+#include "game/player/player_stats.h"
+#include "game/records/construction_base.h"
+#include "game/records/item_base.h"
+#include "game/records/items_database.h"
+#include "game/world/enemies/enemy_stats.h"
+#include "gamebed/bed_enemies.h"
+#include "gamebed/belongings.h"
+#include "platform/localization/localization.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
+#include "support/game_test.h"
+
+namespace df {
+namespace {
+
+constexpr Vec3 kSpot{4, 0, 0};
+
+class TrapsTest : public GameTest {
+ protected:
+  /// Builds a construction as the build button of its mark does, with the material handed to the builder first.
+  template <class T>
+  Ref<T> Build(const BedPlayer& builder, const std::string& name, Vec3 at, std::optional<Vec3> second = {}) {
+    const auto [id, material, count] = server->Do([&] {
+      for (const ConstructionBase* entry : ItemsDatabase::_instance->constructions) {
+        if (entry->AssetName() != "constructions/" + name) continue;
+        const ConstructionBase::ConstrMaterials& needs = entry->materials.front();
+        return std::tuple(entry->ID, needs.material->itemID, needs.count);
+      }
+      return std::tuple(-1, -1, 0);
+    });
+    EXPECT_NE(id, -1) << name;
+    Give(builder, NameOfKind(*server->Do([&] { return ItemsDatabase::GetItemById(material); })), count);
+    builder.Own<PlayerCraft>([&](PlayerCraft& craft) {
+      const std::optional<Quat> turn = second ? std::optional(Quat()) : std::nullopt;
+      craft.CmdSpawnMarkupBuilding(material, count, id, at, Quat(), second, turn, "");
+    });
+    bed.Run(1);
+    return server->Do([] { return Scenes::FindComponent<T>(); });
+  }
+
+  /// The copy of a building that a peer has.
+  template <class T>
+  Ref<T> CopyOf(BedPeer& peer, const Ref<T>& building) {
+    const int id = server->Do([&] { return building->ObjectId(); });
+    return peer.Do([&] {
+      for (const Ref<T>& copy : Scenes::FindComponents<T>()) {
+        if (copy->ObjectId() == id) return copy;
+      }
+      return Ref<T>();
+    });
+  }
+
+  /// The labels of the menu, as the client builds it.
+  template <class T>
+  std::vector<std::string> Menu(const BedPlayer& player, const Ref<T>& building) {
+    const Ref<T> copy = CopyOf(player.peer, building);
+    return player.peer.Do([&] {
+      std::vector<std::string> labels;
+      for (const BuildingBase::BuildingAction& action : copy->GetActions()) labels.push_back(action.name);
+      return labels;
+    });
+  }
+
+  /// Presses a button of the menu on the player's client, as the interface does.
+  template <class T>
+  void Press(const BedPlayer& player, const Ref<T>& building, const char* key, int which = 0, int count = 0) {
+    const Ref<T> copy = CopyOf(player.peer, building);
+    player.peer.Do([&] {
+      const int netId = player.OnClient()->ObjectId();
+      for (const BuildingBase::BuildingAction& action : copy->GetActions()) {
+        if (action.name != Localization::Get(key) || which-- > 0) continue;
+        return action.intAction ? action.actionInt(netId, count) : action.action(netId);
+      }
+      ADD_FAILURE() << "no " << key;
+    });
+  }
+
+  /// Sends a command as a client would, whatever its menu offers.
+  template <class T, class Call>
+  void Send(const BedPlayer& player, const Ref<T>& building, Call&& send) {
+    const Ref<T> copy = CopyOf(player.peer, building);
+    player.peer.Do([&] { send(*copy, player.OnClient()->ObjectId()); });
+    bed.Run(0.3);
+  }
+
+  std::string Label(const char* key) const {
+    return anna.peer.Do([&] { return Localization::Get(key); });
+  }
+
+  PlayerStats& StatsOf(const BedPlayer& player) const { return *player.OnServer()->PS; }
+
+  /// Awake, with a worn bag that has room for what the tests hand out.
+  BedPlayer Packed(const std::string& name) {
+    BedPlayer player = JoinAwake(name);
+    Give(player, "hiking_pack");  // into the hands, so that the next is worn
+    Give(player, "army_pack");
+    return player;
+  }
+
+  BedPlayer anna = Packed("Anna");
+  BedPlayer boris = Packed("Boris");
+};
+
+TEST_F(TrapsTest, ABearTrapHoldsTheFirstToStepInAndLetsGoWhenItIsSetAgain) {
+  anna.Place(kSpot + Vec3(0, 0, -2));
+  boris.Place(kSpot + Vec3(3, 0, 0));
+  const Ref<BuildingBearTrap> trap = Build<BuildingBearTrap>(anna, "bear_trap", kSpot);
+  ASSERT_TRUE(trap);
+  EXPECT_TRUE(server->Do([&] { return trap->Builded() && !trap->IsOpen(); }));
+  EXPECT_EQ(Menu(anna, trap), (std::vector<std::string>{Label("UI/GameBuild/OpenTrap"), Label("UI/GameBuild/Take")}));
+
+  Press(anna, trap, "UI/GameBuild/OpenTrap");
+  bed.Run(3.5);
+  ASSERT_TRUE(server->Do([&] { return trap->IsOpen(); }));
+  EXPECT_TRUE(Menu(anna, trap).empty());
+  Send(anna, trap, [](BuildingBearTrap& copy, int netId) { copy.CmdTake(netId); });
+  ASSERT_TRUE(trap) << "an open trap cannot be taken";
+
+  const int health = StatsOf(boris).health;
+  boris.Place(kSpot);
+  EXPECT_TRUE(server->Do([&] { return !trap->IsOpen() && !trap->takeBlock && trap->Caught(); }));
+  EXPECT_LT(StatsOf(boris).health, health);
+  EXPECT_FALSE(StatsOf(boris).canMove);
+
+  Press(anna, trap, "UI/GameBuild/OpenTrap");
+  bed.Run(4);
+  EXPECT_TRUE(StatsOf(boris).canMove);
+  EXPECT_TRUE(server->Do([&] { return trap->IsOpen() && !trap->Caught(); })) << "one let go is not caught at once";
+
+  boris.Place(kSpot + Vec3(2, 0, 0));
+  boris.Place(kSpot);
+  EXPECT_FALSE(StatsOf(boris).canMove) << "coming back in, he is caught again";
+}
+
+TEST_F(TrapsTest, ABearTrapStopsAnEnemyAndClosesEmptyOnAnythingElse) {
+  anna.Place(kSpot + Vec3(0, 0, -3));
+  boris.Place(kSpot + Vec3(20, 0, 0));
+  const Ref<BuildingBearTrap> trap = Build<BuildingBearTrap>(anna, "bear_trap", kSpot);
+  Press(anna, trap, "UI/GameBuild/OpenTrap");
+  bed.Run(3.5);
+
+  const Ref<Object> thing = server->Do([] {
+    Object& stone = Object::Create("Stone");
+    stone.SetLayer(22);
+    stone.SetPosition(kSpot + Vec3(0, 3, 0));
+    stone.Add<BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
+    return Ref<Object>(stone);
+  });
+  server->Do([&] { thing->SetPosition(kSpot + Vec3(0, 0.1f, 0)); });
+  bed.Run(0.3);
+  EXPECT_TRUE(server->Do([&] { return !trap->IsOpen() && !trap->Caught(); }));
+  server->Do([&] { thing->Destroy(); });
+
+  Press(anna, trap, "UI/GameBuild/OpenTrap");
+  bed.Run(3.5);
+  const Ref<EnemyControl> enemy = PlaceEnemy(*server, 0, kSpot);
+  bed.Run(1);
+  EXPECT_TRUE(server->Do([&] { return !trap->IsOpen() && trap->Caught() && trap->Caught()->isEnemy; }));
+  EXPECT_TRUE(server->Do([&] { return enemy->enemyStats->health < enemy->enemyStats->Kind().spawnHealth; }));
+}
+
+}  // namespace
+}  // namespace df
