@@ -95,6 +95,15 @@ class TrapsTest : public GameTest {
 
   PlayerStats& StatsOf(const BedPlayer& player) const { return *player.OnServer()->PS; }
 
+  /// Stops the server and starts it again from its saves; Anna comes back.
+  BedPlayer Restart() {
+    game.Quit(*server);
+    server = &game.Serve(bed.AddPeer("server"));
+    BedPlayer again = game.Join(anna.peer);
+    again.WakeUp();
+    return again;
+  }
+
   /// Awake, with a worn bag that has room for what the tests hand out.
   BedPlayer Packed(const std::string& name) {
     BedPlayer player = JoinAwake(name);
@@ -163,6 +172,25 @@ TEST_F(TrapsTest, ABearTrapStopsAnEnemyAndClosesEmptyOnAnythingElse) {
   bed.Run(1);
   EXPECT_TRUE(server->Do([&] { return !trap->IsOpen() && trap->Caught() && trap->Caught()->isEnemy; }));
   EXPECT_TRUE(server->Do([&] { return enemy->enemyStats->health < enemy->enemyStats->Kind().spawnHealth; }));
+}
+
+TEST_F(TrapsTest, AnOpenTrapComesBackOpenAndCannotBeTaken) {
+  anna.Place(kSpot + Vec3(0, 0, -2));
+  const Ref<BuildingBearTrap> trap = Build<BuildingBearTrap>(anna, "bear_trap", kSpot);
+  Press(anna, trap, "UI/GameBuild/OpenTrap");
+  bed.Run(3.5);
+
+  BedPlayer back = Restart();
+  back.Place(kSpot + Vec3(0, 0, -2));
+  const Ref<BuildingBearTrap> loaded = server->Do([] { return Scenes::FindComponent<BuildingBearTrap>(); });
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(server->Do([&] { return loaded->IsOpen() && loaded->takeBlock; }));
+  const Ref<BuildingBearTrap> seen = CopyOf(back.peer, loaded);
+  EXPECT_TRUE(back.peer.Do(
+      [&] { return seen->GetObject().Find("Open")->Active() && !seen->GetObject().Find("Closed")->Active(); }));
+  EXPECT_TRUE(Menu(back, loaded).empty());
+  Send(back, loaded, [](BuildingBearTrap& copy, int netId) { copy.CmdTake(netId); });
+  EXPECT_TRUE(loaded);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/building/types/building_bear_trap.h"
 
 #include "game/combat/damage.h"
+#include "game/interface/sound/audio_manager.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
@@ -18,6 +19,7 @@ REGISTER_COMPONENT(BuildingBearTrap);
 namespace {
 
 constexpr int kOpen = 0;
+constexpr float kSnapDistance = 25;
 
 /// Whether a player's hold or an enemy's stop has nothing left to let go of: the victim has left, or its pooled
 /// object has gone back to the pool.
@@ -38,6 +40,7 @@ void BuildingBearTrap::Describe(Type<BuildingBearTrap>& type) {
   type.Field("triggers", &BuildingBearTrap::triggers);
   type.Field("triggerLayers", &BuildingBearTrap::triggerLayers);
   type.Field("openTime", &BuildingBearTrap::openTime);
+  type.Field("snapSound", &BuildingBearTrap::snapSound);
   type.Operation("OnTrapEnter", &BuildingBearTrap::OnTrapEnter);
   type.Operation("OnTrapStay", &BuildingBearTrap::OnTrapStay);
 }
@@ -72,10 +75,14 @@ void BuildingBearTrap::SpecificStart() {
   SetBearTrap(IsOpen());
 }
 
-void BuildingBearTrap::OnBoolsUpdated(ListOperation, int index, bool, bool newValue, bool) {
+void BuildingBearTrap::OnBoolsUpdated(ListOperation op, int index, bool oldValue, bool newValue, bool asServer) {
   if (index != kOpen) return;
   takeBlock = newValue;
   SetBearTrap(newValue);
+  const bool snapped = op == ListOperation::set && oldValue && !newValue;
+  if (snapped && !asServer && snapSound && AudioManager::_instance) {
+    AudioManager::_instance->PlaySound(Position(), {snapSound}, kSnapDistance);
+  }
 }
 
 void BuildingBearTrap::SetBearTrap(bool open) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/building/building_base.h"
+#include "platform/audio/sound.h"
 #include "platform/scene/layer_mask.h"
 
 namespace df {
@@ -56,6 +57,7 @@ class BuildingBearTrap final : public BuildingBase {
   LayerMask triggerLayers;
   Ref<Damage> dmg;
   float openTime = 3;
+  LibrarySound snapSound;  ///< heard on clients when the jaws shut
 
   /// Let go by the last set; not caught again until it has stepped out.
   Ref<Creature> released;
