@@ -97,6 +97,7 @@ class ConstructManager final : public NetworkComponent {
   void OnDestroy() override;
   void OnStartServer() override;
   void OnStopServer() override;
+  void Update() override;  // the preview's
 
   Routine DespawnCheck();
   void OnCmdWannaPlaceMark(Connection& sender, Quat rotation);

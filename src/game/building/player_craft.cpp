@@ -10,6 +10,7 @@
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
+#include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "game/world/doors/doors_manager.h"
@@ -75,6 +76,14 @@ int PlayerCraft::CanBeCraftedRecipe(const CraftBase& craft) const {
     if (CheckItemsOnPlayer(craft, i, 1)) return i;
   }
   return -1;
+}
+
+bool PlayerCraft::CanBeConstructed(const ConstructionBase& constr) const {
+  const auto held = [this](const ItemBase* item, int count) { return item && PlayerHasItems(*item, count); };
+  return std::ranges::all_of(constr.materials, [&](const auto& entry) { return held(entry.material, entry.count); }) &&
+         std::ranges::all_of(constr.tools, [&](const ConstructionBase::ConstrTools& group) {
+           return std::ranges::any_of(group.tools, [&](const ItemBase* tool) { return held(tool, 1); });
+         });
 }
 
 int PlayerCraft::GetMaxCraftCount(const CraftBase& craft, int recipe) const {
@@ -155,8 +164,8 @@ void PlayerCraft::OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int ma
                                                           sender.ClientId());
 }
 
-void PlayerCraft::OnTargetFillBuildItems() {}
-void PlayerCraft::OnTargetFillContrItems() {}
+void PlayerCraft::OnTargetFillBuildItems() { UIManager::Instance->SetupBuildPanelCallback(); }
+void PlayerCraft::OnTargetFillContrItems() { UIManager::Instance->OpenConstructionsCallback(); }
 
 void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
 void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }

@@ -11,6 +11,7 @@
 namespace df {
 
 class PlayerInventory;
+struct ConstructionBase;
 
 /// Counts what a player carries, answers what he can do with it, and crafts. A craft takes nothing until its time is
 /// up.
@@ -33,6 +34,9 @@ class PlayerCraft final : public NetworkComponent {
 
   /// A bound on the units that he can make, or -1 for none.
   int GetMaxCraftCount(const CraftBase& craft, int recipe) const;
+
+  /// Whether he holds every material, and one tool of each group.
+  bool CanBeConstructed(const ConstructionBase& constr) const;
 
   // On the server. From `Init` to `ServerDespawn` the counts follow the inventory.
 

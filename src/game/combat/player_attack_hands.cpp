@@ -168,7 +168,9 @@ void PlayerAttack::ServerStopBuild() const {
   if (RequireServer()) TargetStopBuild();
 }
 
-void PlayerAttack::OnTargetStopBuild() {}
+void PlayerAttack::OnTargetStopBuild() {
+  if (UIManager::Instance) UIManager::Instance->StopBuildAction();
+}
 
 void PlayerAttack::Death() {
   WannaStopShot();

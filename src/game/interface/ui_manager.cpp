@@ -1,12 +1,16 @@
 #include "game/interface/ui_manager.h"
 
+#include "game/building/construct_manager.h"
 #include "game/combat/player_attack.h"
+#include "game/interface/construction_wheel.h"
 #include "game/interface/display_weapon.h"
 #include "game/interface/gestures/gesture_wheel.h"
 #include "game/player/player_gestures.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/screen_graph.h"
+#include "platform/ui/text_field.h"
 
 namespace df {
 
@@ -52,8 +56,22 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Field("playersCount", &UIManager::playersCount);
   type.Field("displayWeapon", &UIManager::displayWeapon);
   type.Field("inventory", &UIManager::inventory);
-  type.Field("doorPanel", &UIManager::doorPanel);
-  type.Operation("DoorAction", &UIManager::DoorAction);
+  type.Field("CWC", &UIManager::CWC);
+  type.Operation("OpenConstructions", &UIManager::OpenConstructions);
+  type.Field("buildPanel", &UIManager::buildPanel);
+  type.Field("buildPanelButtons", &UIManager::buildPanelButtons);
+  type.Field("noteInventoryGo", &UIManager::noteInventoryGo);
+  type.Field("noteInventoryText", &UIManager::noteInventoryText);
+  type.Field("noteInventoryConfirmButton", &UIManager::noteInventoryConfirmButton);
+  type.Field("noteGameGo", &UIManager::noteGameGo);
+  type.Field("noteGameText", &UIManager::noteGameText);
+  type.Field("phoneNotGo", &UIManager::phoneNotGo);
+  type.Field("phoneNotPlayerName", &UIManager::phoneNotPlayerName);
+  type.Field("phoneNotMsg", &UIManager::phoneNotMsg);
+  type.Field("phoneNotConfirm", &UIManager::phoneNotConfirm);
+  type.Operation("CloseNote", &UIManager::CloseNote);
+  type.Operation("PhoneNotChangeTo", &UIManager::PhoneNotChangeTo);
+  type.Operation("ClosePhoneNotScreen", &UIManager::ClosePhoneNotScreen);
   type.Field("getoutButton", &UIManager::getoutButton);
   type.Field("cursorProgress", &UIManager::cursorProgress);
   type.Field("getoutBack", &UIManager::getoutBack);
@@ -118,7 +136,11 @@ void UIManager::ForgetPlayer() {
 }
 
 void UIManager::StopCraftAndConstr() {
+  StopBuildAction();
   DisableMarkBuildPanel();
+  CloseNote();
+  ClosePhoneNotScreen();
+  if (ConstructManager::Instance && ConstructManager::curMarkupId != -1) ConstructManager::Instance->ClearMarkup();
   SetInventoryOpen(false);
   ScreenGraph::Send("ClosePanels");
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "game/building/building_base.h"
+#include "game/records/construction_base.h"
 #include "game/records/item_info.h"
 #include "platform/scene/component.h"
 #include "platform/scene/template.h"
@@ -13,6 +18,7 @@ namespace df {
 
 class BackpackUIControl;
 class Button;
+class ConstructionWheelController;
 class DisplayWeapon;
 class Group;
 class InventoryItem;
@@ -26,6 +32,7 @@ class PlayerGestures;
 class PlayerInventory;
 class PlayerStats;
 class Progress;
+class TextField;
 class WheelController;
 struct ItemBase;
 
@@ -101,9 +108,39 @@ class UIManager final : public Component {
   void WannaReload();
   void ManualPlayGesture();
 
+  // What the player looks at: a blueprint, a building, a door. One panel shows one of them at a time.
+
+  /// The construction wheel, once the server has sent fresh counts.
+  void OpenConstructions();
+  void OpenConstructionsCallback();
+
+  /// Offers to build the blueprint that is looked at, for its material.
+  void SetupMarkBuildPanel(const ConstructionBase::ConstrMaterials& material, int constrId, Vec3 pos, Quat rot,
+                           std::optional<Vec3> twpos, std::optional<Quat> twrot, const std::string& overTag);
+  void DisableMarkBuildPanel();
+
   /// Offers to use that kind of key on the door that is looked at.
   void SetupDoorPanel(int doorId, int keyItemId);
-  void DisableMarkBuildPanel();
+
+  /// Asks for fresh counts, and then offers the building's actions if it is still looked at.
+  void SetupBuildPanel(int playerObjectId, BuildingBase& building);
+  void SetupBuildPanelCallback();
+
+  /// Cuts the running building action short, also on the server.
+  void StopBuildAction();
+  bool BuildActionRunning() const { return buildActionCorRun; }
+
+  /// Shows a note's words, which can be written only while there are none.
+  void OpenNote(std::function<void(const PlayerItemPtr&)> confirm, const PlayerItemPtr& record,
+                const std::string& text);
+  void SendUseNote(const PlayerItemPtr& record);
+  void CloseNote();
+
+  /// The set-up of a trip wire's phone: who is told, and what.
+  void OpenPhoneNotScreen(const std::string& name, const std::string& message,
+                          std::function<void(int playerObjectId, const std::string& message, bool changeToMe)> confirm);
+  void PhoneNotChangeTo();
+  void ClosePhoneNotScreen();
 
   // The tiles of the inventory screen. A grid goes by its `Side`.
 
@@ -201,7 +238,6 @@ class UIManager final : public Component {
   void LeaveMenu();
   Routine DisconnectCor();
 
-  void DoorAction();
   void UpdateGetout();
   Routine SetBackCrosshairColor();
 
@@ -268,11 +304,39 @@ class UIManager final : public Component {
   Ref<Object> mic;
   Ref<Label> playersCount;
 
-  Ref<Object> doorPanel;
-  struct {
-    int doorId = -1;
-    const ItemBase* item = nullptr;
-  } doorKey;
+  // ui_manager_build_panel.cpp
+  bool CanAct() const;
+  Ref<Object> LookedAt() const;
+  Routine ShowConstructions();
+  void ShowNoteText();
+  Routine BuildActionPanel();
+  void RunBuildAction(const BuildingBase::BuildingAction& action, int count);
+  Routine BuildActionWait(float seconds);
+  void EndBuildAction();
+
+  Ref<ConstructionWheelController> CWC;
+  std::vector<const ConstructionBase*> allConstructions;
+  Ref<Object> buildPanel;
+  std::vector<Ref<Button>> buildPanelButtons;  // each with a label, an icon and a count, in that order
+  bool isBuildPanelEnabled = false;
+  bool isMarkPanelEnabled = false;
+  RoutineHandle buildActionCor;
+  bool buildActionCorRun = false;
+  RoutineHandle buildPanelBuild;
+  Ref<BuildingBase> buildingBase;  // whose action runs
+  int _netId = -1;
+  Ref<BuildingBase> _bb;  // whose panel is being prepared
+  Ref<Object> objectGo;   // what was looked at when it was asked for
+  Ref<Object> noteInventoryGo;
+  Ref<TextField> noteInventoryText;
+  Ref<Button> noteInventoryConfirmButton;
+  Ref<Object> noteGameGo;
+  Ref<Label> noteGameText;
+  Ref<Object> phoneNotGo;
+  Ref<TextField> phoneNotPlayerName;
+  Ref<TextField> phoneNotMsg;
+  Ref<Button> phoneNotConfirm;
+  bool needChange = false;
 
   Ref<Object> getoutButton;
   Ref<Progress> cursorProgress;

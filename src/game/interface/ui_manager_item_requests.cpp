@@ -1,6 +1,8 @@
 // From the gestures of the inventory screen to the local player's commands.
 
 #include "game/interface/ui_manager.h"
+
+#include "game/building/player_craft.h"
 #include "game/inventory/player_inventory.h"
 #include "game/inventory/screen/inventory_inspect_menu.h"
 #include "game/inventory/screen/inventory_item.h"
@@ -78,10 +80,19 @@ void UIManager::SplitItem(const PlayerItemPtr& record, int amount) {
   if (Claim({record})) PI->CmdSplit(record, amount);
 }
 
+// Paper is written on with a pen; a written note, or a sheet that carries words already, is only read.
 void UIManager::UseItem(const ItemInfo& item, const PlayerItemPtr& record) {
-  if (!Claim({record})) return;
-  if (item.itemBase->useSpecial != UseSpecial::note && !item.itemBase->IsNote()) return PI->CmdUse(record);
+  const ItemBase& kind = *item.itemBase;
+  const std::string words = record->noteText.value_or("");
+  if (kind.useSpecial == UseSpecial::note) {
+    const bool pen = PC && kind.itemToUse && PC->PlayerHasItems(*kind.itemToUse, kind.itemToUseCount);
+    if (!pen && words.empty()) return ShowInventoryNotice("UI/NoPencil");
+  } else if (!kind.IsNote()) {
+    if (Claim({record})) PI->CmdUse(record);
+    return;
+  }
   InventoryInspectMenu::Instance->StopInspectAnyItem();
+  OpenNote([this](const PlayerItemPtr& written) { SendUseNote(written); }, record, words);
 }
 
 void UIManager::WannaDropAllFromPants() { WannaDropAllFrom(BodySlot::kPants, Bag::kPants); }

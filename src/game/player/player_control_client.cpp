@@ -115,7 +115,10 @@ void PlayerControlClient::ReadControls() {
 
   PA->SetAnimSpeed(std::min(Length(move), 1.f));
   PA->SetDirectional(move.x, move.y);
-  if (std::exchange(movePrev, move) != move) SyncMoveVar(move.x, move.y);
+  if (std::exchange(movePrev, move) == move) return;
+  SyncMoveVar(move.x, move.y);
+  // Walking on, forward or to the right, ends a building action; stepping back from the building does not.
+  if (move.x > 0 || move.y > 0) UIManager::Instance->StopBuildAction();
 }
 
 // A host's axes are read afresh each frame, and the command would only bring back older ones.

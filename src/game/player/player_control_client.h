@@ -91,6 +91,7 @@ class PlayerControlClient final : public NetworkComponent {
   void SetMoving(bool on);
   void ReadControls();
   void PlayerView();
+  void FeedPreview(const std::optional<RayHit>& hit) const;
   void PlayerViewTrees();
   void AdditionalRaycast();
   Routine SlenderCount();

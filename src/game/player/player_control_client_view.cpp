@@ -1,5 +1,8 @@
 // The look ray, and what the owner is offered for the thing that it rests on.
 
+#include "game/building/building_base.h"
+#include "game/building/construct_manager.h"
+#include "game/building/marks/constr_mark.h"
 #include "game/building/player_craft.h"
 #include "game/building/types/building_door_panel.h"
 #include "game/combat/player_attack.h"
@@ -61,6 +64,28 @@ void OfferCardPanel(PlayerControlClient& player, BuildingDoorPanel& panel) {
 
 void OfferLadder(PlayerControlClient&, Ladder&) { UIManager::Instance->EnableCrosshair(); }
 
+bool Previewing() { return ConstructManager::curMarkupId != -1; }
+
+// A trip wire's mark stands for the pose of its first stick, and carries the second.
+void OfferMark(PlayerControlClient&, ConstrMark& mark) {
+  if (Previewing() || !mark.construction) return;
+  const Object& pose = mark.PoseObject();
+  std::optional<Vec3> twpos;
+  std::optional<Quat> twrot;
+  if (mark.isTripwire && mark.tripwire2) {
+    twpos = mark.tripwire2->Position();
+    twrot = mark.tripwire2->Rotation();
+  }
+  UIManager::Instance->SetupMarkBuildPanel(mark.requireMat, mark.construction->ID, pose.Position(), pose.Rotation(),
+                                           twpos, twrot, mark.isPlank ? mark.overTag : "");
+}
+
+void OfferBuilding(PlayerControlClient& player, BuildingBase& building) {
+  if (Previewing() || building.Get<BuildingDoorPanel>() || building.IsDestroyed()) return;
+  UIManager::Instance->EnableCrosshair();
+  UIManager::Instance->SetupBuildPanel(player.ObjectId(), building);
+}
+
 struct PromptRow {
   template <class Thing, void (*offer)(PlayerControlClient&, Thing&)>
   static constexpr PromptRow For() {
@@ -79,7 +104,16 @@ constexpr PromptRow kPrompts[] = {
     PromptRow::For<AnyStorage, OfferStorage>(),
     PromptRow::For<BuildingDoorPanel, OfferCardPanel>(),
     PromptRow::For<Ladder, OfferLadder>(),
+    PromptRow::For<ConstrMark, OfferMark>(),
+    PromptRow::For<BuildingBase, OfferBuilding>(),
 };
+
+/// Where a preview may not stand, though the view rests on it.
+bool RefusesPreview(const Object& hit) {
+  return hit.GetInParents<Item>() || DoorReferrer::DoorOf(hit) || hit.GetInParents<Door>() ||
+         hit.GetInParents<AnyStorage>() || hit.GetInParents<BuildingBase>() || hit.GetInParents<Ladder>() ||
+         hit.GetInParents<CitySign>();
+}
 
 Ref<Object> SubjectOf(const Object& hit) {
   for (const PromptRow& row : kPrompts) {
@@ -105,6 +139,7 @@ std::optional<RayHit> PlayerControlClient::CastView() const {
 void PlayerControlClient::PlayerView() {
   if (!RequireClient()) return;
   const std::optional<RayHit> hit = CastView();
+  FeedPreview(hit);
   const Ref<Object> subject = hit ? SubjectOf(hit->GetObject()) : nullptr;
   if (subject == lastRaycasted && (!subject || lastRaycasted.SameUse())) return;
 
@@ -113,6 +148,16 @@ void PlayerControlClient::PlayerView() {
   UIManager::Instance->DisableMarkBuildPanel();
   if (!subject) return;
   for (const PromptRow& row : kPrompts) row.offer(*this, hit->GetObject());
+}
+
+// The placement preview follows the view, resting where it does.
+void PlayerControlClient::FeedPreview(const std::optional<RayHit>& hit) const {
+  ConstructManager::lookAligmentRot = modelRoot->Rotation();
+  ConstructManager::playerCam = cameraT;
+  ConstructManager::lookPos = hit ? hit->point : cameraT->Position() + cameraT->Forward() * kReach;
+  if (const Ref<ConstructManager> manager = ConstructManager::Instance) {
+    manager->SetSnapped(hit && !RefusesPreview(hit->GetObject()));
+  }
 }
 
 void PlayerControlClient::PlayerViewTrees() {

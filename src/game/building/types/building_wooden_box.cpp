@@ -1,0 +1,182 @@
+#include "game/building/types/building_wooden_box.h"
+
+#include "game/building/construct_manager.h"
+#include "game/building/player_craft.h"
+#include "game/inventory/any_storage.h"
+#include "game/inventory/player_inventory.h"
+#include "game/player/player_control_client.h"
+#include "game/records/construction_base.h"
+#include "game/records/item_base.h"
+#include "platform/localization/localization.h"
+#include "platform/render/particle_system.h"
+
+namespace df {
+
+REGISTER_COMPONENT(BuildingWoodenBox);
+
+void BuildingWoodenBox::Describe(Type<BuildingWoodenBox>& type) {
+  type.Base<BuildingBase>();
+  type.Field("planksCount", &Self::planksCount);
+  type.Field("plank", &Self::plank);
+  type.Field("metalCount", &Self::metalCount);
+  type.Field("metal", &Self::metal);
+  type.Field("nailsCount", &Self::nailsCount);
+  type.Field("nails", &Self::nails);
+  type.Field("hammers", &Self::hammers);
+  type.Field("buildedBox", &Self::buildedBox);
+  type.Field("storage", &Self::storage);
+  type.Field("sticks", &Self::sticks);
+  type.Field("planks", &Self::planks);
+  type.Field("buildFX", &Self::buildFX);
+  type.Field("hammerDamage", &Self::hammerDamage);
+  type.Field("hammerTime", &Self::hammerTime);
+}
+
+int BuildingWoodenBox::Slot(int index) const { return index < intSaves.Count() ? intSaves[index] : 0; }
+
+bool BuildingWoodenBox::PartsComplete() const {
+  return Slot(kPlanks) == planksCount && Slot(kMetal) == metalCount && Slot(kNails) == nailsCount;
+}
+
+bool BuildingWoodenBox::Finished() const { return PartsComplete() && Slot(kHammered) == 1; }
+
+void BuildingWoodenBox::SpecificInit() {
+  buildedBox->SetActive(false);
+  storage->SetEnabled(false);
+  sticks->SetActive(true);
+  for (const Ref<Object>& shown : planks) shown->SetActive(false);
+  for (int slot = 0; slot < 4; ++slot) intSaves.Add(0);
+}
+
+void BuildingWoodenBox::SpecificStart() {
+  const int third = static_cast<int>(static_cast<double>(maxHealth) * 0.3);
+  healthPerPlank = startHealth - third / planksCount;
+  nailsHealth = maxHealth - startHealth - planksCount * healthPerPlank;
+  SetPlanks();
+  SetBuilded();
+  if (IsServer() && storage) storage->saved.Add(this, &Self::SaveContents);
+}
+
+void BuildingWoodenBox::SaveContents(const std::optional<PlayerItems>& items) {
+  if (IsDestroyed() || !construction || !ConstructManager::Instance) return;
+  ConstructManager::Instance->SaveChangeStorage(construction->ID, buildingId, items);
+}
+
+void BuildingWoodenBox::OnDestroySpecific() {
+  if (!storage) return;
+  storage->saved.Remove(this);
+  // Whoever is looking into the box must see it close before it goes.
+  if (IsServer() && storage->inspector && storage->inspector->IsSpawned())
+    storage->inspector->ServerStopInspectStorage();
+}
+
+void BuildingWoodenBox::OnIntsUpdated(ListOperation, int index, int, int newValue, bool asServer) {
+  if (asServer) return;
+  if (index == kPlanks) SetPlanks();
+  if (index == kHammered && newValue == 1) SetBuilded();
+}
+
+void BuildingWoodenBox::SetPlanks() {
+  const int put = Slot(kPlanks);
+  if (put > planksCount) return;
+  for (int i = 0; i < planksCount && i < std::ssize(planks); ++i) planks[i]->SetActive(i < put);
+}
+
+void BuildingWoodenBox::SetBuilded() {
+  if (!Finished()) return;
+  buildedBox->SetActive(true);
+  storage->SetEnabled(true);
+  sticks->SetActive(false);
+  for (const Ref<Object>& shown : planks) shown->SetActive(false);
+}
+
+std::vector<BuildingBase::BuildingAction> BuildingWoodenBox::GetActions() {
+  std::vector<BuildingAction> actions;
+  if (Builded()) return actions;
+  const std::string place = Localization::Get("UI/GameBuild/Place");
+  if (Slot(kPlanks) < planksCount) {
+    actions.emplace_back(place, std::function<void(int)>([this](int netId) { CmdPutPlank(netId); }), 0.f, plank, 1);
+  }
+  if (Slot(kMetal) < metalCount) {
+    actions.emplace_back(place, std::function<void(int)>([this](int netId) { CmdPutMetal(netId); }), 0.f, metal, 1);
+  }
+  if (Slot(kNails) < nailsCount) {
+    actions.emplace_back(place,
+                         std::function<void(int, int)>([this](int netId, int ammo) { CmdPutNails(netId, ammo); }), 0.f,
+                         nails, nailsCount - Slot(kNails), true);
+  }
+  if (PartsComplete()) {
+    const std::string build = Localization::Get("UI/GameBuild/Build");
+    for (const ItemBase* hammer : hammers) {
+      actions.emplace_back(build, std::function<void(int)>([this](int netId) { CmdHammerIt(netId); }), hammerTime,
+                           hammer, 1);
+    }
+  }
+  return actions;
+}
+
+void BuildingWoodenBox::OnCmdPutPlank(Connection& sender, int netId) {
+  if (IsBusy() || Slot(kPlanks) >= planksCount) return;
+  StartAction(PutPart(sender.ClientId(), netId, kPlanks, plank, 1));
+}
+
+void BuildingWoodenBox::OnCmdPutMetal(Connection& sender, int netId) {
+  if (IsBusy() || Slot(kMetal) >= metalCount) return;
+  StartAction(PutPart(sender.ClientId(), netId, kMetal, metal, 1));
+}
+
+void BuildingWoodenBox::OnCmdPutNails(Connection& sender, int netId, int ammo) {
+  if (IsBusy() || Slot(kNails) >= nailsCount || ammo < 1 || ammo > nailsCount - Slot(kNails)) return;
+  StartAction(PutPart(sender.ClientId(), netId, kNails, nails, ammo));
+}
+
+void BuildingWoodenBox::OnCmdHammerIt(Connection& sender, int netId) {
+  if (IsBusy() || !PartsComplete() || Builded()) return;
+  StartAction(HammerIt(sender.ClientId(), netId));
+}
+
+Routine BuildingWoodenBox::PutPart(int connId, int netId, int slot, const ItemBase* item, int count) {
+  co_await NextFrame();
+  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  if (!player || !item || !player->Get<PlayerCraft>()->PlayerHasItems(*item, count)) {
+    EndAction();
+    co_return;
+  }
+  intSaves.Set(slot, Slot(slot) + count);
+  if (slot == kPlanks) health += healthPerPlank;
+  Resave();
+  player->PI->UseItemCraft(item->itemID, count);
+  EndAction();
+  Finish(*player, false);
+}
+
+Routine BuildingWoodenBox::HammerIt(int connId, int netId) {
+  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
+  co_await Seconds(hammerTime);
+  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+  const ItemBase* hammer = nullptr;
+  if (player) {
+    const auto held = std::ranges::find_if(
+        hammers, [&](const ItemBase* kind) { return kind && player->Get<PlayerCraft>()->PlayerHasItems(*kind, 1); });
+    if (held != hammers.end()) hammer = *held;
+  }
+  if (!hammer) {
+    EndAction();
+    co_return;
+  }
+  intSaves.Set(kHammered, 1);
+  health = std::min<int>(health + nailsHealth, maxHealth);
+  Build();
+  SetBuilded();
+  RpcPlayBuildSound();
+  Resave();
+  player->PI->DamageItem(hammer->itemID, hammerDamage);
+  EndAction();
+  BuildedRightNow();
+}
+
+void BuildingWoodenBox::OnBuildedRightNow() {
+  if (buildFX) buildFX->Play();
+}
+
+}  // namespace df
