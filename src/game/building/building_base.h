@@ -40,11 +40,11 @@ class BuildingBase : public NetworkComponent {
 
     std::string name;  ///< already translated
     bool intAction = false;
-    std::function<void(int)> action;  ///< with the acting player's object id
+    std::function<void(int)> action;          ///< with the acting player's object id
     std::function<void(int, int)> actionInt;  ///< with that id and a count
     float time = 0;                           ///< seconds of progress shown while it runs
     const ItemBase* item = nullptr;           ///< needed or consumed
-    int count = 0;  ///< how many of `item`; for a count entry the most that can be put in
+    int count = 0;                            ///< how many of `item`; for a count entry the most that can be put in
   };
 
   static void Describe(Type<BuildingBase>& type);
@@ -157,8 +157,7 @@ class BuildingBase : public NetworkComponent {
   void IntsChanged(ListOperation op, int index, const int& before, const int& after, bool asServer);
   void BoolsChanged(ListOperation op, int index, const bool& before, const bool& after, bool asServer);
   void Vector3Changed(ListOperation op, int index, const Vec3& before, const Vec3& after, bool asServer);
-  void StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after,
-                      bool asServer);
+  void StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after, bool asServer);
 
   void OnRpcPlayBuildSound();
   void OnRpcPlayPutSound();

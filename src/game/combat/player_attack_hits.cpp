@@ -1,3 +1,5 @@
+#include "game/building/building_base.h"
+#include "game/building/constr_exploding.h"
 #include "game/combat/damage.h"
 #include "game/combat/impact_manager.h"
 #include "game/combat/player_attack.h"
@@ -20,6 +22,13 @@ constexpr std::size_t kMostOverlapColliders = 10;
 
 /// The parts are listed from the best to the worst.
 bool IsGreater(BodyPart cur, BodyPart saved) { return cur < saved; }
+
+/// Sets off what was hit if it can explode, which is then all that the hit does.
+bool SetOff(const Collider& collider) {
+  const Ref<ConstrExploding> explosive = collider.GetObject().GetInParents<ConstrExploding>();
+  if (explosive) explosive->Explode(false);
+  return static_cast<bool>(explosive);
+}
 
 }  // namespace
 
@@ -57,6 +66,7 @@ void PlayerAttack::FireBullet(Vec3 position, Vec3 forward) {
   SetHitboxesLayer(true);
   const std::optional<RayHit> hit = Physics::Raycast(position, forward, Range(), QueryFilter::Solids(attackLayers));
   SetHitboxesLayer(false);
+  if (hit && SetOff(*hit->collider)) return;
   if (hit) SingleShotLogick(*hit);
   CheckDamage();
 }
@@ -73,8 +83,9 @@ void PlayerAttack::FirePellets() {
       hits.push_back(*hit);
   }
   SetHitboxesLayer(false);
+  // Pellets that meet the same explosive set it off once.
   for (const RayHit& hit : hits) {
-    if (hit.collider && hit.collider->Running()) SingleShotLogick(hit);
+    if (hit.collider && hit.collider->Running() && !SetOff(*hit.collider)) SingleShotLogick(hit);
   }
   CheckDamage();
 }
@@ -88,7 +99,7 @@ void PlayerAttack::Strike() {
   const std::vector<DamagePart> victims = hit ? std::vector<DamagePart>() : FindVictims();
   SetHitboxesLayer(false);
 
-  if (hit) MeleeHitLogicRaycast(*hit);
+  if (hit && !SetOff(*hit->collider)) MeleeHitLogicRaycast(*hit);
   for (const DamagePart& victim : victims) MeleeHitLogicOverlap(victim);
   const bool hitSomething = hit || !victims.empty();
   if (killing) return DelayInstaWepStuck(hitSomething);
@@ -145,6 +156,7 @@ void PlayerAttack::BaseShotLogick(Collider& collider, Vec3 point, Vec3 normal) {
 
   if (!dmg) {
     if (rb) rb->AddForce(-normal * kind.shotImpactForce);
+    if (const Ref<BuildingBase> building = struck.GetInParents<BuildingBase>()) building->DamageChance(1);
     return;
   }
   if (inInsta && kind.canInstaKill) {

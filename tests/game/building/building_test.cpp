@@ -1,11 +1,18 @@
 #include "game/building/building_base.h"
+#include "game/building/constr_exploding.h"
 #include "game/building/construct_manager.h"
 #include "game/building/player_craft.h"
+#include "game/combat/effects/blast_mark.h"
+#include "game/combat/effects/passing_effect.h"
+#include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/world/loot/items_spawn_manager.h"
+#include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/save_file.h"
@@ -40,9 +47,14 @@ REGISTER_COMPONENT(TestShed);
 
 namespace {
 
-// The test catalogue: a shed, a tent that despawns after two minutes, a crate that stores, and a trip wire.
-enum Category { kShed, kTent, kCrate, kWire };
-constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire"};
+// The test catalogue: a shed, a tent that despawns after two minutes, a crate that stores, a trip wire, and a mine
+// that blows up with a test charge.
+enum Category { kShed, kTent, kCrate, kWire, kMine };
+constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire", "mine"};
+
+// A charge that hurts without killing: once on a head, at most 80; on every hit box of a player, far more.
+constexpr int kCharge = 40;
+constexpr float kChargeRadius = 6;
 constexpr int kPlanks = 1;   // what each of them costs
 constexpr int kCarried = 5;  // a stack, as much as a player without a bag has room for
 
@@ -77,12 +89,23 @@ class BuildingTest : public BedTest {
     AddContent("templates/test/wire.json", BuildingTemplate(""));
     AddContent("templates/test/tent.json",
                BuildingTemplate(R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+    AddContent("templates/test/mine.json",
+               BuildingTemplate("", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
+                                   "layermask": [0, 10, 11, 17, 19, 20]},)"));
+    AddContent(
+        "items/test_charge.json",
+        fmt::format(R"({{"include": ["items/parts/material", "items/parts/explosive"], "nameTransID": "Items/LandMine",
+                   "model": "items/land_mine", "pIcon": "icons/items/land_mine", "sizeX": 2, "sizeY": 2,
+                   "objectTemplate": "items/explosive", "canDoDamage": true, "canDoDamageValue": {},
+                   "canDoDamageExplosion": true, "canDoDamageRadius": {}}})",
+                    kCharge, kChargeRadius));
     AddContent("templates/test/crate.json",
                BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
     Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
+    database["components"]["ItemsDatabase"]["gameItems"].Push("items/test_charge");
     AddContent("templates/managers/items_database.json", database.Dump());
     return true;
   }
@@ -419,6 +442,114 @@ TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) 
   Restart();
   ExpectError("не вышло положить итем в ящик при загрузки сохранения");
   EXPECT_EQ(listing(), stored);
+}
+
+class ExplosionTest : public BuildingTest {
+ protected:
+  /// A test charge in the world, as it was placed.
+  Ref<ConstrExploding> Charge(Vec3 at) const {
+    return server->Do([&] {
+      Item& item = *ItemsSpawnManager::_instance->SpawnItem(MakeItem(KindNamed("test_charge")), at, Quat(), false);
+      return item.Get<ConstrExploding>();
+    });
+  }
+
+  int Blasts() const { return static_cast<int>(server->Do(Scenes::FindComponents<PassingEffect>).size()); }
+
+  ArmedPlayer Enter(const std::string& name, Vec3 place) {
+    ArmedPlayer player(bed, game.Join(bed.AddPeer(name)));
+    player.WakeUp();
+    player.Place(place);
+    player.Served<PlayerStats>([](PlayerStats& stats) { stats.AddHealth(100); });
+    return player;
+  }
+
+  Ref<Object> BuildWall(Vec3 center) const {
+    const Peer::Scope scope = server->Enter();
+    Object& wall = Object::Create("Wall");
+    wall.SetPosition(center);
+    wall.Add<BoxCollider>().SetSize({4, 3, 0.2f});
+    return wall;
+  }
+};
+
+TEST_F(ExplosionTest, ABlastHurtsEachoneInReachOnceAndNobodyBehindAWall) {
+  ArmedPlayer boris = Enter("Boris", {0, 0, 3}), clara = Enter("Clara", {0, 0, 4}), dora = Enter("Dora", {0, 0, -3});
+  BuildWall({0, 1.5f, -1.5f});
+  bed.Run(0.5);
+  const int blasted = server->Do([] { return ItemsSpawnManager::_instance->GetTotalCount().spawnedWithoutZone; });
+  const Ref<ConstrExploding> charge = Charge({0, 0.05f, 0});
+  server->Do([&] {
+    charge->Explode(false);
+    charge->Explode(false);
+  });
+  bed.Run(0.5);
+  for (const ArmedPlayer* player : {&boris, &clara}) {
+    EXPECT_LT(player->Health(), 100);
+    EXPECT_GE(player->Health(), 100 - 2 * kCharge);
+  }
+  EXPECT_EQ(dora.Health(), 100);
+  EXPECT_EQ(Blasts(), 1);
+  EXPECT_EQ(server->Do([] { return ItemsSpawnManager::_instance->GetTotalCount().spawnedWithoutZone; }), blasted);
+  // The blast lay on the ground, so it left a scorch there.
+  EXPECT_TRUE(boris.peer.Do([] { return Scenes::FindComponent<BlastMark>(); }));
+
+  // A pooled charge that comes back can go off again; high in the air it leaves no scorch.
+  const Ref<ConstrExploding> again = Charge({20, 6, 20});
+  ASSERT_EQ(again.Get(), charge.Get());
+  server->Do([&] { again->Explode(false); });
+  bed.Run(0.5);
+  EXPECT_EQ(Blasts(), 2);
+  EXPECT_EQ(boris.peer.Do([] { return Scenes::FindComponents<BlastMark>(); }).size(), 1u);
+
+  // A charge that nothing removes still goes off only once.
+  const Ref<ConstrExploding> fixed = server->Do([] {
+    ConstrExploding& explosive = Object::Create("Charge").Add<ConstrExploding>();
+    explosive.itemBase = KindNamed("test_charge");
+    return &explosive;
+  });
+  for (int n = 0; n < 2; ++n) {
+    server->Do([&] { fixed->Explode(false); });
+    bed.Run(0.2);
+  }
+  EXPECT_EQ(Blasts(), 3);
+}
+
+TEST_F(ExplosionTest, AShotgunSetsAChargeOffOnceAndAMineTakesItsRecordAlong) {
+  anna.Place({0, 0, 0});
+  const Ref<ConstrExploding> charge = Charge({0, 0.05f, 1.5f});
+  ArmedPlayer boris = Enter("Boris", {3, 0, 1.5f});
+  const ItemInfoPtr shotgun = ArmedPlayer(bed, anna).Arm("shotgun");
+  anna.LookAt({0, 0.05f, 1.5f});
+  const int wear = shotgun->damaged;
+  ArmedPlayer(bed, anna).Use("Fire", 0.6);
+  EXPECT_EQ(Blasts(), 1);
+  EXPECT_GE(boris.Health(), 100 - 2 * kCharge);
+  EXPECT_LT(boris.Health(), 100);
+  EXPECT_EQ(shotgun->damaged, wear - 1);
+
+  Give(anna, "plank", kCarried);
+  const std::uint32_t mine = Build(kMine, {0, 0, 5});
+  server->Do([&] { ConstructManager::Instance->FindBuilding(mine)->Get<ConstrExploding>()->Explode(true); });
+  bed.Run(0.5);
+  EXPECT_FALSE(OnServer(mine));
+  EXPECT_FALSE(Table(kMine).contains(mine));
+  EXPECT_EQ(Blasts(), 2);
+}
+
+TEST_F(ExplosionTest, ShotsAndStrikesDamageABuildingByItsChance) {
+  anna.Place({0, 0, 0});
+  const std::uint32_t shed = Build(kShed, {0, 0, 1.4f});
+  server->Do([&] { ConstructManager::Instance->FindBuilding(shed)->damageChance = 100; });
+  ArmedPlayer armed(bed, anna);
+  armed.Arm("pistol");
+  anna.LookAt({0, 0.5f, 1.4f});
+  armed.Use("Fire", 0.6);
+  EXPECT_EQ(Table(kShed).at(shed).health, 2);
+  armed.Arm("bat");
+  anna.LookAt({0, 0.5f, 1.4f});
+  armed.Use("Fire", 1.2);
+  EXPECT_EQ(Table(kShed).at(shed).health, 1);
 }
 
 }  // namespace
