@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/building/building_base.h"
+#include "game/building/types/building_trip_wire.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -82,6 +83,9 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
   const Ref<BuildingBase> building = SpawnBuilding(construction, pos, rot, id);
   if (!building) return;
   building->Init();
+  if (const Ref<BuildingTripWire> wire = building.As<BuildingTripWire>(); wire && tripwire) {
+    wire->SetSecondStick(*twpos, *twrot);
+  }
   BuildingSave record{.pos = pos,
                       .rot = rot,
                       .health = building->health,

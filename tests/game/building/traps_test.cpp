@@ -1,6 +1,8 @@
 #include "game/building/construct_manager.h"
 #include "game/building/player_craft.h"
 #include "game/building/types/building_bear_trap.h"
+#include "game/building/types/building_land_mine.h"
+#include "game/building/types/building_trip_wire.h"
 #include "game/combat/damage.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_info.h"
@@ -191,6 +193,67 @@ TEST_F(TrapsTest, AnOpenTrapComesBackOpenAndCannotBeTaken) {
   EXPECT_TRUE(Menu(back, loaded).empty());
   Send(back, loaded, [](BuildingBearTrap& copy, int netId) { copy.CmdTake(netId); });
   EXPECT_TRUE(loaded);
+}
+
+TEST_F(TrapsTest, ADugInMineCannotBeTakenAndAnArmedOneGoesOffInTheTakersHands) {
+  anna.Place(kSpot + Vec3(0, 0, -2));
+  boris.Place(kSpot + Vec3(20, 0, 0));
+  const Ref<BuildingLandMine> mine = Build<BuildingLandMine>(anna, "land_mine", kSpot);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(Menu(anna, mine), (std::vector<std::string>{Label("UI/GameBuild/Activate"), Label("UI/GameBuild/DigIn"),
+                                                        Label("UI/GameBuild/Take")}));
+  Give(anna, "spade");
+  Press(anna, mine, "UI/GameBuild/DigIn");
+  bed.Run(5.5);
+  EXPECT_EQ(Menu(anna, mine), std::vector<std::string>{Label("UI/GameBuild/DigOut")});
+  Send(anna, mine, [](BuildingLandMine& copy, int netId) { copy.CmdTake(netId); });
+  Send(anna, mine, [](BuildingLandMine& copy, int netId) { copy.CmdTakeSpecific(netId); });
+  ASSERT_TRUE(mine) << "a dug-in mine stays";
+  Press(anna, mine, "UI/GameBuild/DigOut");
+  bed.Run(5.5);
+
+  // Either take command sets off an armed mine.
+  const std::function<void(BuildingLandMine&, int)> takes[] = {
+      [](BuildingLandMine& copy, int netId) { copy.CmdTake(netId); },
+      [](BuildingLandMine& copy, int netId) { copy.CmdTakeSpecific(netId); }};
+  for (const auto& take : takes) {
+    const BedPlayer& taker = mine ? anna : boris;
+    if (!mine) boris.Place(kSpot + Vec3(2, 0, 0));
+    const Ref<BuildingLandMine> armed = mine ? mine : Build<BuildingLandMine>(boris, "land_mine", kSpot);
+    ASSERT_TRUE(armed);
+    Press(taker, armed, "UI/GameBuild/Activate");
+    bed.Run(1.5);
+    EXPECT_EQ(Menu(taker, armed).front(), Label("UI/GameBuild/DeActivate"));
+    const int health = StatsOf(taker).health;
+    Send(taker, armed, take);
+    bed.Run(1);
+    EXPECT_FALSE(armed);
+    EXPECT_LT(StatsOf(taker).health, health) << "the taker is hurt";
+    EXPECT_FALSE(RecordOfKind(taker, "land_mine"));
+  }
+}
+
+TEST_F(TrapsTest, AMineLoadedDugInAndArmedCannotBeTakenAndBlowsUpAnEnemy) {
+  anna.Place(kSpot + Vec3(0, 0, -12));
+  const Ref<BuildingLandMine> mine = Build<BuildingLandMine>(anna, "land_mine", kSpot);
+  Give(anna, "spade");
+  Press(anna, mine, "UI/GameBuild/DigIn");
+  bed.Run(5.5);
+  Send(anna, mine, [](BuildingLandMine& copy, int netId) { copy.CmdActivate(netId); });
+  bed.Run(1.5);
+
+  BedPlayer back = Restart();
+  back.Place(kSpot + Vec3(0, 0, -12));
+  const Ref<BuildingLandMine> loaded = server->Do([] { return Scenes::FindComponent<BuildingLandMine>(); });
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(server->Do([&] { return loaded->IsDugIn() && loaded->IsArmed() && loaded->takeBlock; }));
+  Send(back, loaded, [](BuildingLandMine& copy, int netId) { copy.CmdTakeSpecific(netId); });
+  ASSERT_TRUE(loaded);
+
+  const Ref<EnemyControl> enemy = PlaceEnemy(*server, ZombieType::kShambler, kSpot + Vec3(0.5f, 0, 0));
+  bed.Run(1);
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(server->Do([&] { return enemy->enemyStats->health < enemy->enemyStats->Kind().spawnHealth; }));
 }
 
 }  // namespace
