@@ -22,6 +22,9 @@ namespace df {
 namespace {
 
 constexpr Vec3 kSpot{4, 0, 0};
+/// A trip wire from `kSpot` to three metres east of it, and the middle of its wire.
+constexpr Vec3 kWireEnd = kSpot + Vec3(3, 0, 0);
+constexpr Vec3 kWireMiddle = kSpot + Vec3(1.5f, 0, 0);
 
 class TrapsTest : public GameTest {
  protected:
@@ -96,6 +99,9 @@ class TrapsTest : public GameTest {
   }
 
   PlayerStats& StatsOf(const BedPlayer& player) const { return *player.OnServer()->PS; }
+
+  /// Mounts the charge on a new trip wire and walks Boris into it.
+  void ChargeGoesOff(const char* charge, int which, double delay);
 
   /// Stops the server and starts it again from its saves; Anna comes back.
   BedPlayer Restart() {
@@ -254,6 +260,113 @@ TEST_F(TrapsTest, AMineLoadedDugInAndArmedCannotBeTakenAndBlowsUpAnEnemy) {
   bed.Run(1);
   EXPECT_FALSE(loaded);
   EXPECT_TRUE(server->Do([&] { return enemy->enemyStats->health < enemy->enemyStats->Kind().spawnHealth; }));
+}
+
+TEST_F(TrapsTest, AShotgunOnAWireShootsWhoeverTripsItWhileItHasCartridges) {
+  anna.Place(kSpot + Vec3(-1, 0, -3));
+  boris.Place(kWireMiddle + Vec3(0, 0, 4));
+  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  ASSERT_TRUE(wire);
+  EXPECT_EQ(Menu(anna, wire), std::vector<std::string>(4, Label("UI/GameBuild/Place")));
+  EXPECT_LT(server->Do([&] { return Distance(wire->Vector3Saves()[0], kWireEnd); }), 0.01f);
+
+  const ItemInfoPtr gun = anna.Served<PlayerInventory>([](PlayerInventory& inventory) {
+    const ItemInfoPtr made = MakeItem(KindNamed("shotgun"));
+    made->curAmmo = 4;
+    inventory.AddCraftedItem(made);
+    return made;
+  });
+  Press(anna, wire, "UI/GameBuild/Place", 2);
+  bed.Run(3.5);
+  EXPECT_EQ(server->Do([&] { return wire->IntSaves(); }), (std::vector{2, 0, 4, -1}));
+  EXPECT_FALSE(RecordOfKind(anna, "shotgun"));
+
+  Give(anna, "grenade");
+  Send(anna, wire, [](BuildingTripWire& copy, int netId) { copy.CmdPlaceGrenade(netId); });
+  bed.Run(3.5);
+  EXPECT_EQ(server->Do([&] { return wire->MountedKind(); }), BuildingTripWire::kFireArm)
+      << "a stale menu mounts nothing";
+  EXPECT_TRUE(RecordOfKind(anna, "grenade"));
+
+  Give(anna, "ammo_shotgun", 10);
+  Send(anna, wire, [](BuildingTripWire& copy, int netId) { copy.CmdPutAmmo(netId, 5); });
+  bed.Run(3.5);
+  EXPECT_EQ(server->Do([&] { return wire->Cartridges(); }), 6) << "only what fits goes in";
+  EXPECT_EQ(RecordOfKind(anna, "ammo_shotgun")->curStuck, 8);
+  EXPECT_TRUE(Menu(anna, wire) ==
+              (std::vector<std::string>{Label("UI/GameBuild/TakeWep"), Label("UI/GameBuild/Place")}));
+
+  // The pellets fly low, so a healthy player lives through them.
+  const auto trip = [&] {
+    boris.Served<PlayerStats>([](PlayerStats& stats) { stats.AddHealth(100); });
+    const int health = StatsOf(boris).health;
+    boris.Place(kWireMiddle);
+    boris.Place(kWireMiddle + Vec3(0, 0, 4));
+    return StatsOf(boris).health < health;
+  };
+  EXPECT_TRUE(trip());
+  EXPECT_TRUE(server->Do([&] { return !wire->Stretched() && wire->Cartridges() == 5; }));
+  EXPECT_FALSE(trip()) << "a cut wire trips nothing";
+
+  Give(anna, "wire", 15);
+  Press(anna, wire, "UI/GameBuild/PutThread");
+  bed.Run(3.5);
+  EXPECT_TRUE(server->Do([&] { return wire->Stretched(); }));
+  EXPECT_FALSE(RecordOfKind(anna, "wire"));
+  server->Do([&] { wire->intSaves.Set(2, 0); });
+  EXPECT_FALSE(trip()) << "an empty gun does not fire";
+  EXPECT_FALSE(server->Do([&] { return wire->Stretched(); }));
+}
+
+// A charge's blast kills whoever trips it, so each case has a test of its own.
+void TrapsTest::ChargeGoesOff(const char* charge, int which, double delay) {
+  anna.Place(kSpot + Vec3(-6, 0, -6));
+  boris.Place(kWireMiddle + Vec3(0, 0, 4));
+  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  Give(anna, charge);
+  Press(anna, wire, "UI/GameBuild/Place", which);
+  bed.Run(3.5);
+  EXPECT_EQ(server->Do([&] { return wire->IntSaves(); }), (std::vector{which, -1, 0, -1}));
+
+  const int health = StatsOf(boris).health;
+  boris.Place(kWireMiddle);
+  if (delay > 0) {
+    EXPECT_TRUE(server->Do([&] { return wire->IsExploding() && !wire->Stretched() && wire->GetActions().empty(); }));
+    boris.Place(kWireMiddle + Vec3(0.5f, 0, 0));
+    bed.Run(delay);
+  }
+  EXPECT_FALSE(wire);
+  EXPECT_LT(StatsOf(boris).health, health);
+}
+
+TEST_F(TrapsTest, AGrenadeOnAWireGoesOffThreeSecondsAfterTheTrip) { ChargeGoesOff("grenade", 0, 3); }
+
+TEST_F(TrapsTest, AClaymoreOnAWireGoesOffAtOnce) { ChargeGoesOff("directional_mine", 1, 0); }
+
+TEST_F(TrapsTest, APhoneOnAWireSendsItsMessageOnceAndKeepsItsSetUpWhenTaken) {
+  anna.Place(kSpot + Vec3(-1, 0, -3));
+  boris.Place(kWireMiddle + Vec3(0, 0, 4));
+  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  Give(anna, "phone_alarm");
+  Press(anna, wire, "UI/GameBuild/Place", 3);
+  bed.Run(3.5);
+  ASSERT_TRUE(server->Do([&] { return wire->NotifierMounted(); }));
+  const std::string id = anna.Served<PlayerInfo>([](PlayerInfo& info) { return info.oneSignalId; });
+
+  Send(anna, wire, [](BuildingTripWire& copy, int netId) { copy.SetupPhoneNot(netId, "At the gate", true); });
+  Send(boris, wire, [](BuildingTripWire& copy, int netId) { copy.SetupPhoneNot(netId, "Someone came", false); });
+  EXPECT_EQ(server->Do([&] { return wire->StringSaves(); }), (std::vector<std::string>{id, "Anna", "Someone came"}));
+
+  Send(anna, wire, [](BuildingTripWire& copy, int netId) { copy.CmdTakePhoneNot(netId); });
+  bed.Run(3.5);
+  EXPECT_TRUE(RecordOfKind(anna, "phone_alarm"));
+  EXPECT_EQ(server->Do([&] { return wire->StringSaves(); }), (std::vector<std::string>{id, "Anna", "Someone came"}));
+  Press(anna, wire, "UI/GameBuild/Place", 3);
+  bed.Run(3.5);
+
+  boris.Place(kWireMiddle);
+  EXPECT_EQ(server->Do([&] { return wire->StringSaves(); }), std::vector<std::string>(3, ""));
+  EXPECT_TRUE(server->Do([&] { return wire->NotifierMounted() && !wire->Stretched(); }));
 }
 
 }  // namespace
