@@ -1,18 +1,28 @@
 #include "game/building/construct_manager.h"
 #include "game/building/types/building_bear_trap.h"
+#include "game/building/types/building_land_mine.h"
+#include "game/building/types/building_trip_wire.h"
+#include "game/inventory/player_inventory.h"
 #include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/items_database.h"
+#include "game/world/enemies/enemy_control.h"
+#include "game/world/enemies/enemy_stats.h"
+#include "gamebed/bed_enemies.h"
 #include "gamebed/belongings.h"
 #include "platform/scene/scene.h"
 #include "rig/tour.h"
 
-// Traps laid by touch: a bear trap that catches a player, set from its menu and let go by setting it again.
+// Traps laid by touch: a bear trap that catches a player, set from its menu and let go by setting it again; a buried
+// mine that a zombie walks onto; and trip wires with a shotgun and a grenade that a player walks into.
 
 namespace df {
 namespace {
 
 const Vec3 kTrap{0, 0, -4};
+const Vec3 kMine{12, 0, 0};
+const Vec3 kShotgunWire{-12, 0, 0};
+const Vec3 kGrenadeWire{-12, 0, 16};
 
 class Trapper {
  public:
@@ -32,8 +42,9 @@ class Trapper {
     Give(player, "school_bag");
   }
 
-  /// Chooses the construction on the wheel, places its blueprint where the view rests, and builds it.
-  void Construct(const std::string& name, Vec3 at) {
+  /// Chooses the construction on the wheel, places its blueprint where the view rests (a trip wire's second stick at
+  /// `second`), and builds it.
+  void Construct(const std::string& name, Vec3 at, std::optional<Vec3> second = {}) {
     const int sector = player.peer.Do([&] {
       const auto& all = ItemsDatabase::_instance->constructions;
       for (int i = 0; i < std::ssize(all); ++i) {
@@ -51,7 +62,16 @@ class Trapper {
     tour.WaitUntil(name + "'s preview follows the view", [&] {
       return player.peer.Do([] { return ConstructManager::curMarkupId != -1 && *ConstructManager::canBuild; });
     });
+    Shot(name + "-preview");
     Tap("Build");
+    if (second) {
+      player.LookAt(*second);
+      tour.WaitUntil("the second stick may stand there",
+                     [&] { return player.peer.Do([] { return *ConstructManager::canBuild; }); });
+      Shot("second-stick");
+      Tap("Build");
+      player.LookAt(at + Vec3(0, 0.15f, 0));
+    }
     tour.WaitUntil("the blueprint offers to be built", [&] { return player.screen.Shows("BuildAction0"); });
     Tap("BuildAction0", 1);
   }
@@ -81,6 +101,115 @@ bool TrapOpen(BedPeer& peer) {
     const Ref<BuildingBearTrap> trap = Scenes::FindComponent<BuildingBearTrap>();
     return trap && trap->IsOpen();
   });
+}
+
+template <class T>
+Ref<T> BuildingOn(BedPeer& peer) {
+  return peer.Do([] { return Scenes::FindComponent<T>(); });
+}
+
+Ref<BuildingTripWire> WireAt(BedPeer& peer, Vec3 at) {
+  return peer.Do([&] {
+    for (const Ref<BuildingTripWire>& wire : Scenes::FindComponents<BuildingTripWire>()) {
+      if (Distance(wire->Position(), at) < 0.5f) return wire;
+    }
+    return Ref<BuildingTripWire>();
+  });
+}
+
+int HealthOf(const BedPlayer& player) {
+  return player.Served<PlayerStats>([](PlayerStats& stats) { return stats.health; });
+}
+
+/// Anna buries an armed mine between her and a zombie, which comes for her.
+void BlowUpAZombie(Tour& tour, Trapper& anna, Trapper& boris) {
+  boris.player.Place(kMine + Vec3(-40, 0, 30));  // out of its sight
+  Give(anna.player, "land_mine");
+  Give(anna.player, "spade");
+  anna.player.Place(kMine + Vec3(-1.5f, 0, -1.5f), 45);
+  anna.Construct("land_mine", kMine);
+  tour.WaitUntil("the mine lies there",
+                 [&] { return static_cast<bool>(BuildingOn<BuildingLandMine>(anna.player.peer)); });
+  anna.Offered(kMine + Vec3(0, 0.06f, 0), "Arm");
+  anna.Shot("mine");
+  anna.Tap("BuildAction0", 1.5);
+  anna.Offered(kMine + Vec3(0, 0.06f, 0), "Bury");
+  anna.Tap("BuildAction1", 5.5);
+  const Ref<BuildingLandMine> mine = BuildingOn<BuildingLandMine>(anna.player.server);
+  tour.Check(anna.player.server.Do([&] { return mine->IsArmed() && mine->IsDugIn(); }), "the mine is armed and buried");
+  anna.Offered(kMine + Vec3(0, 0.02f, 0), "Dig out");
+  anna.Shot("buried");
+
+  anna.player.Place(kMine + Vec3(0, 0, -6), 0);
+  const Ref<EnemyControl> zombie = PlaceEnemy(anna.player.server, ZombieType::kRunner, kMine + Vec3(0, 0, 4));
+  anna.player.LookAt(kMine + Vec3(0, 1, 0));
+  tour.WaitUntil(
+      "the zombie steps on the mine", [&] { return !anna.player.server.Do([&] { return static_cast<bool>(mine); }); },
+      30);
+  tour.bed.Run(0.2);
+  anna.Shot("blast");
+  tour.Check(anna.player.server.Do([&] { return !zombie->enemyStats->IsAlive(); }), "the zombie is blown up");
+  tour.bed.Run(1.5);
+  anna.Shot("after");
+}
+
+/// Anna stretches a wire and mounts what she is handed; Boris walks into it.
+Ref<BuildingTripWire> LayWire(Tour& tour, Trapper& anna, Vec3 at, const std::string& name) {
+  Give(anna.player, "tripwire_kit");
+  anna.player.Place(at + Vec3(1.25f, 0, -1.5f), 0);
+  anna.Construct("trip_wire", at, at + Vec3(2.5f, 0, 0));
+  tour.WaitUntil("the " + name + " wire is stretched", [&] {
+    const Ref<BuildingTripWire> wire = WireAt(anna.player.peer, at);
+    return wire && anna.player.peer.Do([&] { return wire->Stretched(); });
+  });
+  anna.Offered(at + Vec3(0, 0.2f, 0), "Put in");
+  const Ref<BuildingTripWire> wire = WireAt(anna.player.server, at);
+  return wire;
+}
+
+void WalkIntoWires(Tour& tour, Trapper& anna, Trapper& boris) {
+  anna.player.Served<PlayerInventory>([](PlayerInventory& inventory) {
+    const ItemInfoPtr gun = MakeItem(KindNamed("shotgun"));
+    gun->curAmmo = 6;
+    inventory.AddCraftedItem(gun);
+  });
+  const Ref<BuildingTripWire> shotgun = LayWire(tour, anna, kShotgunWire, "shotgun");
+  anna.Shot("wire");
+  anna.Tap("BuildAction2", 3.5);
+  tour.Check(anna.player.server.Do([&] { return shotgun->MountedKind() == BuildingTripWire::kFireArm; }),
+             "the shotgun is mounted");
+  anna.Offered(kShotgunWire + Vec3(0, 0.2f, 0), "Take it off");
+  anna.Shot("shotgun");
+
+  boris.player.Served<PlayerStats>([](PlayerStats& stats) { stats.AddHealth(100); });
+  boris.player.Place(kShotgunWire + Vec3(1.25f, 0, 1.5f), 180);
+  const int health = HealthOf(boris.player);
+  boris.player.screen.Key("W", 1.2);
+  tour.bed.Run(0.3);
+  tour.Check(HealthOf(boris.player) < health, "the shotgun hits Boris");
+  tour.Check(anna.player.server.Do([&] { return !shotgun->Stretched() && shotgun->Cartridges() == 5; }),
+             "the wire is cut and one cartridge spent");
+  anna.Shot("shot");
+  boris.Shot("shot");
+
+  Give(anna.player, "grenade");
+  const Ref<BuildingTripWire> grenade = LayWire(tour, anna, kGrenadeWire, "grenade");
+  anna.Tap("BuildAction0", 3.5);
+  tour.Check(anna.player.server.Do([&] { return grenade->MountedKind() == BuildingTripWire::kGrenade; }),
+             "the grenade is mounted");
+  anna.player.Place(kGrenadeWire + Vec3(1.25f, 0, -9), 0);
+  anna.player.LookAt(kGrenadeWire + Vec3(1.25f, 0.5f, 0));
+  anna.Shot("grenade");
+
+  boris.player.Place(kGrenadeWire + Vec3(1.25f, 0, 1.5f), 180);
+  boris.player.screen.Key("W", 1.2);
+  tour.Check(anna.player.server.Do([&] { return grenade->IsExploding(); }), "the grenade's fuse burns");
+  boris.Shot("fuse");
+  tour.WaitUntil(
+      "the grenade goes off", [&] { return !anna.player.server.Do([&] { return static_cast<bool>(grenade); }); }, 5);
+  tour.bed.Run(0.2);
+  anna.Shot("blast");
+  tour.Check(HealthOf(boris.player) < 100, "the blast hurts Boris");
 }
 
 /// Anna lays and sets a trap, Boris walks into it, and Anna lets him go.
@@ -114,6 +243,9 @@ void CatchAPlayer(Tour& tour, BedPlayer annaJoined, BedPlayer borisJoined) {
   boris.player.screen.Key("W", 1);
   tour.bed.Run(0.5);
   tour.Check(!Held(boris.player), "he walks out of it");
+
+  BlowUpAZombie(tour, anna, boris);
+  WalkIntoWires(tour, anna, boris);
 }
 
 /// Alone on a host: lay the trap, set it, and step into it oneself.
