@@ -190,6 +190,7 @@ void WalkIntoWires(Tour& tour, Trapper& anna, Trapper& boris) {
   tour.Check(anna.player.server.Do([&] { return !shotgun->Stretched() && shotgun->Cartridges() == 5; }),
              "the wire is cut and one cartridge spent");
   anna.Shot("shot");
+  boris.player.LookAt(kShotgunWire + Vec3(0, 0.45f, 0));
   boris.Shot("shot");
 
   Give(anna.player, "grenade");
@@ -197,13 +198,16 @@ void WalkIntoWires(Tour& tour, Trapper& anna, Trapper& boris) {
   anna.Tap("BuildAction0", 3.5);
   tour.Check(anna.player.server.Do([&] { return grenade->MountedKind() == BuildingTripWire::kGrenade; }),
              "the grenade is mounted");
+  anna.player.LookAt(kGrenadeWire + Vec3(0.1f, 0.05f, 0));
+  tour.bed.Run(0.3);
+  anna.Shot("grenade");
   anna.player.Place(kGrenadeWire + Vec3(1.25f, 0, -9), 0);
   anna.player.LookAt(kGrenadeWire + Vec3(1.25f, 0.5f, 0));
-  anna.Shot("grenade");
 
   boris.player.Place(kGrenadeWire + Vec3(1.25f, 0, 1.5f), 180);
   boris.player.screen.Key("W", 1.2);
   tour.Check(anna.player.server.Do([&] { return grenade->IsExploding(); }), "the grenade's fuse burns");
+  boris.player.LookAt(kGrenadeWire + Vec3(0, 0.1f, 0));
   boris.Shot("fuse");
   tour.WaitUntil(
       "the grenade goes off", [&] { return !anna.player.server.Do([&] { return static_cast<bool>(grenade); }); }, 5);
