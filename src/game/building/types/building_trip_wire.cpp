@@ -362,13 +362,13 @@ Routine BuildingTripWire::PutThread(int connId, int netId) {
   Finish(*player, false);
 }
 
-void BuildingTripWire::PlaceWeapon(Connection& sender, int netId, int kind) {
+void BuildingTripWire::MountWeapon(Connection& sender, int netId, int kind) {
   if (IsBusy() || isExploding || MountedKind() != kNothing || !ActingPlayer(sender, netId)) return;
   CalcWeaponRot();
-  StartAction(PlacingWeapon(sender.ClientId(), netId, kind));
+  StartAction(PlaceWeapon(sender.ClientId(), netId, kind));
 }
 
-Routine BuildingTripWire::PlacingWeapon(int connId, int netId, int kind) {
+Routine BuildingTripWire::PlaceWeapon(int connId, int netId, int kind) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
     ClearHands(*player);
   } else {
@@ -392,13 +392,13 @@ Routine BuildingTripWire::PlacingWeapon(int connId, int netId, int kind) {
   Finish(*player, false);
 }
 
-void BuildingTripWire::PlaceFireArm(Connection& sender, int netId, int index) {
+void BuildingTripWire::MountFireArm(Connection& sender, int netId, int index) {
   if (IsBusy() || isExploding || MountedKind() != kNothing || !ActingPlayer(sender, netId)) return;
   CalcWeaponRot();
-  StartAction(PlacingFireArm(sender.ClientId(), netId, index));
+  StartAction(PlaceFireArm(sender.ClientId(), netId, index));
 }
 
-Routine BuildingTripWire::PlacingFireArm(int connId, int netId, int index) {
+Routine BuildingTripWire::PlaceFireArm(int connId, int netId, int index) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
     ClearHands(*player);
   } else {
@@ -423,10 +423,10 @@ Routine BuildingTripWire::PlacingFireArm(int connId, int netId, int index) {
 
 void BuildingTripWire::OnCmdPutAmmo(Connection& sender, int netId, int ammo) {
   if (IsBusy() || !ActingPlayer(sender, netId)) return;
-  StartAction(PuttingAmmo(sender.ClientId(), netId, ammo));
+  StartAction(PutAmmo(sender.ClientId(), netId, ammo));
 }
 
-Routine BuildingTripWire::PuttingAmmo(int connId, int netId, int ammo) {
+Routine BuildingTripWire::PutAmmo(int connId, int netId, int ammo) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
     ClearHands(*player);
   } else {
@@ -454,10 +454,10 @@ Routine BuildingTripWire::PuttingAmmo(int connId, int netId, int ammo) {
 
 void BuildingTripWire::OnCmdTakeWeapon(Connection& sender, int netId) {
   if (IsBusy() || isExploding || MountedKind() == kNothing || !ActingPlayer(sender, netId)) return;
-  StartAction(TakingWeapon(sender.ClientId(), netId));
+  StartAction(TakeWeapon(sender.ClientId(), netId));
 }
 
-Routine BuildingTripWire::TakingWeapon(int connId, int netId) {
+Routine BuildingTripWire::TakeWeapon(int connId, int netId) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
     ClearHands(*player);
   } else {
@@ -492,10 +492,10 @@ Routine BuildingTripWire::TakingWeapon(int connId, int netId) {
 
 void BuildingTripWire::OnCmdPutPhoneNot(Connection& sender, int netId) {
   if (IsBusy() || isExploding || NotifierMounted() || !ActingPlayer(sender, netId)) return;
-  StartAction(PuttingPhoneNot(sender.ClientId(), netId));
+  StartAction(PutPhoneNot(sender.ClientId(), netId));
 }
 
-Routine BuildingTripWire::PuttingPhoneNot(int connId, int netId) {
+Routine BuildingTripWire::PutPhoneNot(int connId, int netId) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
     ClearHands(*player);
   } else {
@@ -517,11 +517,11 @@ Routine BuildingTripWire::PuttingPhoneNot(int connId, int netId) {
 
 void BuildingTripWire::OnCmdTakePhoneNot(Connection& sender, int netId) {
   if (IsBusy() || !NotifierMounted() || isExploding || !ActingPlayer(sender, netId)) return;
-  StartAction(TakingPhoneNot(sender.ClientId(), netId));
+  StartAction(TakePhoneNot(sender.ClientId(), netId));
 }
 
 // The hands stay full: the phone is only unclipped.
-Routine BuildingTripWire::TakingPhoneNot(int connId, int netId) {
+Routine BuildingTripWire::TakePhoneNot(int connId, int netId) {
   co_await Seconds(placeTime);
   const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
   if (!player || !NotifierMounted()) {

@@ -75,9 +75,9 @@ class BuildingTripWire final : public BuildingBase {
   const ItemBase* MountedFireArm() const;
 
   void OnCmdPutThread(Connection& sender, int netId);
-  void OnCmdPlaceGrenade(Connection& sender, int netId) { PlaceWeapon(sender, netId, kGrenade); }
-  void OnCmdPlaceClaymore(Connection& sender, int netId) { PlaceWeapon(sender, netId, kClaymore); }
-  void OnCmdPlaceShotgun(Connection& sender, int netId) { PlaceFireArm(sender, netId, 0); }
+  void OnCmdPlaceGrenade(Connection& sender, int netId) { MountWeapon(sender, netId, kGrenade); }
+  void OnCmdPlaceClaymore(Connection& sender, int netId) { MountWeapon(sender, netId, kClaymore); }
+  void OnCmdPlaceShotgun(Connection& sender, int netId) { MountFireArm(sender, netId, 0); }
   void OnCmdPutAmmo(Connection& sender, int netId, int ammo);
   void OnCmdTakeWeapon(Connection& sender, int netId);
   void OnCmdPutPhoneNot(Connection& sender, int netId);
@@ -85,15 +85,15 @@ class BuildingTripWire final : public BuildingBase {
   void OnCmdSetupPhoneNot(Connection& sender, int netId, const std::string& msg, bool changeId);
   void OnRpcSpawnImpact(const std::shared_ptr<SpawnImpactInfo>& info, bool needHoles);
 
-  void PlaceWeapon(Connection& sender, int netId, int kind);
-  void PlaceFireArm(Connection& sender, int netId, int index);
+  void MountWeapon(Connection& sender, int netId, int kind);
+  void MountFireArm(Connection& sender, int netId, int index);
   Routine PutThread(int connId, int netId);
-  Routine PlacingWeapon(int connId, int netId, int kind);
-  Routine PlacingFireArm(int connId, int netId, int index);
-  Routine PuttingAmmo(int connId, int netId, int ammo);
-  Routine TakingWeapon(int connId, int netId);
-  Routine PuttingPhoneNot(int connId, int netId);
-  Routine TakingPhoneNot(int connId, int netId);
+  Routine PlaceWeapon(int connId, int netId, int kind);
+  Routine PlaceFireArm(int connId, int netId, int index);
+  Routine PutAmmo(int connId, int netId, int ammo);
+  Routine TakeWeapon(int connId, int netId);
+  Routine PutPhoneNot(int connId, int netId);
+  Routine TakePhoneNot(int connId, int netId);
 
   /// Turns the holder to the second stick and keeps its rotation.
   void CalcWeaponRot();
