@@ -103,7 +103,9 @@ class BuildingTest : public BedTest {
                BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
+    // The test catalogue stands alone, so that its categories are those above whatever the game's holds.
     Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
+    catalogue = Json(Json::Array());
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
     database["components"]["ItemsDatabase"]["gameItems"].Push("items/test_charge");
     AddContent("templates/managers/items_database.json", database.Dump());
