@@ -343,6 +343,24 @@ TEST_F(TrapsTest, AGrenadeOnAWireGoesOffThreeSecondsAfterTheTrip) { ChargeGoesOf
 
 TEST_F(TrapsTest, AClaymoreOnAWireGoesOffAtOnce) { ChargeGoesOff("directional_mine", 1, 0); }
 
+TEST_F(TrapsTest, AGrenadeThatStartsCountingDownWhileItIsTakenOffStaysAndGoesOff) {
+  anna.Place(kSpot + Vec3(-1, 0, -3));
+  boris.Place(kWireMiddle + Vec3(0, 0, 4));
+  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  Give(anna, "grenade");
+  Press(anna, wire, "UI/GameBuild/Place", 0);
+  bed.Run(3.5);
+  ASSERT_FALSE(RecordOfKind(anna, "grenade"));
+  Press(anna, wire, "UI/GameBuild/TakeWep");
+  bed.Run(0.5);
+  boris.Place(kWireMiddle);  // a second
+  bed.Run(1.8);
+  EXPECT_TRUE(server->Do([&] { return wire && wire->MountedKind() == BuildingTripWire::kGrenade; }));
+  EXPECT_FALSE(RecordOfKind(anna, "grenade")) << "nothing comes off a charge that counts down";
+  bed.Run(1);
+  EXPECT_FALSE(wire);
+}
+
 TEST_F(TrapsTest, APhoneOnAWireSendsItsMessageOnceAndKeepsItsSetUpWhenTaken) {
   anna.Place(kSpot + Vec3(-1, 0, -3));
   boris.Place(kWireMiddle + Vec3(0, 0, 4));
