@@ -10,6 +10,7 @@
 #include "game/world/enemies/enemy_stats.h"
 #include "gamebed/bed_enemies.h"
 #include "gamebed/belongings.h"
+#include "platform/online/push.h"
 #include "platform/scene/scene.h"
 #include "rig/tour.h"
 
@@ -23,6 +24,7 @@ const Vec3 kTrap{0, 0, -4};
 const Vec3 kMine{12, 0, 0};
 const Vec3 kShotgunWire{-12, 0, 0};
 const Vec3 kGrenadeWire{-12, 0, 16};
+const Vec3 kPhoneWire{8, 0, 8};
 
 class Trapper {
  public:
@@ -252,10 +254,35 @@ void CatchAPlayer(Tour& tour, BedPlayer annaJoined, BedPlayer borisJoined) {
   WalkIntoWires(tour, anna, boris);
 }
 
+/// The host hangs a phone on a wire, tells it what to say, and hears from it when he walks into the wire.
+void HearFromAPhone(Tour& tour, Trapper& host) {
+  Give(host.player, "phone_alarm");
+  const Ref<BuildingTripWire> wire = LayWire(tour, host, kPhoneWire, "phone");
+  host.Tap("BuildAction3", 3.5);
+  tour.Check(host.player.peer.Do([&] { return wire->NotifierMounted(); }), "the phone hangs on the wire");
+  host.Offered(kPhoneWire + Vec3(0, 0.2f, 0), "Set up the phone");
+  host.Tap("BuildAction4");
+  tour.WaitUntil("the phone's screen opens", [&] { return host.player.screen.Shows("PhoneConfirm"); });
+  host.Tap("PhoneMe");
+  host.player.screen.Type("PhoneMessage", "Someone is at the wire");
+  host.Shot("phone");
+  host.Tap("PhoneConfirm");
+  tour.Check(host.player.peer.Do([&] { return wire->StringSaves()[2] == "Someone is at the wire"; }),
+             "the phone keeps the message");
+
+  host.player.Place(kPhoneWire + Vec3(1.25f, 0, 1.5f), 180);
+  host.player.screen.Key("W", 1.2);
+  tour.WaitUntil("the phone's message pops up", [&] { return host.player.screen.Reads("Someone is at the wire"); });
+  host.Shot("alert");
+  tour.Check(host.player.peer.Do([&] { return wire->StringSaves()[0].empty() && wire->NotifierMounted(); }),
+             "the phone has to be set up again");
+}
+
 /// Alone on a host: lay the trap, set it, and step into it oneself.
 void StepIn(Tour& tour, BedPlayer hostJoined) {
   Trapper host(tour, std::move(hostJoined));
   host.Prepare();
+  HearFromAPhone(tour, host);
   host.player.Place(kTrap + Vec3(0, 0, -1.8f), 0);
   Give(host.player, "bear_trap");
   host.Construct("bear_trap", kTrap);
@@ -283,6 +310,7 @@ void Traps(Tour& tour) {
   game.Quit(server);
 
   BedPeer& alone = tour.AddViewer("Single");
+  alone.Do([] { Push::Initialize("traps"); });  // as the start-up chain does, so that the phone knows whom to call
   StepIn(tour, game.Host(alone));
   game.Quit(alone);
 }
