@@ -369,7 +369,8 @@ TEST_F(TrapsTest, APhoneOnAWireSendsItsMessageOnceAndKeepsItsSetUpWhenTaken) {
   Press(anna, wire, "UI/GameBuild/Place", 3);
   bed.Run(3.5);
   ASSERT_TRUE(server->Do([&] { return wire->NotifierMounted(); }));
-  const std::string id = anna.Served<PlayerInfo>([](PlayerInfo& info) { return info.oneSignalId; });
+  // Her device's push id, as it comes with her join.
+  const std::string id = anna.Served<PlayerInfo>([](PlayerInfo& info) { return info.oneSignalId = "anna-phone"; });
 
   Send(anna, wire, [](BuildingTripWire& copy, int netId) { copy.SetupPhoneNot(netId, "At the gate", true); });
   Send(boris, wire, [](BuildingTripWire& copy, int netId) { copy.SetupPhoneNot(netId, "Someone came", false); });
@@ -382,9 +383,12 @@ TEST_F(TrapsTest, APhoneOnAWireSendsItsMessageOnceAndKeepsItsSetUpWhenTaken) {
   Press(anna, wire, "UI/GameBuild/Place", 3);
   bed.Run(3.5);
 
+  anna.Place(kSpot + Vec3(-60, 0, -40));  // far from the wire
   boris.Place(kWireMiddle);
   EXPECT_EQ(server->Do([&] { return wire->StringSaves(); }), std::vector<std::string>(3, ""));
   EXPECT_TRUE(server->Do([&] { return wire->NotifierMounted() && !wire->Stretched(); }));
+  EXPECT_TRUE(anna.screen.Reads("Someone came")) << "the message reaches its receiver";
+  EXPECT_FALSE(boris.screen.Reads("Someone came"));
 }
 
 }  // namespace

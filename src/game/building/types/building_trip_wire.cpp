@@ -16,13 +16,13 @@
 #include "game/records/item_info.h"
 #include "game/records/items_database.h"
 #include "game/records/scene_helpers/trigger_relays.h"
-#include "game/services/notifications.h"
 #include "game/world/enemies/enemies_manager.h"
 #include "platform/core/random.h"
 #include "platform/localization/localization.h"
 #include "platform/net/connection.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/scene.h"
 
 namespace df {
 
@@ -231,7 +231,7 @@ void BuildingTripWire::OnAnyTriggerEnter(Collider& other) {
   if (!IsServer() || IsDestroyed() || isExploding || !Stretched()) return;
   if (!triggerLayers.Has(other.GetObject().Layer())) return;
   if (NotifierMounted() && stringSaves.Count() > kMessage) {
-    TargetNotification::SendNotificationTo(stringSaves[kReceiverId], stringSaves[kMessage]);
+    Alert(stringSaves[kReceiverId], stringSaves[kMessage]);
     for (const int slot : {kReceiverId, kReceiverName, kMessage}) stringSaves.Set(slot, "");
   }
   const int kind = MountedKind();
@@ -256,6 +256,15 @@ void BuildingTripWire::OnAnyTriggerEnter(Collider& other) {
   } else {
     boolSaves.Set(kStretched, false);
     Resave();
+  }
+}
+
+// The server has no screen of its own to show the message on, so it goes to the receiver's client, if he plays. There
+// is no push service to reach one who does not.
+void BuildingTripWire::Alert(const std::string& receiverId, const std::string& text) {
+  if (receiverId.empty() || text.empty()) return;
+  for (const Ref<PlayerInfo>& info : Scenes::FindComponents<PlayerInfo>()) {
+    if (info->IsSpawned() && info->oneSignalId == receiverId) info->TargetPhoneAlert(receiverId, text);
   }
 }
 

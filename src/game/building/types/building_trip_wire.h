@@ -99,6 +99,8 @@ class BuildingTripWire final : public BuildingBase {
   void CalcWeaponRot();
   /// From the trigger relays, with what touched the wire.
   void OnAnyTriggerEnter(Collider& other);
+  /// Hands the notifier's message to the player it is meant for.
+  void Alert(const std::string& receiverId, const std::string& text);
   Routine Explode(float seconds, Ref<ConstrExploding> explosive);
 
   void Shot();
