@@ -157,6 +157,7 @@ void BuildingBase::MyDestroy() {
   if (std::exchange(destroyed, true)) return;
   cor.Stop();
   corRun = false;
+  OnMyDestroy();
   RemoveBuilding();
   if (!needDestroyFX) return Despawn();
   RpcMyDestroy();
@@ -222,7 +223,15 @@ void BuildingBase::OnDisable() {
   ResetState();
 }
 
-void BuildingBase::OnStartNetwork() { SpecificStart(); }
+// A server spawns the object before the registry fills it (`Init`, `BaseLoad`), so there the type starts with the
+// object, once that is done; a client has the state with the spawn.
+void BuildingBase::OnStart() {
+  if (IsServer()) SpecificStart();
+}
+
+void BuildingBase::OnStartNetwork() {
+  if (!IsServer()) SpecificStart();
+}
 
 void BuildingBase::OnStartClient() {
   if (needInitBuildSound) OnRpcPlayBuildSound();

@@ -125,6 +125,8 @@ class BuildingBase : public NetworkComponent {
   virtual void SpecificStart() = 0;
   virtual void SpecificLoad() = 0;
   virtual void OnDestroySpecific() = 0;
+  /// On the server, as `MyDestroy` begins: what could still act on its own (a zone, a trigger) stops here.
+  virtual void OnMyDestroy() {}
 
   /// `CmdTake`, after its checks. Types with parts inside take them out instead.
   virtual void TakeBack(PlayerControlClient& player);
@@ -146,6 +148,7 @@ class BuildingBase : public NetworkComponent {
   void OnWake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnStart() override;
   void OnStartNetwork() override;
   void OnStartClient() override;
   void OnDestroy() override;

@@ -4,6 +4,9 @@
 
 #include "game/building/building_base.h"
 #include "game/building/types/building_trip_wire.h"
+#if __has_include("game/building/marks/constr_mark.h")
+#include "game/building/marks/constr_mark.h"
+#endif
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -28,8 +31,15 @@ int WholeSeconds() { return static_cast<int>(std::floor(Clock::Now())); }
 
 int DespawnTimeFromNow(int hours, int minutes) { return WholeSeconds() + hours * 3600 + minutes * 60; }
 
-/// What building a placed mark of this construction takes.
+/// What building a placed mark of this construction takes: the requirement of the mark, where the construction has
+/// one, and otherwise its first material.
 const ConstructionBase::ConstrMaterials* MarkRequirement(const ConstructionBase& construction) {
+#if __has_include("game/building/marks/constr_mark.h")
+  if (construction.markPlacedPrefab) {
+    if (const Ref<ConstrMark> mark = construction.markPlacedPrefab.Prototype().GetInTree<ConstrMark>())
+      return &mark->requireMat;
+  }
+#endif
   return construction.materials.empty() ? nullptr : &construction.materials.front();
 }
 
@@ -74,6 +84,9 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
   if (!IsFinite(pos) || !IsFinite(rot) || (twpos && !IsFinite(*twpos)) || (twrot && !IsFinite(*twrot))) return;
   const bool tripwire = construction.constructionType == ConstructionBase::ConstructionType::tripwire;
   if (tripwire && (!twpos || !twrot)) return;
+  if (!construction.gamePrefab || !construction.gamePrefab.Prototype().Get<BuildingBase>()) {
+    return Log::Error("Construction {} has no building", construction.AssetName());
+  }
 
   PlayerInventory& inventory = *player->PI;
   if (!inventory.HaveItemsToCraft(matId, matCount)) return;
@@ -116,8 +129,12 @@ Ref<BuildingBase> ConstructManager::SpawnBuilding(const ConstructionBase& constr
     Log::Error("{} is no building", construction.gamePrefab.Name());
     return nullptr;
   }
+  // Clients know the construction only from the template, for its sounds.
+  if (building->construction != &construction) {
+    Log::Warning("{} is not the building of {}", construction.gamePrefab.Name(), construction.AssetName());
+    building->construction = &construction;
+  }
   building->buildingId = id;
-  building->construction = &construction;
   NetworkManagerCustom::ServerSpawn(&object);
   return building;
 }

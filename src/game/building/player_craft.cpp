@@ -38,6 +38,11 @@ void PlayerCraft::ServerDespawn() {
   crafting.Stop();
   PI->allPlayerItems.Callback.Remove(this);
   PI->recordChanged.Remove(this);
+  ClearItems();
+}
+
+void PlayerCraft::ClearItems() {
+  if (RequireServer()) itemsOnPlayer = {};
 }
 
 void PlayerCraft::FillItems() {
@@ -57,7 +62,13 @@ int PlayerCraft::GetItemCount(int itemId) const {
 }
 
 bool PlayerCraft::PlayerHasItems(const ItemBase& item, int count) const {
-  return IsServer() ? PI->HaveItemsToCraft(item.itemID, count) : GetItemCount(item.itemID) >= std::max(count, 1);
+  return IsServer() ? PI->HaveItemsToCraft(item.itemID, count) : IsHaveItemsToCraft(item, count);
+}
+
+bool PlayerCraft::IsHaveItemsToCraft(const ItemBase& specItem, int amount) const {
+  const std::vector<Stock>& stocks = itemsOnPlayer;
+  const auto found = std::ranges::find(stocks, specItem.itemID, &Stock::itemID);
+  return found != stocks.end() && found->count >= amount;
 }
 
 bool PlayerCraft::CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const {

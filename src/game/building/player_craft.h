@@ -23,6 +23,8 @@ class PlayerCraft final : public NetworkComponent {
 
   /// The server asks the inventory; a client goes by the counts that it was sent.
   bool PlayerHasItems(const ItemBase& item, int count) const;
+  /// By the counts alone: a kind that he does not carry is never enough, even for none.
+  bool IsHaveItemsToCraft(const ItemBase& specItem, int amount) const;
   int GetItemCount(int itemId) const;
 
   /// Whether he holds what that many units need. Places with the same item add up.
@@ -42,6 +44,7 @@ class PlayerCraft final : public NetworkComponent {
 
   void Init();
   void ServerDespawn();
+  void ClearItems();
   void ServerStopCraft();
 
   /// The counts, for the action panel of a building.

@@ -1,5 +1,7 @@
 #include "game/session/server_saving.h"
 
+#include <regex>
+
 #include "game/building/construct_manager.h"
 #include "game/records/items_database.h"
 #include "game/session/network_manager_custom.h"
@@ -39,14 +41,24 @@ void ServerSaving::Init() {
   Instance->GetObject().Persist();
 }
 
+// The buildings belong to the world as much as its players do.
+std::vector<std::filesystem::path> ServerSaving::WorldFiles() {
+  std::vector<std::filesystem::path> files{SaveFile::PathOf(kPlayersFile), SaveFile::PathOf(kServerFile)};
+  static const std::regex kBuildingsFile(R"(buildings\d+\.vkx)");
+  std::error_code unreadable;
+  for (const auto& entry : std::filesystem::directory_iterator(files.front().parent_path(), unreadable)) {
+    if (std::regex_match(entry.path().filename().string(), kBuildingsFile)) files.push_back(entry.path());
+  }
+  return files;
+}
+
 bool ServerSaving::IsHaveSaves() {
-  return std::filesystem::exists(SaveFile::PathOf(kPlayersFile)) ||
-         std::filesystem::exists(SaveFile::PathOf(kServerFile));
+  return std::ranges::any_of(WorldFiles(), [](const auto& file) { return std::filesystem::exists(file); });
 }
 
 void ServerSaving::ClearSinglePlayerSaves() {
-  if (isSavingPlayers() || isSavingServer()) Workers::WaitUntilIdle();  // or a late write would bring them back
-  for (const char* name : {kPlayersFile, kServerFile}) SaveFile::Remove(SaveFile::PathOf(name));
+  if (isSavingPlayers() || isSavingServer() || isSavingBuildings()) Workers::WaitUntilIdle();  // or a late write
+  for (const std::filesystem::path& file : WorldFiles()) SaveFile::Remove(file);
 }
 
 bool ServerSaving::isSavingPlayers() { return Workers::Busy(kPlayersFile); }

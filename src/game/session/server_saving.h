@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,7 +35,7 @@ class ServerSaving final : public Component {
   /// Creates the one instance, which then lasts as long as the process.
   static void Init();
 
-  /// Whether this data folder holds a world; and forgetting its players and its cycle, backups included.
+  /// Whether this data folder holds a world; and forgetting its players, its cycle and its buildings, backups included.
   static bool IsHaveSaves();
   static void ClearSinglePlayerSaves();
 
@@ -84,6 +85,7 @@ class ServerSaving final : public Component {
   };
   using Players = std::map<std::string, DictValue>;
 
+  static std::vector<std::filesystem::path> WorldFiles();
   Routine LoadCor();
   void LoadPlayers();
   void LoadServerState();

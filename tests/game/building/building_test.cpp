@@ -4,30 +4,54 @@
 #include "game/building/player_craft.h"
 #include "game/combat/effects/blast_mark.h"
 #include "game/combat/effects/passing_effect.h"
+#include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/session/server_saving.h"
 #include "game/world/loot/items_spawn_manager.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/belongings.h"
+#include "platform/audio/audio.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/save_file.h"
 #include "support/game_test.h"
 
 namespace df {
 
-/// A building with one slot of each kind and nothing to do, so that the registry can be tested on its own.
+/// A building with one slot of each kind and one timed job, which puts a plank into its first int slot, so that the
+/// registry and the framework can be tested on their own. It is finished as soon as it stands.
 class TestShed final : public BuildingBase {
  public:
+  static constexpr float kWorkTime = 2;
+
   static void Describe(Type<TestShed>& type) { type.Base<BuildingBase>(); }
 
   std::vector<BuildingAction> GetActions() override { return {}; }
 
+  Command<int> CmdWork{this, &TestShed::OnCmdWork, Sender::anyone};
+
  private:
+  void OnCmdWork(Connection& sender, int netId) {
+    if (ActingPlayer(sender, netId)) StartAction(Work(sender.ClientId(), netId));
+  }
+
+  Routine Work(int connId, int netId) {
+    if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
+    co_await Seconds(kWorkTime);
+    const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
+    if (!player || !player->Get<PlayerCraft>()->PlayerHasItems(*itemBase, 1)) co_return EndAction();
+    intSaves.Set(0, intSaves[0] + 1);
+    Resave();
+    player->PI->UseItemCraft(itemBase->itemID, 1);
+    Finish(*player, false);
+  }
+
   void OnIntsUpdated(ListOperation, int, int, int, bool) override {}
   void OnBoolsUpdated(ListOperation, int, bool, bool, bool) override {}
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
@@ -37,6 +61,7 @@ class TestShed final : public BuildingBase {
     boolSaves.Add(true);
     vector3Saves.Add({1, 2, 3});
     stringSaves.Add("shed");
+    InitedBuild();
   }
   void SpecificStart() override {}
   void SpecificLoad() override {}
@@ -47,8 +72,8 @@ REGISTER_COMPONENT(TestShed);
 
 namespace {
 
-// The test catalogue: a shed, a tent that despawns after two minutes, a crate that stores, a trip wire, and a mine
-// that blows up with a test charge.
+// The test catalogue, in place of the game's: a shed, a tent that despawns after two minutes, a crate that stores, a
+// trip wire, and a mine that blows up with a test charge.
 enum Category { kShed, kTent, kCrate, kWire, kMine };
 constexpr const char* kConstructions[] = {"shed", "tent", "crate", "wire", "mine"};
 
@@ -58,9 +83,10 @@ constexpr float kChargeRadius = 6;
 constexpr int kPlanks = 1;   // what each of them costs
 constexpr int kCarried = 5;  // a stack, as much as a player without a bag has room for
 
-std::string BuildingTemplate(const std::string& fields, const std::string& more = "") {
+std::string BuildingTemplate(const std::string& name, const std::string& fields, const std::string& more = "") {
   return R"({"components": {"NetworkObject": {}, "BoxCollider": {"center": [0, 0.5, 0], "size": [1, 1, 1]},)" + more +
-         R"("TestShed": {"itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
+         R"("TestShed": {"construction": "constructions/test_)" + name +
+         R"(", "itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
 }
 
 /// Every level of what is stored, each bag's contents after it.
@@ -81,16 +107,17 @@ class BuildingTest : public BedTest {
       const std::string type = name == std::string("wire") ? R"(, "constructionType": "tripwire")" : "";
       const std::string storage = name == std::string("crate") ? R"(, "isStorage": true)" : "";
       AddContent(fmt::format("constructions/test_{}.json", name),
-                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "materials": [{{"material":
+                 fmt::format(R"({{"nameTransID": "Test", "gamePrefab": "test/{}", "buildSound": "Building/Hammer",
+                     "putSound": "Building/Put Wood", "materials": [{{"material":
                      "items/plank", "count": {}}}]{}{}}})",
                              name, kPlanks, type, storage));
     }
-    AddContent("templates/test/shed.json", BuildingTemplate(R"(, "canBeTaken": true)"));
-    AddContent("templates/test/wire.json", BuildingTemplate(""));
+    AddContent("templates/test/shed.json", BuildingTemplate("shed", R"(, "canBeTaken": true)"));
+    AddContent("templates/test/wire.json", BuildingTemplate("wire", ""));
     AddContent("templates/test/tent.json",
-               BuildingTemplate(R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+               BuildingTemplate("tent", R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
     AddContent("templates/test/mine.json",
-               BuildingTemplate("", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
+               BuildingTemplate("mine", "", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
                                    "layermask": [0, 10, 11, 17, 19, 20]},)"));
     AddContent(
         "items/test_charge.json",
@@ -100,12 +127,10 @@ class BuildingTest : public BedTest {
                    "canDoDamageExplosion": true, "canDoDamageRadius": {}}})",
                     kCharge, kChargeRadius));
     AddContent("templates/test/crate.json",
-               BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
+               BuildingTemplate("crate", "", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
-    // The test catalogue stands alone, so that its categories are those above whatever the game's holds.
-    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"];
-    catalogue = Json(Json::Array());
+    Json& catalogue = database["components"]["ItemsDatabase"]["constructions"] = Json::Array();
     for (const char* name : kConstructions) catalogue.Push(fmt::format("constructions/test_{}", name));
     database["components"]["ItemsDatabase"]["gameItems"].Push("items/test_charge");
     AddContent("templates/managers/items_database.json", database.Dump());
@@ -336,6 +361,18 @@ TEST_F(BuildingTest, WhatChangedSinceThePassOutlivesAnyStop) {
             std::vector<std::string>{"before the host left"});
 }
 
+TEST_F(BuildingTest, DeletingTheWorldDeletesItsBuildings) {
+  Build(kShed);
+  Build(kCrate);
+  Restart();
+  server->Do([] {
+    ServerSaving::ClearSinglePlayerSaves();
+    EXPECT_FALSE(ServerSaving::IsHaveSaves());
+  });
+  Restart();
+  EXPECT_TRUE(Table(kShed).empty() && Table(kCrate).empty());
+}
+
 TEST_F(BuildingTest, TakingBackGivesOneWornItemHoweverOftenItIsAsked) {
   const std::uint32_t shed = Build(kShed);
   const int netId = anna.Served<PlayerControlClient>([](PlayerControlClient& player) { return player.ObjectId(); });
@@ -381,6 +418,62 @@ TEST_F(BuildingTest, ABuildingThatIsBrokenPaysNothingWhileItLingers) {
   EXPECT_FALSE(host.peer.Do([] { return Scenes::FindComponent<TestShed>(); }));
 }
 
+TEST_F(BuildingTest, OneJobRunsAtATimeAndAStoppedOneChangesNothing) {
+  const std::uint32_t shed = Build(kShed, {0, 0, -7});
+  ArmedPlayer boris(bed, game.Join(bed.AddPeer("Boris")));
+  boris.WakeUp();
+  Give(boris, "plank", 2);
+  const ItemInfoPtr axe = ArmedPlayer(bed, anna).Arm("axe");
+  Give(anna, "plank", 2);
+  const auto work = [&](const BedPlayer& who) {
+    const int netId = who.Served<PlayerControlClient>([](PlayerControlClient& player) { return player.ObjectId(); });
+    who.peer.Do([&] { Scenes::FindComponent<TestShed>()->CmdWork(netId); });
+    bed.Run(0.3);
+  };
+  const auto slot = [&] { return Table(kShed).at(shed).ints.at(0); };
+  const auto busy = [&] {
+    return server->Do([&] { return ConstructManager::Instance->FindBuilding(shed)->IsBusy(); });
+  };
+
+  work(anna);
+  EXPECT_TRUE(busy());
+  EXPECT_EQ(anna.Served<PlayerAttack>([](PlayerAttack& hands) { return hands.curBaseItemInHands; }), nullptr);
+  work(boris);
+  boris.peer.Do([] { Scenes::FindComponent<TestShed>()->CmdStopAction(); });
+  bed.Run(TestShed::kWorkTime + 0.5);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(slot(), 7);
+  EXPECT_EQ(Planks(), 2);
+
+  work(boris);
+  EXPECT_TRUE(busy());
+  work(anna);
+  bed.Run(TestShed::kWorkTime);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(slot(), 8);
+  EXPECT_EQ(Planks(), 2);
+  EXPECT_EQ(boris.Heard("Building/Put Wood"), 1);
+}
+
+TEST_F(BuildingTest, ALateComerHearsANewBuildingGoUpButNotOneFromTheSave) {
+  Build(kShed, {0, 0, -7});
+  const auto hammering = [&](const std::string& name) {
+    BedPeer& late = bed.AddPeer(name);
+    const auto heard = std::make_shared<int>(0);
+    late.Do([&] {
+      Audio::Started().Add([heard](const AudioSource&, const SoundClip& clip) {
+        *heard += clip.sound.database == "Building" && clip.sound.name == "Hammer";
+      });
+    });
+    game.Join(late);
+    bed.Run(0.5);
+    return *heard;
+  };
+  EXPECT_EQ(hammering("Boris"), 1);
+  Restart();
+  EXPECT_EQ(hammering("Clara"), 0);
+}
+
 TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
   struct Case {
     int chance;
@@ -409,6 +502,9 @@ TEST_F(BuildingTest, HitsDamageByChanceAndTheLastOneRemovesTheRecord) {
   EXPECT_FALSE(OnServer(last));
   EXPECT_FALSE(Table(kShed).contains(last));
   EXPECT_EQ(SeenByAnna(), 2);
+  // A late write for it is ignored without a word.
+  server->Do([&] { ConstructManager::Instance->SaveChange(kShed, last, 5, true, {}, {}, {}, {}); });
+  EXPECT_FALSE(Table(kShed).contains(last));
 }
 
 TEST_F(BuildingTest, ACrateComesBackWithBagsInsideBagsAndSkipsWhatNoLongerFits) {
