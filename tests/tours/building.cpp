@@ -64,11 +64,21 @@ void BuildABox(Tour& tour, BedPlayer player) {
   }
   CraftSticks(tour, player);
 
-  player.Place(kFlat + Vec3(0, 0, -3));
+  player.Place(kFlat + Vec3(0, 0, -2));
   player.LookAt(kFlat);
-  player.screen.Tap("OpenConstructions");
-  tour.WaitUntil("the wheel opens", [&] { return player.screen.Shows("ConstructionWheel"); });
-  const int finger = player.screen.Press("Sector0/Face");
+  const auto openWheel = [&] {
+    player.screen.Tap("OpenConstructions");
+    tour.WaitUntil("the wheel opens", [&] { return player.screen.Shows("ConstructionWheel"); });
+  };
+  openWheel();
+  const int inMiddle = player.screen.PressAt(player.screen.CenterOf("Middle"));
+  tour.bed.Run(0.3);
+  player.screen.Lift(inMiddle);
+  tour.bed.Run(0.3);
+  tour.Check(!player.screen.Shows("ConstructionWheel"), "letting go in the middle closes the wheel");
+  tour.Check(!Previewing(player.peer), "and places nothing");
+  openWheel();
+  const int finger = player.screen.PressAt(player.screen.CenterOf("Sector0/Face"));
   tour.bed.Run(0.3);
   tour.Shot(player.peer, player.peer.Name() + "-wheel");
   tour.Check(player.screen.Reads("x4"), "the wheel shows what the box takes");

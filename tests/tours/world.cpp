@@ -51,10 +51,10 @@ class WorldTour {
     tour.bed.Run(1);
     tour.Shot(anna.peer, "door-shut");
 
-    anna.Use("UseKey");
+    anna.Use("BuildAction0");
     anna.Use("Pickup", 1.5);
     tour.Check(door->locked && !isOpenFor(anna) && boris.Heard("Doors/Locked") == 1, "a locked door only rattles");
-    anna.Use("UseKey");
+    anna.Use("BuildAction0");
     anna.Use("Pickup", 1.5);
     tour.Check(isOpenFor(anna) && isOpenFor(boris), "the door swings open for both");
     tour.Shot(boris.peer, "door-open");
@@ -154,7 +154,7 @@ class WorldTour {
     anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
     tour.bed.Run(0.5);
     tour.Shot(anna.peer, "card-door");
-    anna.Use("UseKey");
+    anna.Use("BuildAction0");
     anna.LookAt(wayIn + kUp * 1.6f);
     anna.Use("Pickup", 1);
     anna.screen.Key("W", 1);

@@ -41,6 +41,8 @@ void ConstructManager::SetSnapped(bool value) {
 void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
   if (!RequireClient() || !constr) return;
   if (curMarkupId != -1) ClearMarkup();
+  // A construction whose preview has not been made yet is only shown on the wheel.
+  if (!constr->markPrefab || !constr->markPlacedPrefab) return;
   curMarkup = constr;
   curMarkupId = id;
   canBuild = false;
@@ -54,7 +56,9 @@ void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
 }
 
 void ConstructManager::Update() {
-  if (curMarkupId == -1 || IsServerOnly() || !curMarkup || !curMark) return;
+  if (curMarkupId == -1 || IsServerOnly()) return;
+  // The preview went with its scene.
+  if (!curMarkup || !curMark) return ClearMarkup();
   if (!setted) {
     FrameLoop::On(Phase::fixedUpdate).Add(this, &Self::FixedStep);
     setted = true;

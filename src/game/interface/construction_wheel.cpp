@@ -137,7 +137,7 @@ void ConstructionWheelController::SetupWheel() {
     element.SetLocalEuler({0, 0, static_cast<float>(-i * sector)});
     Object& icon = element.Child(0);
     icon.SetLocalEuler({0, 0, static_cast<float>(i * sector)});
-    const Ref<Picture> picture = icon.GetInTree<Picture>();
+    const Ref<Picture> picture = icon.Find("Icon")->Get<Picture>();
     picture->SetSprite(constructions[i]->sprite);
     picture->SetColor(defaultCantColor);
     elements.push_back(picture);
@@ -156,6 +156,7 @@ void ConstructionWheelController::SetCanBeConstructed(int i, bool val) {
 }
 
 void ConstructionWheelController::Show() {
+  if (ItemsDatabase::_instance && ItemsDatabase::_instance->constructions != constructions) SetupWheel();
   curSelected = -1;
   ScreenGraph::Send("OpenConstructions");
 }
@@ -169,10 +170,12 @@ void ConstructionWheelController::OnEnable() {
   DisableResources();
 }
 
+// The release chooses what the finger was on, wherever the pointer is reported once it has gone.
 void ConstructionWheelController::Update() {
-  CheckCover();
+  const bool released = pressed && Input::PointerUp();
+  if (!released) CheckCover();
   pressed = pressed || Input::PointerDown();
-  if (pressed && Input::PointerUp()) StartBuild();
+  if (released) StartBuild();
 }
 
 void ConstructionWheelController::PaintAll() {
@@ -189,7 +192,11 @@ void ConstructionWheelController::CheckCover() {
   const bool idleFinger = !pressed && !Input::PointerHeld() && Input::UsingTouch();
   const Ref<Object> front = Canvas::ObjectAt(cursorPos);
   const bool onButton = front && front->GetInParents<Button>();
-  if ((hit && hit->Tag() == Tag::kActivateSphere) || idleFinger || onButton || wheelsCount == 0) {
+  bool inMiddle = false;
+  for (const Object* zone = hit.Get(); zone && !inMiddle; zone = zone->Parent()) {
+    inMiddle = zone->Tag() == Tag::kActivateSphere;
+  }
+  if (inMiddle || idleFinger || onButton || wheelsCount == 0) {
     isCancel = true;
     arrow->SetActive(false);
     selection->GetObject().SetActive(false);

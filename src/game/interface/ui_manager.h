@@ -325,8 +325,8 @@ class UIManager final : public Component {
   RoutineHandle buildPanelBuild;
   Ref<BuildingBase> buildingBase;  // whose action runs
   int _netId = -1;
-  Ref<BuildingBase> _bb;  // whose panel is being prepared
-  Ref<Object> objectGo;   // what was looked at when it was asked for
+  Ref<BuildingBase> _bb;   // whose panel is being prepared
+  Ref<Object> objectGoID;  // what was looked at when it was asked for
   Ref<Object> noteInventoryGo;
   Ref<TextField> noteInventoryText;
   Ref<Button> noteInventoryConfirmButton;

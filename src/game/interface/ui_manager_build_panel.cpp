@@ -144,7 +144,7 @@ void UIManager::SetupBuildPanel(int playerObjectId, BuildingBase& building) {
   if (!CanAct() || building.IsBusy() || !PC) return;
   _netId = playerObjectId;
   _bb = &building;
-  objectGo = LookedAt();
+  objectGoID = LookedAt();
   ShowNoteText();
   PC->CmdFillItems();
 }
@@ -152,7 +152,7 @@ void UIManager::SetupBuildPanel(int playerObjectId, BuildingBase& building) {
 // A placed note keeps its words on screen for as long as it is looked at, whatever the panel does meanwhile.
 void UIManager::ShowNoteText() {
   const Ref<Object> looked = LookedAt();
-  const Ref<BuildingNote> note = _bb && looked && looked == objectGo ? _bb->Get<BuildingNote>() : nullptr;
+  const Ref<BuildingNote> note = _bb && looked && looked == objectGoID ? _bb->Get<BuildingNote>() : nullptr;
   noteGameText->SetText(note ? note->Text() : "");
   noteGameGo->SetActive(static_cast<bool>(note));
 }
@@ -171,7 +171,7 @@ Routine UIManager::BuildActionPanel() {
   for (int frame = 0; frame < kPanelFrames; ++frame) co_await NextFrame();
   DisableMarkBuildPanel();
   const Ref<Object> looked = LookedAt();
-  if (!looked || looked != objectGo || !_bb || _bb->IsDestroyed() || !PC) co_return;
+  if (!looked || looked != objectGoID || !_bb || !_bb.SameUse() || _bb->IsDestroyed() || !PC) co_return;
   ShowNoteText();
 
   std::vector<BuildingBase::BuildingAction> actions = _bb->GetActions();
@@ -211,7 +211,7 @@ Routine UIManager::BuildActionPanel() {
 
 void UIManager::RunBuildAction(const BuildingBase::BuildingAction& action, int count) {
   // The building may have gone while the panel was open.
-  if (!_bb || _bb->IsDestroyed()) return DisableMarkBuildPanel();
+  if (!_bb || !_bb.SameUse() || !_bb->IsSpawned() || _bb->IsDestroyed()) return DisableMarkBuildPanel();
   if (action.intAction && action.actionInt) {
     action.actionInt(_netId, count);
   } else if (action.action) {

@@ -118,7 +118,7 @@ void PlayerControlClient::ReadControls() {
   if (std::exchange(movePrev, move) == move) return;
   SyncMoveVar(move.x, move.y);
   // Walking on, forward or to the right, ends a building action; stepping back from the building does not.
-  if (move.x > 0 || move.y > 0) UIManager::Instance->StopBuildAction();
+  if ((move.x > 0 || move.y > 0) && UIManager::Instance) UIManager::Instance->StopBuildAction();
 }
 
 // A host's axes are read afresh each frame, and the command would only bring back older ones.

@@ -7,6 +7,7 @@
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
+#include "game/world/doors/door.h"
 #include "gamebed/belongings.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene.h"
@@ -17,7 +18,7 @@ namespace {
 
 // A trip wire whose sticks stand anywhere, and a sign that hangs anywhere: only the snap test decides.
 constexpr std::string_view kWirePreview = R"({
-  "layer": 30,
+  "layer": 2,
   "components": {
     "MarkTripWire": {"tripwire2": "Second", "line": "Wire", "firstPlaceCondition": "First", "conditionsController": "."},
     "ConstrComplexConditionController": {"conditions": ["First", "Second"]}
@@ -40,7 +41,7 @@ constexpr std::string_view kWireMark = R"({
 constexpr std::string_view kWire =
     R"({"constructionType": "tripwire", "markPrefab": "test/wire_preview", "markPlacedPrefab": "test/wire_mark"})";
 constexpr std::string_view kSignPreview =
-    R"({"layer": 30, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
+    R"({"layer": 2, "components": {"ConstrMarkConditionSimple": {"onlyTrigger": true}}})";
 constexpr std::string_view kSign =
     R"({"constructionType": "placeWall", "markPrefab": "test/sign_preview", "markPlacedPrefab": "test/sign_preview"})";
 
@@ -68,12 +69,16 @@ struct PreviewTest : GameTest {
   }
 
   /// A slab of ground on the client whose top faces `normal`, with its middle at `middle`.
-  void Slab(Vec3 middle, Vec3 normal) {
+  /// It may be a door's or a blueprint that lets things stand on it.
+  void Slab(Vec3 middle, Vec3 normal, const std::string& what = "") {
     anna.peer.Do([&] {
       Object& slab = Object::Create("Slab");
       slab.SetLayer(10);
       slab.SetPose(middle - normal * 0.1f, RotationBetween(kUp, normal));
       slab.Add<BoxCollider>([](BoxCollider& box) { box.SetSize({3, 0.2f, 3}); });
+      if (what == "door") slab.Add<DoorReferrer>();
+      if (what == "mark") slab.Add<ConstrMark>([](ConstrMark& mark) { mark.canPlaceOver = true; });
+      if (what == "closed mark") slab.Add<ConstrMark>();
       slabs.emplace_back(slab);
     });
   }
@@ -114,9 +119,13 @@ TEST_F(PreviewTest, TheGroundMayTiltUpToTheToleranceAndAWallMayLeanByIt) {
     std::string construction;
     float degrees;  // of the surface's normal from straight up
     bool accepted;
+    std::string what = "";
   };
   const Case cases[] = {{"Constructions/WoodenBox", 15, true},
                         {"Constructions/WoodenBox", 20, false},
+                        {"Constructions/WoodenBox", 0, false, "door"},
+                        {"Constructions/WoodenBox", 0, false, "closed mark"},
+                        {"Constructions/WoodenBox", 0, true, "mark"},
                         {"test/sign", 75, true},
                         {"test/sign", 105, true},
                         {"test/sign", 74, false}};
@@ -125,11 +134,11 @@ TEST_F(PreviewTest, TheGroundMayTiltUpToTheToleranceAndAWallMayLeanByIt) {
     anna.Place({0, 0, ground ? -2.2f : -1.5f});
     const Vec3 middle = ground ? Vec3(0, 0.3f, 0) : Vec3(0, 1.6f, 0);
     // A wall faces the player, who looks at it level.
-    Slab(middle, ground ? Tilted(c.degrees) : AngleAxis(180, kUp) * Tilted(c.degrees));
+    Slab(middle, ground ? Tilted(c.degrees) : AngleAxis(180, kUp) * Tilted(c.degrees), c.what);
     anna.LookAt(middle);
     Preview(c.construction);
-    EXPECT_EQ(Client().snapped, c.accepted) << c.construction << " at " << c.degrees;
-    EXPECT_EQ(Client().canBuild, c.accepted) << c.construction << " at " << c.degrees;
+    EXPECT_EQ(Client().snapped, c.accepted) << c.construction << " at " << c.degrees << " " << c.what;
+    EXPECT_EQ(Client().canBuild, c.accepted) << c.construction << " at " << c.degrees << " " << c.what;
     Cancel();
     ClearSlabs();
   }
@@ -186,6 +195,27 @@ TEST_F(PreviewTest, ASecondMarkReplacesTheFirstAndThePlanInHandsPlacesNone) {
   anna.screen.Tap("Build");
   EXPECT_TRUE(Client().previewing);
   EXPECT_EQ(Client().marks, 0);
+}
+
+TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNext) {
+  anna.Place({0, 0, -1.8f});
+  anna.LookAt({0, 0, 0});
+  const auto yaw = [&] {
+    return anna.peer.Do([] {
+      const Ref<ConstrMark> mark = Scenes::FindComponents<ConstrMark>().front();
+      return mark->GetObject().Euler().y;
+    });
+  };
+  Preview("Constructions/WoodenBox");
+  anna.screen.Hold("BuildRotateRight", 1);
+  anna.screen.Tap("Build");
+  bed.Step();
+  const float first = yaw();
+  EXPECT_NEAR(first, 60, 3);
+  Preview("Constructions/WoodenBox");
+  anna.screen.Tap("Build");
+  bed.Step();
+  EXPECT_NEAR(yaw(), first, 0.5f);
 }
 
 TEST_F(PreviewTest, AnyToolOfAGroupWillDoAndEveryMaterialIsNeeded) {

@@ -165,8 +165,8 @@ TEST_F(HostedWorldTest, TheBunkersDoorOpensOnlyForItsOwnColour) {
     anna.Place(wayIn + Vec3(0, 1, 1.5f));
     anna.LookAt(wayIn + Vec3(0.93f, 1.35f, 0.1f));
     bed.Run(0.3);
-    EXPECT_EQ(anna.screen.Shows("UseKey"), card == "card_green");
-    if (card == "card_green") anna.Use("UseKey");
+    EXPECT_EQ(anna.screen.Shows("BuildAction0"), card == "card_green");
+    if (card == "card_green") anna.Use("BuildAction0");
     anna.LookAt(wayIn + kUp * 1.6f);
     anna.Use("Pickup", 1);
     anna.screen.Key("W", 1);
