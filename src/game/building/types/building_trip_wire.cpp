@@ -241,8 +241,10 @@ void BuildingTripWire::OnAnyTriggerEnter(Collider& other) {
   if (kind == kGrenade) {
     boolSaves.Set(kStretched, false);
     Resave();
+    isExploding = true;  // at once, for a second trip in the same step
     StartRoutine(Explode(3, charge(kGrenade)));
   } else if (kind == kClaymore) {
+    isExploding = true;
     StartRoutine(Explode(0, charge(kClaymore)));
   } else if (kind == kFireArm) {
     boolSaves.Set(kStretched, false);
