@@ -182,6 +182,35 @@ TEST_F(TrapsTest, ABearTrapStopsAnEnemyAndClosesEmptyOnAnythingElse) {
   EXPECT_TRUE(server->Do([&] { return enemy->enemyStats->health < enemy->enemyStats->Kind().spawnHealth; }));
 }
 
+TEST_F(TrapsTest, SettingATrapThatSomeoneBrokeFreeOfLeavesAnotherHoldAlone) {
+  anna.Place(kSpot + Vec3(0, 0, -2));
+  boris.Place(kSpot + Vec3(0, 0, 3));
+  const Ref<BuildingBearTrap> first = Build<BuildingBearTrap>(anna, "bear_trap", kSpot);
+  Build<BuildingBearTrap>(anna, "bear_trap", kSpot + Vec3(2, 0, 0));
+  const Ref<BuildingBearTrap> second = server->Do([&] {
+    for (const Ref<BuildingBearTrap>& trap : Scenes::FindComponents<BuildingBearTrap>()) {
+      if (trap != first) return trap;
+    }
+    return Ref<BuildingBearTrap>();
+  });
+  for (const Ref<BuildingBearTrap>& trap : {first, second}) {
+    Press(anna, trap, "UI/GameBuild/OpenTrap");
+    bed.Run(3.5);
+  }
+  boris.Place(kSpot);
+  ASSERT_FALSE(StatsOf(boris).canMove);
+  for (int punch = 0; punch < 12; ++punch) boris.Own<PlayerStats>([](PlayerStats& stats) { stats.CmdGetOutPunch(); });
+  bed.Run(0.5);
+  ASSERT_TRUE(StatsOf(boris).canMove) << "he has broken free";
+
+  boris.Place(kSpot + Vec3(2, 0, 0));
+  ASSERT_FALSE(StatsOf(boris).canMove) << "the second trap holds him";
+  Press(anna, first, "UI/GameBuild/OpenTrap");
+  bed.Run(3.5);
+  EXPECT_FALSE(StatsOf(boris).canMove) << "the second trap still does";
+  EXPECT_FALSE(*StatsOf(boris).isDead);
+}
+
 TEST_F(TrapsTest, AnOpenTrapComesBackOpenAndCannotBeTaken) {
   anna.Place(kSpot + Vec3(0, 0, -2));
   const Ref<BuildingBearTrap> trap = Build<BuildingBearTrap>(anna, "bear_trap", kSpot);

@@ -141,6 +141,9 @@ void BuildingBearTrap::Release() {
 void BuildingBearTrap::FixedUpdate() {
   if (!IsServer()) return;
   if (dmg && Gone(dmg)) dmg = nullptr;
+  // A player who walks again has broken free of every hold, this one's too, and what holds him later is not the trap's
+  // to let go.
+  if (dmg && dmg->isPlayer && dmg->PS->canMove) dmg = nullptr;
   if (released && !std::exchange(releasedInside, false)) released = nullptr;
 }
 
