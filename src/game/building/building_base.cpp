@@ -11,6 +11,7 @@
 #include "game/records/construction_base.h"
 #include "game/records/item_base.h"
 #include "game/records/item_info.h"
+#include "game/records/items_database.h"
 #include "game/session/network_manager_custom.h"
 #include "platform/core/random.h"
 #include "platform/render/particle_system.h"
@@ -210,7 +211,13 @@ void BuildingBase::Finish(PlayerControlClient& player, bool stageDone) {
   stageDone ? RpcPlayBuildSound() : RpcPlayPutSound();
 }
 
-void BuildingBase::OnWake() {}
+// A template that does not name its construction has it found in the catalogue, by the template's name.
+void BuildingBase::OnWake() {
+  if (construction || !ItemsDatabase::_instance) return;
+  for (const ConstructionBase* entry : ItemsDatabase::_instance->constructions) {
+    if (entry->gamePrefab.Name() == GetObject().TemplateName()) construction = entry;
+  }
+}
 
 void BuildingBase::OnEnable() {
   hooked = true;

@@ -131,7 +131,7 @@ Ref<BuildingBase> ConstructManager::SpawnBuilding(const ConstructionBase& constr
   }
   // Clients know the construction only from the template, for its sounds.
   if (building->construction != &construction) {
-    Log::Warning("{} is not the building of {}", construction.gamePrefab.Name(), construction.AssetName());
+    Log::Warning("{} names another construction than {}", construction.gamePrefab.Name(), construction.AssetName());
     building->construction = &construction;
   }
   building->buildingId = id;

@@ -83,10 +83,10 @@ constexpr float kChargeRadius = 6;
 constexpr int kPlanks = 1;   // what each of them costs
 constexpr int kCarried = 5;  // a stack, as much as a player without a bag has room for
 
-std::string BuildingTemplate(const std::string& name, const std::string& fields, const std::string& more = "") {
+/// A building finds its construction by its template's name.
+std::string BuildingTemplate(const std::string& fields, const std::string& more = "") {
   return R"({"components": {"NetworkObject": {}, "BoxCollider": {"center": [0, 0.5, 0], "size": [1, 1, 1]},)" + more +
-         R"("TestShed": {"construction": "constructions/test_)" + name +
-         R"(", "itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
+         R"("TestShed": {"itemBase": "items/plank", "startHealth": 3, "maxHealth": 3)" + fields + "}}}";
 }
 
 /// Every level of what is stored, each bag's contents after it.
@@ -112,12 +112,12 @@ class BuildingTest : public BedTest {
                      "items/plank", "count": {}}}]{}{}}})",
                              name, kPlanks, type, storage));
     }
-    AddContent("templates/test/shed.json", BuildingTemplate("shed", R"(, "canBeTaken": true)"));
-    AddContent("templates/test/wire.json", BuildingTemplate("wire", ""));
+    AddContent("templates/test/shed.json", BuildingTemplate(R"(, "canBeTaken": true)"));
+    AddContent("templates/test/wire.json", BuildingTemplate(""));
     AddContent("templates/test/tent.json",
-               BuildingTemplate("tent", R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
+               BuildingTemplate(R"(, "needDespawn": true, "despawnTimeHours": 0, "despawnTimeMinutes": 2)"));
     AddContent("templates/test/mine.json",
-               BuildingTemplate("mine", "", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
+               BuildingTemplate("", R"("ConstrExploding": {"itemBase": "items/test_charge", "bb": ".",
                                    "layermask": [0, 10, 11, 17, 19, 20]},)"));
     AddContent(
         "items/test_charge.json",
@@ -127,7 +127,7 @@ class BuildingTest : public BedTest {
                    "canDoDamageExplosion": true, "canDoDamageRadius": {}}})",
                     kCharge, kChargeRadius));
     AddContent("templates/test/crate.json",
-               BuildingTemplate("crate", "", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
+               BuildingTemplate("", R"("AnyStorage": {"storage": {"itemBase": "items/wooden_box"},
                                    "playerBuilded": true},)"));
     Json database = Content::ReadJson("templates/managers/items_database.json");
     Json& catalogue = database["components"]["ItemsDatabase"]["constructions"] = Json::Array();
@@ -611,6 +611,25 @@ TEST_F(ExplosionTest, ABlastHurtsEachoneInReachOnceAndNobodyBehindAWall) {
     bed.Run(0.2);
   }
   EXPECT_EQ(Blasts(), 3);
+}
+
+// A grenade's charge counts its force and its radius, which no other explosive has.
+TEST_F(ExplosionTest, AGrenadeChargeHitsWithItsForceAsFarAsItsRadius) {
+  ArmedPlayer boris = Enter("Boris", {0, 0, 6});
+  const Ref<ConstrExploding> charge = server->Do([] {
+    Object& object = Object::Create("Grenade charge");
+    object.SetPosition({0, 0.3f, 0});
+    ConstrExploding& explosive = object.Add<ConstrExploding>();
+    explosive.itemBase = KindNamed("grenade");
+    explosive.layermask = LayerMask::Of({0, 10, 11, 17, 19, 20});
+    return &explosive;
+  });
+  const ItemBase& grenade = *server->Do([] { return KindNamed("grenade"); });
+  ASSERT_GT(grenade.radius, 6);
+  ASSERT_LT(grenade.canDoDamageRadius, 6);
+  server->Do([&] { charge->Explode(false); });
+  bed.Run(0.5);
+  EXPECT_LE(boris.Health(), std::max(0, 100 - static_cast<int>(grenade.explosionForce) / 2));
 }
 
 TEST_F(ExplosionTest, AShotgunSetsAChargeOffOnceAndAMineTakesItsRecordAlong) {
