@@ -1,8 +1,12 @@
 #include "game/building/construct_manager.h"
 #include "game/interface/construction_wheel.h"
+#include "game/records/construction_base.h"
 #include "game/records/items_database.h"
 #include "gamebed/belongings.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/theme.h"
 #include "support/peer_test.h"
 
 namespace df {
@@ -62,6 +66,30 @@ TEST_F(WheelTest, TheCostsShowTheFirstToolRowThatIsHeldAndTheOtherFinger) {
   bed.Run(0.3);
   EXPECT_FALSE(anna.screen.Shows("ConstructionWheel"));
   EXPECT_FALSE(anna.peer.Do([] { return ConstructManager::curMarkupId != -1; })) << "it has no preview to show";
+}
+
+TEST_F(WheelTest, WhatCannotBeBuiltYetCanStillBeMarkedButNotBuilt) {
+  anna.Place({0, 0, -1.8f});
+  anna.LookAt({0, 0, 0});
+  anna.screen.Tap("OpenConstructions");
+  bed.Run(0.5);
+  const int box = anna.peer.Do([] {
+    const auto& catalogue = ItemsDatabase::_instance->constructions;
+    return static_cast<int>(std::ranges::find(catalogue, "Constructions/WoodenBox", &ConstructionBase::nameTransID) -
+                            catalogue.begin());
+  });
+  const std::string sector = fmt::format("Sector{}/Face", box);
+  const int finger = anna.screen.PressAt(anna.screen.CenterOf(sector));
+  bed.Run(0.3);
+  EXPECT_EQ(anna.peer.Do([&] { return anna.screen.Find(sector + "/Icon")->Get<Picture>()->GetColor(); }),
+            anna.peer.Do([] { return *Theme::ParseColor("bad"); }))
+      << "the box is painted as not buildable";
+  anna.screen.Lift(finger);
+  bed.Run(0.5);
+  anna.screen.Tap("Build");
+  bed.Run(0.5);
+  ASSERT_TRUE(anna.screen.Shows("BuildAction0"));
+  EXPECT_FALSE(anna.peer.Do([&] { return anna.screen.Find("BuildAction0")->Get<Button>()->Interactable(); }));
 }
 
 }  // namespace
