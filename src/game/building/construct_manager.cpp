@@ -6,6 +6,7 @@
 #include "game/building/marks/constr_mark.h"
 #include "game/building/types/building_note.h"
 #include "game/building/types/building_plank.h"
+#include "game/building/types/building_trip_wire.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/construction_base.h"
@@ -95,6 +96,9 @@ void ConstructManager::ServerSpawnMarkupBuilding(int matId, int matCount, int co
     note->SetText(paid ? paid->noteText.value_or("") : "");
   }
   if (const Ref<BuildingPlank> plank = building.As<BuildingPlank>()) plank->SetTag(tagOver);
+  if (const Ref<BuildingTripWire> wire = building.As<BuildingTripWire>(); wire && tripwire) {
+    wire->SetSecondStick(*twpos, *twrot);
+  }
   BuildingSave record{.pos = pos,
                       .rot = rot,
                       .health = building->health,

@@ -3,6 +3,7 @@
 #include "game/inventory/screen/inventory_character.h"
 #include "game/player/nickname.h"
 #include "game/records/create_player_message.h"
+#include "game/services/notifications.h"
 #include "game/services/simple_save_load.h"
 #include "game/session/admin/chat_commands.h"
 #include "platform/core/strings.h"
@@ -28,6 +29,11 @@ void PlayerInfo::SetupPlayer(const CreatePlayerMessage& msg, Nickname& nameplate
   oneSignalId = msg.oneSignalId;
   nickname = nameplate;
   rentSkinLives = msg.rentSkinLives;
+}
+
+// The message shows on the receiver's own screen, wherever the wire is.
+void PlayerInfo::OnTargetPhoneAlert(const std::string& receiverId, const std::string& text) {
+  TargetNotification::SendNotificationTo(receiverId, text);
 }
 
 void PlayerInfo::ServerDespawn() {

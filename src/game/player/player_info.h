@@ -20,6 +20,8 @@ class PlayerInfo final : public NetworkComponent {
   /// (the line, whether others may see it over the player's head)
   Command<std::string, bool> CmdSend{this, &PlayerInfo::OnCmdSend};
   ObserversCall<std::string, int, bool> RpcReceive{this, &PlayerInfo::OnRpcReceive};
+  /// A trip wire's phone calls this player: (the player's push id, the message).
+  TargetCall<std::string, std::string> TargetPhoneAlert{this, &PlayerInfo::OnTargetPhoneAlert};
 
   Replicated<std::string> playerName{this};
   Replicated<std::string> playerSkin{this, std::string(Skins::kDefault), &PlayerInfo::OnSkinChange};
@@ -45,6 +47,7 @@ class PlayerInfo final : public NetworkComponent {
   void OnSkinChange(const std::string& before, const std::string& after, bool asServer);
   void OnCmdSend(Connection& sender, const std::string& message, bool showToAll);
   void OnRpcReceive(const std::string& message, int nickNetID, bool showToAll);
+  void OnTargetPhoneAlert(const std::string& receiverId, const std::string& text);
 
   Ref<Nickname> nickname;
   Ref<Skins> skins;
