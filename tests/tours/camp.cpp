@@ -381,6 +381,6 @@ void Camp(Tour& tour) {
 
 }  // namespace
 
-REGISTER_TOUR("camp", Camp);
+REGISTER_TOUR("building-camp", Camp);
 
 }  // namespace df

@@ -305,6 +305,6 @@ void Fortify(Tour& tour) {
 
 }  // namespace
 
-REGISTER_TOUR("fortifications", Fortify);
+REGISTER_TOUR("building-fortifications", Fortify);
 
 }  // namespace df

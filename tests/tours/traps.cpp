@@ -317,6 +317,6 @@ void Traps(Tour& tour) {
 
 }  // namespace
 
-REGISTER_TOUR("traps", Traps);
+REGISTER_TOUR("building-traps", Traps);
 
 }  // namespace df

@@ -6,7 +6,10 @@ namespace {
 
 class TourCommand final : public RigCommand {
   void Describe(CommandOptions& options) override {
-    options.Add("name", &wanted, "The tour to play; all of them if left out");
+    options.Add("name", &wanted,
+                "The tour to play, with those named after it (\"building\" plays \"building-camp\" too); all of them "
+                "if left out");
+    options.Add("--exact", &exact, "Only the tour of that very name");
     options.Add("--out", &out, "The folder that gets a folder of pictures for each tour");
     options.Add("--list", &list, "Only print the tours' names");
   }
@@ -16,7 +19,7 @@ class TourCommand final : public RigCommand {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // so that a crash shows how far it got
     int failures = 0;
     for (const auto& [name, script] : Tour::All()) {
-      if (!wanted.empty() && name != wanted) continue;
+      if (!wanted.empty() && name != wanted && (exact || !name.starts_with(wanted + "-"))) continue;
       fmt::print("{}\n", name);
       if (!list && !Tour::Play(script, std::filesystem::path(out) / name)) ++failures;
     }
@@ -27,6 +30,7 @@ class TourCommand final : public RigCommand {
   std::string wanted;
   std::string out = "tours";
   bool list = false;
+  bool exact = false;
 };
 
 REGISTER_RIG_COMMAND(TourCommand, "tour", "Lets the game play itself and saves screenshots");

@@ -4,6 +4,7 @@
 #include "game/building/player_craft.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/sound/audio_manager.h"
+#include "game/interface/ui_manager.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
 #include "game/inventory/player_inventory.h"
@@ -261,6 +262,12 @@ void BuildingBase::Vector3Changed(ListOperation op, int index, const Vec3& befor
 void BuildingBase::StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after,
                                   bool asServer) {
   if (hooked) OnStringUpdated(op, index, before, after, asServer);
+}
+
+// A building that comes to rest is offered afresh to whoever still looks at it, with its new state.
+void BuildingBase::CorRunChanged(bool before, bool after, bool asServer) {
+  if (asServer || !before || after || !UIManager::Instance) return;
+  UIManager::Instance->RefreshBuildPanel(*this);
 }
 
 void BuildingBase::OnRpcPlayBuildSound() {

@@ -111,7 +111,7 @@ class BuildingBase : public NetworkComponent {
   ReplicatedList<bool> boolSaves{this, &Self::BoolsChanged};
   ReplicatedList<Vec3> vector3Saves{this, &Self::Vector3Changed};
   ReplicatedList<std::string> stringSaves{this, &Self::StringsChanged};
-  Replicated<bool> corRun{this, false};
+  Replicated<bool> corRun{this, false, &Self::CorRunChanged};
   Replicated<bool> needDestroyFX{this, false};
 
  protected:
@@ -161,6 +161,7 @@ class BuildingBase : public NetworkComponent {
   void BoolsChanged(ListOperation op, int index, const bool& before, const bool& after, bool asServer);
   void Vector3Changed(ListOperation op, int index, const Vec3& before, const Vec3& after, bool asServer);
   void StringsChanged(ListOperation op, int index, const std::string& before, const std::string& after, bool asServer);
+  void CorRunChanged(bool before, bool after, bool asServer);
 
   void OnRpcPlayBuildSound();
   void OnRpcPlayPutSound();

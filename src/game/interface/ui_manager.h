@@ -125,6 +125,8 @@ class UIManager final : public Component {
   /// Asks for fresh counts, and then offers the building's actions if it is still looked at.
   void SetupBuildPanel(int playerObjectId, BuildingBase& building);
   void SetupBuildPanelCallback();
+  /// Asks again for the counts behind the panel of this building, if it is the one looked at.
+  void RefreshBuildPanel(const BuildingBase& building);
 
   /// Cuts the running building action short, also on the server.
   void StopBuildAction();

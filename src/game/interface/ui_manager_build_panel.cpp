@@ -149,6 +149,11 @@ void UIManager::SetupBuildPanel(int playerObjectId, BuildingBase& building) {
   PC->CmdFillItems();
 }
 
+void UIManager::RefreshBuildPanel(const BuildingBase& building) {
+  if (_bb.Get() != &building || !objectGoID || LookedAt() != objectGoID || !PC) return;
+  PC->CmdFillItems();
+}
+
 // A placed note keeps its words on screen for as long as it is looked at, whatever the panel does meanwhile.
 void UIManager::ShowNoteText() {
   const Ref<Object> looked = LookedAt();

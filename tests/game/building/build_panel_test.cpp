@@ -77,6 +77,10 @@ TEST_F(BuildPanelTest, OnlyWhatIsStillLookedAtAndIdleGetsAPanel) {
   anna.LookAt(kBox + Vec3(0, 0.3f, 0));
   bed.Run(0.5);
   EXPECT_FALSE(anna.screen.Shows("BuildAction0")) << "the box is busy";
+
+  server->Do([&] { ServerBox()->corRun = false; });
+  bed.Run(0.5);
+  EXPECT_TRUE(anna.screen.Shows("BuildAction0")) << "the box came to rest while she looked at it";
 }
 
 // The box's parts are all in, so that a hammer puts it together in five seconds.
