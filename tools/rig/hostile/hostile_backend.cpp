@@ -110,8 +110,8 @@ class BackendRound {
       switch (source.Roll(4)) {
         case 0: return client.Get(path, headers);
         case 1: {
-          httplib::Params form;
-          for (int field = source.Roll(12); field > 0; --field) {
+          httplib::Params form = source.Chance() ? NearlyValid() : httplib::Params();
+          for (int field = source.Roll(source.Chance() ? 1 : 12); field > 0; --field) {
             form.emplace(std::string(kFields[source.Roll(kFields.size())]), Value());
           }
           if (source.Chance()) form.emplace("serverKey", std::string(kListKey));
@@ -123,6 +123,21 @@ class BackendRound {
       }
     }();
     Judge(result, path);
+  }
+
+  /// A server's announcement with one field or more gone wrong.
+  httplib::Params NearlyValid() {
+    std::map<std::string, std::string> fields{{"serverKey", std::string(kListKey)},
+                                              {"serverUuid", fmt::format("server-{}", source.Roll(3000))},
+                                              {"serverPort", std::to_string(source.Roll(70'000) - 10)},
+                                              {"serverPlayers", std::to_string(source.Integer())},
+                                              {"serverCapacity", std::to_string(source.Integer())},
+                                              {"serverName", source.Text()},
+                                              {"serverExtras", source.Text()}};
+    for (int wrong = source.Roll(3); wrong > 0; --wrong) {
+      std::next(fields.begin(), source.Roll(static_cast<int>(fields.size())))->second = Value();
+    }
+    return {fields.begin(), fields.end()};
   }
 
   void Judge(const httplib::Result& result, const std::string& path) {

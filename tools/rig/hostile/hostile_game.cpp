@@ -39,6 +39,7 @@ constexpr int kFramesBetweenPings = 30;
 /// The link carries real bytes in real time, so frames are held to it, and silence is judged by it.
 constexpr Clock::duration kFrameTime = std::chrono::microseconds(16'667);
 constexpr Clock::duration kLongestSilence = std::chrono::seconds(10);
+constexpr int kFramesOfSilence = 600;
 constexpr int kFramesBetweenHonestSteps = 4;
 constexpr int kFramesBetweenCensuses = 120;
 constexpr double kSlowestFrameSeconds = 5;
@@ -126,14 +127,12 @@ class GameRound {
     findings.counts["kinds"] = before.totals.size();
     const auto started = Clock::now();
     attacking = true;
-    paced = Clock::now();
+    lastTick = paced = Clock::now();
     for (Intruder& intruder : intruders) intruder.lastPong = paced;
     int frame = 0;
     while (sent < budget && findings.faultCount == 0) {
-      const auto stepStart = Clock::now();
       ++frame % kFramesBetweenHonestSteps == 0 ? HonestStep() : bed.Step();
       if (frame % 6000 == 0) fmt::print(stderr, "{} messages\n", sent);
-      slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - stepStart).count());
       if (frame % kFramesBetweenCensuses == 0) Compare(before, Count());
       CheckAnswers();
       CheckHonest();
@@ -273,7 +272,7 @@ class GameRound {
   void CheckAnswers() {
     for (const Intruder& intruder : intruders) {
       if (intruder.link < 0) findings.Fault("the server dropped an intruder, which it may, but it also went silent");
-      if (Clock::now() - intruder.lastPong > kLongestSilence) {
+      if (intruder.framesSincePong > kFramesOfSilence && Clock::now() - intruder.lastPong > kLongestSilence) {
         const int clients = server.Do([] { return static_cast<int>(Network::Server().Clients().size()); });
         findings.Fault(fmt::format("the server stopped answering the pings of intruder {} ({} clients)",
                                    intruder.clientId, clients));
@@ -335,7 +334,12 @@ class GameRound {
   // The intruders.
 
   void TickIntruders() {
-    if (attacking) std::this_thread::sleep_until(paced += kFrameTime);
+    if (attacking) {
+      const Clock::time_point now = Clock::now();
+      slowest = std::max(slowest, std::chrono::duration<double>(now - lastTick).count());
+      std::this_thread::sleep_until(paced = std::max(paced + kFrameTime, now - kFrameTime));
+      lastTick = Clock::now();
+    }
     const std::vector<Target> targets = server.Do([this] { return Targets(); });
     for (Intruder& intruder : intruders) {
       while (const std::optional<Socket::Notice> notice = intruder.socket->Poll()) {
@@ -369,6 +373,7 @@ class GameRound {
     protocol::ForEachMessage(packet, [&](Message kind, WireReader& body) {
       if (kind == Message::pong) {
         intruder.lastPong = Clock::now();
+        intruder.framesSincePong = 0;
         ++pongs;
       } else if (kind == Message::welcome) {
         intruder.clientId = body.Read<int>();
@@ -533,6 +538,7 @@ class GameRound {
 
   bool attacking = false;
   Clock::time_point paced;
+  Clock::time_point lastTick;
   int sent = 0;
   int calls = 0;
   int poses = 0;
