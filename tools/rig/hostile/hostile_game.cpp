@@ -147,6 +147,8 @@ class GameRound {
         if (entry.level == LogLevel::exception) findings.Fault(peer->Name() + " failed: " + entry.text);
       }
       findings.counts[peer->Name() + "_errors"] = errors;
+      if (errors > sent / 10)
+        findings.Fault(fmt::format("{} logged {} errors for {} messages", peer->Name(), errors, sent));
       for (const LogEntry& entry : peer->Logged()) {
         if (entry.IsFailure() && peer == &honestPeer) findings.counts["Honest_error"].Push(entry.text);
       }
