@@ -82,6 +82,7 @@ struct Census {
   std::set<const ItemInfo*> seen;
   std::map<std::string, int> totals;
   std::vector<std::string> doubled;
+  int lying = 0;  // items in the world
 };
 
 /// A client that speaks the protocol by hand and sends whatever it likes.
@@ -165,6 +166,7 @@ class GameRound {
     counts["honest_changes"] = honestChanges;
     counts["honest_misses"] = honestMisses;
     counts["pongs"] = pongs;
+    counts["most_items_lying"] = mostLying;
     counts["slowest_frame_s"] = std::round(slowest * 1000) / 1000;
     counts["seconds"] = std::round(std::chrono::duration<double>(Clock::now() - started).count());
     counts["commands_unsent"] = Json::Array{};
@@ -256,13 +258,17 @@ class GameRound {
         if (!each->storage) continue;
         for (const ItemInfo::Entry& entry : each->storage->GetAllItemsShifted()) census.Add(entry->itemInfo);
       }
-      for (const Ref<Item>& item : Scenes::FindComponents<Item>()) census.Add(item->itemInfo);
+      for (const Ref<Item>& item : Scenes::FindComponents<Item>()) {
+        census.Add(item->itemInfo);
+        ++census.lying;
+      }
       census.totals.erase("poop");  // what is eaten comes out again
       return census;
     });
   }
 
   void Compare(const Census& before, const Census& now) {
+    mostLying = std::max(mostLying, now.lying);
     for (const std::string& kind : now.doubled) findings.Fault("an item of " + kind + " is in two places");
     for (const auto& [kind, count] : now.totals) {
       const auto old = before.totals.find(kind);
@@ -550,6 +556,7 @@ class GameRound {
   int honestMisses = 0;
   int honestChanges = 0;
   double slowest = 0;
+  int mostLying = 0;
 };
 
 }  // namespace
