@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "platform/core/peer.h"
 #include "rig/hostile/hostile.h"
 #include "rig/rig_command.h"
@@ -17,6 +19,8 @@ class Hostile final : public RigCommand {
   }
 
   int Run() override {
+    // The server's console would take whatever comes on standard input for its commands.
+    if (!std::freopen("/dev/null", "r", stdin)) throw std::runtime_error("Cannot close the standard input");
     Peer peer;
     const Peer::Scope scope(peer);
     Json counts = Json::Members{};
