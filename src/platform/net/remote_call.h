@@ -92,7 +92,8 @@ template <class... Args>
 class TargetCall : public RemoteCall {
  public:
   template <class Self, class Method>
-  TargetCall(Self* self, Method method) : RemoteCall(self, Kind::target, Sender::anyone, Bind<Args...>(self, method), &WriteSamples<Args...>) {}
+  TargetCall(Self* self, Method method)
+      : RemoteCall(self, Kind::target, Sender::anyone, Bind<Args...>(self, method), &WriteSamples<Args...>) {}
 
   void operator()(const Args&... arguments) const { Send(nullptr, Encode(arguments...)); }
   void To(Connection& target, const Args&... arguments) const { Send(&target, Encode(arguments...)); }
