@@ -167,6 +167,7 @@ class GameRound {
     counts["honest_misses"] = honestMisses;
     counts["pongs"] = pongs;
     counts["most_items_lying"] = mostLying;
+    counts["silent_intruders"] = mostSilent;
     counts["slowest_frame_s"] = std::round(slowest * 1000) / 1000;
     counts["seconds"] = std::round(std::chrono::duration<double>(Clock::now() - started).count());
     counts["commands_unsent"] = Json::Array{};
@@ -277,15 +278,15 @@ class GameRound {
     }
   }
 
+  /// An intruder may spoil its own link, so the server is judged hung only when it answers none of them.
   void CheckAnswers() {
+    int silent = 0;
     for (const Intruder& intruder : intruders) {
-      if (intruder.link < 0) findings.Fault("the server dropped an intruder, which it may, but it also went silent");
-      if (intruder.framesSincePong > kFramesOfSilence && Clock::now() - intruder.lastPong > kLongestSilence) {
-        const int clients = server.Do([] { return static_cast<int>(Network::Server().Clients().size()); });
-        findings.Fault(fmt::format("the server stopped answering the pings of intruder {} ({} clients)",
-                                   intruder.clientId, clients));
-      }
+      if (intruder.link < 0) findings.Fault("the server dropped an intruder without a word");
+      silent += intruder.framesSincePong > kFramesOfSilence && Clock::now() - intruder.lastPong > kLongestSilence;
     }
+    mostSilent = std::max(mostSilent, silent);
+    if (silent == std::ssize(intruders)) findings.Fault("the server stopped answering pings");
     if (slowest > kSlowestFrameSeconds) findings.Fault(fmt::format("a frame took {:.1f} s", slowest));
   }
 
@@ -557,6 +558,7 @@ class GameRound {
   int honestChanges = 0;
   double slowest = 0;
   int mostLying = 0;
+  int mostSilent = 0;
 };
 
 }  // namespace
