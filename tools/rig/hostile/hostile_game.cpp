@@ -41,6 +41,7 @@ constexpr Clock::duration kFrameTime = std::chrono::microseconds(16'667);
 constexpr Clock::duration kLongestSilence = std::chrono::seconds(10);
 constexpr int kFramesOfSilence = 600;
 constexpr int kFramesBetweenHonestSteps = 4;
+constexpr int kFewestHonestSteps = 10;
 constexpr int kFramesBetweenCensuses = 120;
 constexpr double kSlowestFrameSeconds = 5;
 
@@ -174,7 +175,10 @@ class GameRound {
     std::vector<std::string> unsent;
     std::ranges::set_difference(known, sentCommands, std::back_inserter(unsent));
     for (const std::string& name : unsent) counts["commands_unsent"].Push(name);
-    if (honestChanges == 0) findings.Fault("the honest player's commands changed nothing");
+    // A step changes his things one time in three or so; ten that change nothing mean that nothing is served.
+    if (honestSteps >= kFewestHonestSteps && honestChanges == 0) {
+      findings.Fault("the honest player's commands changed nothing");
+    }
     for (auto& intruder : intruders) intruder.socket.reset();
     return std::move(findings);
   }
