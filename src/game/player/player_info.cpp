@@ -55,11 +55,13 @@ void PlayerInfo::PlayerCheckSkin() {
   rentSkinLives = -1;
 }
 
+// Every observer is sent the line, so its length is bounded here.
 void PlayerInfo::OnCmdSend(Connection& sender, const std::string& message, bool showToAll) {
-  const std::string line(Trim(message));
+  const std::string bounded(FirstCharacters(message, kLongestLine));
+  const std::string line(Trim(bounded));
   if (line.empty()) return;
   RpcReceive(line, nickname->ObjectId(), showToAll);
-  ChatCommands::Instance()->ReadChat(message, sender.ClientId());
+  ChatCommands::Instance()->ReadChat(bounded, sender.ClientId());
 }
 
 void PlayerInfo::OnRpcReceive(const std::string& message, int nickNetID, bool showToAll) {

@@ -17,6 +17,9 @@ class PlayerInfo final : public NetworkComponent {
   /// Raised on a client for each line that a player says.
   static inline PeerLocal<Event<PlayerInfo&, const std::string&>> OnMessage;
 
+  /// Characters of a line that the others are shown; the rest is dropped.
+  static constexpr std::size_t kLongestLine = 300;
+
   /// (the line, whether others may see it over the player's head)
   Command<std::string, bool> CmdSend{this, &PlayerInfo::OnCmdSend};
   ObserversCall<std::string, int, bool> RpcReceive{this, &PlayerInfo::OnRpcReceive};

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/event.h"
 #include "platform/core/peer.h"
@@ -36,11 +38,24 @@ std::string DescribeFrame(void* address) {
   return fmt::format("{:.160} +{:#x}", name ? name.get() : info.dli_sname, offset);
 }
 
+/// Looking a frame up is slow, and errors come from few places, so each place is looked up once. Otherwise a peer that
+/// sends a flood of nonsense, each piece logged as an error, would keep the server busy looking.
+std::string DescribedFrame(void* address) {
+  constexpr std::size_t kMostPlaces = 8192;
+  static std::mutex mutex;
+  static std::unordered_map<void*, std::string> described;
+  const std::lock_guard lock(mutex);
+  if (described.size() >= kMostPlaces) described.clear();
+  auto [place, added] = described.try_emplace(address);
+  if (added) place->second = DescribeFrame(address);
+  return place->second;
+}
+
 std::string StackTrace() {
   std::array<void*, 16> frames{};
   const int count = backtrace(frames.data(), frames.size());
   std::string trace;
-  for (int i = 1; i < count; ++i) trace += fmt::format("  at {}\n", DescribeFrame(frames[i]));
+  for (int i = 1; i < count; ++i) trace += fmt::format("  at {}\n", DescribedFrame(frames[i]));
   return trace;
 }
 

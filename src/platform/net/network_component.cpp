@@ -38,9 +38,10 @@ bool NetworkComponent::RequireClient() const {
   return Passes(!GetNetworkObject() || networkObject->ClientStarted() || (IsClient() && IsSpawned()), "client");
 }
 
-RemoteCall::RemoteCall(NetworkComponent* component, Kind kind, Sender sender, Receiver receiver)
+RemoteCall::RemoteCall(NetworkComponent* component, Kind kind, Sender sender, Receiver receiver, Sampler sampler)
     : component(component),
       receiver(std::move(receiver)),
+      sampler(sampler),
       number(static_cast<std::uint32_t>(component->calls.size())),
       kind(kind),
       sender(sender) {

@@ -43,6 +43,9 @@ class NetworkComponent : public Component {
   /// On the server: takes the whole object off the network.
   void Despawn();
 
+  /// Its remote calls, each at its number.
+  const std::vector<RemoteCall*>& RemoteCalls() const { return calls; }
+
  protected:
   /// The guards that open a role-bound operation: `if (!RequireServer()) return;`. They pass when that side of the
   /// object has started or the object is not networked, and otherwise log a warning.

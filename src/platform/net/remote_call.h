@@ -3,7 +3,7 @@
 #include <functional>
 #include <tuple>
 
-#include "platform/net/wire.h"
+#include "platform/net/wire_sample.h"
 
 namespace df {
 
@@ -19,12 +19,20 @@ class RemoteCall {
  public:
   enum class Kind { command, observers, target };
 
+  /// Writes arguments of the call's kinds, for a tool that tries what a peer does with any of them.
+  using Sampler = void (*)(WireWriter&, WireSource&);
+
   RemoteCall(const RemoteCall&) = delete;
+
+  Kind CallKind() const { return kind; }
+  Sender WhoMaySend() const { return sender; }
+  std::uint32_t Number() const { return number; }
+  void WriteSampleArguments(WireWriter& writer, WireSource& source) const { sampler(writer, source); }
 
  protected:
   using Receiver = std::function<void(Connection* sender, WireReader& arguments)>;
 
-  RemoteCall(NetworkComponent* component, Kind kind, Sender sender, Receiver receiver);
+  RemoteCall(NetworkComponent* component, Kind kind, Sender sender, Receiver receiver, Sampler sampler);
   void Send(Connection* target, const Bytes& arguments) const;
 
   /// The handler may leave out the connection in front of its arguments.
@@ -50,6 +58,7 @@ class RemoteCall {
 
   NetworkComponent* component;
   Receiver receiver;
+  Sampler sampler;
   std::uint32_t number;
   Kind kind;
   Sender sender;
@@ -62,7 +71,7 @@ class Command : public RemoteCall {
  public:
   template <class Self, class Method>
   Command(Self* self, Method method, Sender sender = Sender::owner)
-      : RemoteCall(self, Kind::command, sender, Bind<Args...>(self, method)) {}
+      : RemoteCall(self, Kind::command, sender, Bind<Args...>(self, method), &WriteSamples<Args...>) {}
 
   void operator()(const Args&... arguments) const { Send(nullptr, Encode(arguments...)); }
 };
@@ -73,7 +82,7 @@ class ObserversCall : public RemoteCall {
  public:
   template <class Self, class Method>
   ObserversCall(Self* self, Method method)
-      : RemoteCall(self, Kind::observers, Sender::anyone, Bind<Args...>(self, method)) {}
+      : RemoteCall(self, Kind::observers, Sender::anyone, Bind<Args...>(self, method), &WriteSamples<Args...>) {}
 
   void operator()(const Args&... arguments) const { Send(nullptr, Encode(arguments...)); }
 };
@@ -83,7 +92,8 @@ template <class... Args>
 class TargetCall : public RemoteCall {
  public:
   template <class Self, class Method>
-  TargetCall(Self* self, Method method) : RemoteCall(self, Kind::target, Sender::anyone, Bind<Args...>(self, method)) {}
+  TargetCall(Self* self, Method method)
+      : RemoteCall(self, Kind::target, Sender::anyone, Bind<Args...>(self, method), &WriteSamples<Args...>) {}
 
   void operator()(const Args&... arguments) const { Send(nullptr, Encode(arguments...)); }
   void To(Connection& target, const Args&... arguments) const { Send(&target, Encode(arguments...)); }

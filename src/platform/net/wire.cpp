@@ -191,12 +191,16 @@ void WireCodec<std::optional<std::string>>::Write(WireWriter& writer, const std:
 std::optional<std::string> WireCodec<std::optional<std::string>>::Read(WireReader& reader) {
   const int size = reader.Read<int>();
   if (size == -1) return std::nullopt;
+  // What follows a refused length cannot be placed, so it is passed over: a string read after it, as in an array of
+  // them, would be refused and logged again, byte after byte.
   if (size < -1) {
     Log::Error("Size of {0} is invalid.", size);
+    reader.Raw(reader.Remaining());
     return "";
   }
   if (std::cmp_greater(size, reader.Remaining())) {
     Log::Error("Read size of {0} is larger than remaining data of {1}.", size, reader.Remaining());
+    reader.Raw(reader.Remaining());
     return "";
   }
   return DecodeUtf8(reader.Raw(size));

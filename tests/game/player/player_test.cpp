@@ -121,5 +121,20 @@ TEST_F(PlayerTest, ALateJoinerSeesAnAwakePlayerAndAReusedCopyStartsAfresh) {
   EXPECT_LT(Distance(head, {5, 1.6f, 5}), 0.3f);
 }
 
+TEST_F(PlayerTest, AnOverlongChatLineReachesTheOthersShortened) {
+  BedPlayer boris = JoinAwake("Boris");
+  std::vector<std::string> heard;
+  const Referable listener;
+  boris.peer.Do([&] {
+    PlayerInfo::OnMessage->Add(&listener, [&](PlayerInfo&, const std::string& line) { heard.push_back(line); });
+  });
+  std::string line(100'000, 'a');
+  line.back() = 'b';
+  anna.Own<PlayerInfo>([&](PlayerInfo& info) { info.CmdSend(line, true); });
+  bed.Run(0.5);
+  ASSERT_THAT(heard, testing::SizeIs(1));
+  EXPECT_EQ(heard[0], std::string(PlayerInfo::kLongestLine, 'a'));
+}
+
 }  // namespace
 }  // namespace df

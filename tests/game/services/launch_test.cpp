@@ -1,16 +1,20 @@
 #include "services/launch_test.h"
 
+#include "game/interface/menu/menu_popups.h"
 #include "game/services/additional_downloads.h"
 #include "game/services/cloud/cloud_save_manager.h"
 #include "game/services/cloud/time_util.h"
+#include "game/services/menu/changelog.h"
 #include "game/services/menu/main_menu_entry.h"
 #include "game/services/simple_save_load.h"
 #include "game/session/listing/server_list_entry.h"
 #include "platform/localization/localization.h"
 #include "platform/net/network.h"
 #include "platform/online/online.h"
+#include "platform/scene/scene.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/label.h"
 
 namespace df {
 namespace {
@@ -142,6 +146,22 @@ TEST_F(LaunchTest, OnlyATrapsMessageShowsAndTheReviewIsAskedOnceAfterADay) {
   screen->Tap("Review/Yes");
   MainMenuEntry::ConnectError();
   EXPECT_FALSE(screen->Shows("Review"));
+}
+
+TEST_F(LaunchTest, AChangelogThatRunsOnShowsItsNewestVersionsAndTheirFirstLines) {
+  std::string rows, lines;
+  for (int line = 0; line < 500; ++line) lines += "\\n";
+  for (int version = 0; version < 3000; ++version)
+    rows += fmt::format(R"({}["{}", "a{}", "b"])", version ? "," : "", version, lines);
+  AddContent("services/changelog.json", R"({"rows": [)" + rows + "]}");
+  LaunchToMenu();
+  Scenes::FindComponents<Changelog>().front()->ShowChangelogPopup();
+  bed.Run(2);
+  const std::vector<Ref<ChangelogItem>> shown = Scenes::FindComponents<ChangelogItem>();
+  ASSERT_EQ(shown.size(), 60);
+  EXPECT_TRUE(screen->Reads("2999"));
+  EXPECT_FALSE(screen->Reads("2939"));
+  EXPECT_LT(shown.front()->GetObject().GetAllInTree<Label>().size(), 70);
 }
 
 }  // namespace

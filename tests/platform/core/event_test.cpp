@@ -46,5 +46,15 @@ TEST_F(EventTest, TheLogHidesSecretsAndPeersShareNothing) {
   EXPECT_TRUE(other.HasLogged("elsewhere"));
 }
 
+// Each place is looked up once, and the traces stay as they were.
+TEST_F(EventTest, ErrorsFromOnePlaceCarryOneTrace) {
+  for (int i = 0; i < 3; ++i) Log::Error("Nonsense");
+  const std::vector<LogEntry>& logged = peer.Logged();
+  ASSERT_EQ(logged.size(), 3);
+  EXPECT_THAT(logged[0].stackTrace, testing::ContainsRegex("^  at .*Log::Write.*\n  at "));
+  EXPECT_EQ(logged[0].stackTrace, logged[2].stackTrace);
+  bed.TakeErrors();
+}
+
 }  // namespace
 }  // namespace df

@@ -55,6 +55,13 @@ TEST_F(WireTest, BadValuesAreRefused) {
   EXPECT_EQ(Decode<std::string>({0x04, 0xff, 'a'}), "\ufffda");
 
   EXPECT_THROW(Decode<std::vector<int>>({0x03}), WireError);
+  for (const Bytes& refused : {Encode(2, -2, -2), Encode(3, 9, 9, 9)}) {
+    EXPECT_THROW(Decode<std::vector<std::string>>(refused), WireError);
+    EXPECT_THROW((Decode<std::map<std::string, int>>(refused)), WireError);
+    EXPECT_EQ(bed.TakeErrors().size(), 2);  // one for each, not one for each element
+  }
+  EXPECT_EQ(Decode<std::vector<std::string>>(Encode(2, std::string(), std::string("a"))),
+            (std::vector<std::string>{"", "a"}));
   EXPECT_THROW(Decode<std::vector<int>>(Encode(1'000'000'000)), WireError);
   EXPECT_THROW(Decode<Vec2>(Encode(Vec2(0, NAN))), WireError);
   EXPECT_THROW(Decode<int>({0x80}), WireError);

@@ -16,6 +16,10 @@ REGISTER_COMPONENT(ChangelogItem);
 
 namespace {
 
+/// A changelog shows its newest versions only, and of each so many lines: a sheet that runs on would stall the menu.
+constexpr std::size_t kMostVersions = 60;
+constexpr std::size_t kMostLines = 60;
+
 std::string Unquoted(const std::string& cell) { return ReplaceAll(cell, "\"", ""); }
 
 }  // namespace
@@ -60,7 +64,8 @@ void ChangelogPopup::SetupData(const std::vector<std::string>& versions, const s
   }
   mainLoader->SetActive(false);
   const std::size_t count = std::min(versions.size(), changes.size());
-  for (std::size_t row = count; row-- > 0;) {
+  const std::size_t first = count - std::min(count, kMostVersions);
+  for (std::size_t row = count; row-- > first;) {
     contentItemPrefab.Instantiate(content.Get())
         .Get<ChangelogItem>()
         ->SetupData(versions[row], changes[row], row + 1 == count);
@@ -80,9 +85,10 @@ void ChangelogItem::Describe(Type<ChangelogItem>& type) {
 void ChangelogItem::SetupData(const std::string& version, const std::string& changes, bool startOpened) {
   hideButVersText->SetText(version);
   showButVersText->SetText(version);
-  for (const std::string& line : Split(Unquoted(changes), '\n')) {
+  std::vector<std::string> lines = Split(Unquoted(changes), '\n');
+  lines.resize(std::min(lines.size(), kMostLines));
+  for (const std::string& line : lines)
     contentItemTMPPrefab.Instantiate(content.Get()).GetInTree<Label>()->SetText(line);
-  }
   SetOpened(startOpened);
 }
 

@@ -1,6 +1,7 @@
 #include "game/session/admin/telegram_reporters.h"
 
 #include "game/records/game_settings.h"
+#include "platform/core/clock.h"
 #include "platform/http/http.h"
 #include "platform/net/network.h"
 
@@ -9,6 +10,10 @@ namespace {
 
 /// By then the network sides have started, and the role is known.
 constexpr float kStartDelay = 0.1f;
+
+/// Anyone who can make errors, such as a client that sends nonsense, must not make as many reports.
+constexpr std::size_t kMostReportsAMinute = 10;
+constexpr double kMinute = 60;
 
 const ErrorReportSettings& Settings() { return GameSettings::Current->errorReports; }
 
@@ -51,7 +56,12 @@ void TelegramBase::Report(const ErrorReportSettings::Bot& bot) {
 }
 
 void TelegramBase::LogCallback(const LogEntry& entry) {
-  if (entry.level == LogLevel::error) SendFile(entry.stackTrace, "stackTrace.txt", entry.text);
+  if (entry.level != LogLevel::error) return;
+  const double now = Clock::Now();
+  std::erase_if(reported, [now](double at) { return now - at >= kMinute; });
+  if (reported.size() >= kMostReportsAMinute) return;
+  reported.push_back(now);
+  SendFile(entry.stackTrace, "stackTrace.txt", entry.text);
 }
 
 void TelegramClient::OnStart() {

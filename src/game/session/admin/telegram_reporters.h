@@ -32,6 +32,7 @@ class TelegramBase : public Component {
 
   std::string chat_id;
   std::string TOKEN;
+  std::vector<double> reported;  // when, within the last minute
 };
 
 /// Reports for a client that has joined somebody's server, until it leaves.
