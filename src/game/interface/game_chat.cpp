@@ -4,6 +4,7 @@
 #include "game/services/simple_save_load.h"
 #include "game/session/chat_manager.h"
 #include "platform/core/strings.h"
+#include "platform/localization/localization.h"
 #include "platform/net/network.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
@@ -50,8 +51,10 @@ void GameChat::OnPlayerMessage(PlayerInfo& player, const std::string& message) {
   ShowPanel();
 }
 
+// The server's own announcements come as text keys, so that each player reads them in the own language.
 void GameChat::ServerMessege(const std::string& message) {
-  AppendMessage("<color=#FF86D6>Server: " + message + "</color>");
+  const std::string words = Localization::Has(message) ? Localization::Get(message) : message;
+  AppendMessage("<color=#FF86D6>" + Localization::Format("UI/Game/ServerSays", words) + "</color>");
   ShowPanel();
 }
 

@@ -131,6 +131,8 @@ TEST_F(InterfaceTest, ChatShowsPlayersWordsLiterallyAndEachLineRestartsTheFade) 
   screen.Key("Return");
   EXPECT_FALSE(Window::PointerCaptured());
   EXPECT_THAT(screen.Text("ChatHistory"), testing::HasSubstr("Server: Restart"));
+  chat.ServerMessege("World/SantaFell");  // an announcement of the game's own, in the player's language
+  EXPECT_THAT(screen.Text("ChatHistory"), testing::HasSubstr("Server: Santa's sleigh has come down"));
   screen.Key("Escape");
   bed.Run(0.3);
   EXPECT_TRUE(Window::PointerCaptured());

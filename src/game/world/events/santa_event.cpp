@@ -39,7 +39,7 @@ void SantaEvent::ServerRunEvent() {
   for (int draw = 0; draw < kMostDraws; ++draw) {
     const Vec3 ground = EnemiesManager::DetectGround(DrawCandidate());
     if (ground == Vec3()) continue;
-    ChatManager::_instance->RpcServerMessege("На каком-то поле упали сани санты!");
+    ChatManager::_instance->RpcServerMessege("World/SantaFell");
     RpcRunEvent(ground);
     return RunEvent(ground);
   }
