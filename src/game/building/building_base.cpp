@@ -249,6 +249,14 @@ void BuildingBase::WearTool(PlayerControlClient& player, const ItemBase& tool, i
   Finish(player);
 }
 
+const ItemBase* BuildingBase::FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
+  const Ref<PlayerCraft> craft = player.Get<PlayerCraft>();
+  for (const ItemBase* kind : kinds) {
+    if (kind && craft && craft->PlayerHasItems(*kind, 1)) return kind;
+  }
+  return nullptr;
+}
+
 void BuildingBase::DropTriggers(std::vector<Ref<Collider>>& triggers) {
   for (const Ref<Collider>& trigger : triggers) {
     if (!trigger) continue;

@@ -159,6 +159,9 @@ class BuildingBase : public NetworkComponent {
   /// The end of a step done with a tool, once the slots are changed: the state saved, the tool worn, the counts.
   void WearTool(PlayerControlClient& player, const ItemBase& tool, int wear);
 
+  /// The first kind of the list of which the player holds one, or null.
+  static const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds);
+
   /// Only the server detects: on a client the type's triggers go, with their relays.
   static void DropTriggers(std::vector<Ref<Collider>>& triggers);
   static void EnableAll(const std::vector<Ref<Collider>>& triggers, bool on);

@@ -15,18 +15,6 @@
 #include "platform/render/particle_system.h"
 
 namespace df {
-namespace {
-
-/// The first kind of the list of which the player holds one, or null.
-const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
-  for (const ItemBase* kind : kinds) {
-    if (kind && player.PI->PC->PlayerHasItems(*kind, 1)) return kind;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void BuildingStaged::ComputeHealth(int parts, int& healthPerPart) {
   const int third = static_cast<int>(static_cast<double>(maxHealth) * 0.3);
   healthPerPart = third / std::max(parts, 1);
@@ -76,19 +64,13 @@ std::string BuildingStaged::Label(const std::string& key) { return Localization:
 
 Routine BuildingStaged::PutPart(int connId, int netId, const ItemBase* kind, int slot, int total, int flag,
                                 int healthStep) {
-  co_await NextFrame();
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !kind || !player->PI->PC->PlayerHasItems(*kind, 1)) {
-    EndAction();
-    co_return;
-  }
-  AddInt(slot, 1);
-  if (Int(slot) == total) boolSaves.Set(flag, true);
-  health = health + healthStep;
-  Resave();
-  player->PI->UseItemCraft(kind->itemID, 1);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, kind, slot, total, flag, healthStep](PlayerControlClient& player) {
+    if (!kind || !player.PI->PC->PlayerHasItems(*kind, 1)) return;
+    AddInt(slot, 1);
+    if (Int(slot) == total) boolSaves.Set(flag, true);
+    health = health + healthStep;
+    PutIn(player, *kind, 1);
+  });
 }
 
 // One command carries the stage to its end. What is done stays done when the tool runs out or the action is stopped.
@@ -121,30 +103,21 @@ Routine BuildingStaged::RepeatStage(int connId, int netId, Stage stage) {
 }
 
 Routine BuildingStaged::BuildIt(int connId, int netId) {
-  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
+  return TimedAction(connId, netId, finalBuildTime, [this](PlayerControlClient& player) {
+    if (!rope || !player.PI->PC->PlayerHasItems(*rope, ropesCount)) return;
+    ClearFinishedSlots();
+    intSaves.Set(ropesSlot, ropesCount);
+    health = std::min(health + finalBuildHealth, maxHealth);
+    EnableTriggers();
+    player.PI->UseItemCraft(rope->itemID, ropesCount);
+    Build();
+    SetBuilded();
+    RpcPlayBuildSound();
+    Resave();
     EndAction();
-    co_return;
-  }
-  ClearHands(*player);
-  co_await Seconds(finalBuildTime);
-  player = ActingPlayer(connId, netId);
-  if (!player || !rope || !player->PI->PC->PlayerHasItems(*rope, ropesCount)) {
-    EndAction();
-    co_return;
-  }
-  ClearFinishedSlots();
-  intSaves.Set(ropesSlot, ropesCount);
-  health = std::min(health + finalBuildHealth, maxHealth);
-  EnableTriggers();
-  player->PI->UseItemCraft(rope->itemID, ropesCount);
-  Build();
-  SetBuilded();
-  RpcPlayBuildSound();
-  Resave();
-  EndAction();
-  AnnounceBuilded();
-  if (markupItem) player->PI->AddCraftedItem(MakeItem(markupItem, 1, ItemInfo::kRandomlyWorn));
+    AnnounceBuilded();
+    if (markupItem) player.PI->AddCraftedItem(MakeItem(markupItem, 1, ItemInfo::kRandomlyWorn));
+  });
 }
 
 void BuildingStaged::ShowFinished() {
