@@ -62,6 +62,14 @@ void BuildingStaged::AddToolEntries(std::vector<BuildingAction>& into, const std
 
 std::string BuildingStaged::Label(const std::string& key) { return Localization::Get(key); }
 
+void BuildingStaged::AddSharpenEntries(std::vector<BuildingAction>& into, int units,
+                                       const std::function<void(int)>& knife,
+                                       const std::function<void(int)>& axe) const {
+  const std::string sharpen = Label("UI/GameBuild/Sharpen");
+  AddToolEntries(into, sharpen, knifes, sharpTimePerLogKnife * units, knife);
+  AddToolEntries(into, sharpen, axes, sharpTimePerLogAxe * units, axe);
+}
+
 Routine BuildingStaged::PutPart(int connId, int netId, const ItemBase* kind, int slot, int total, int flag,
                                 int healthStep) {
   return PutAction(connId, netId, [this, kind, slot, total, flag, healthStep](PlayerControlClient& player) {
@@ -100,6 +108,18 @@ Routine BuildingStaged::RepeatStage(int connId, int netId, Stage stage) {
     Resave();
   }
   EndAction();
+}
+
+Routine BuildingStaged::Sharpen(int connId, int netId, bool axe, int from, int sharped, int total, int allSharped) {
+  Stage stage{axe ? &axes : &knifes,
+              axe ? sharpTimePerLogAxe : sharpTimePerLogKnife,
+              axe ? axesDamage : knifesDamage,
+              sharped,
+              total,
+              allSharped,
+              {{from, -1}, {sharped, 1}},
+              0};
+  return RepeatStage(connId, netId, std::move(stage));
 }
 
 Routine BuildingStaged::BuildIt(int connId, int netId) {

@@ -58,10 +58,23 @@ class BuildingStaged : public BuildingBase {
                              const std::vector<const ItemBase*>& kinds, float time,
                              const std::function<void(int)>& send);
   static std::string Label(const std::string& key);
+  /// A menu entry's action: the command, sent while the building is still there.
+  template <class T>
+  std::function<void(int)> Send(Command<int> T::*command) {
+    return [self = Ref<T>(static_cast<T*>(this)), command](int netId) {
+      if (self) (self.Get()->*command)(netId);
+    };
+  }
+  /// The entries for sharpening `units` parts, with each knife and each axe.
+  void AddSharpenEntries(std::vector<BuildingAction>& into, int units, const std::function<void(int)>& knife,
+                         const std::function<void(int)>& axe) const;
 
   /// Puts one part in from the player's hands: its slot, the flag set when the slot reaches `total`.
   Routine PutPart(int connId, int netId, const ItemBase* kind, int slot, int total, int flag, int healthStep);
   Routine RepeatStage(int connId, int netId, Stage stage);
+  /// Sharpening with a knife or an axe: each unit takes a part from the `from` count into the `sharped` one, and
+  /// `allSharped` is set once `sharped` reaches `total`.
+  Routine Sharpen(int connId, int netId, bool axe, int from, int sharped, int total, int allSharped);
   Routine BuildIt(int connId, int netId);
 
   /// The finished look: the final model in place of the site.

@@ -53,8 +53,7 @@ class BuildingWoodSpears final : public BuildingStaged {
 
   bool CanSharpen() const;
   bool AllDone() const { return Flag(kAllShort) && Flag(kAllLong) && Flag(kAllSharped); }
-  Routine SharpStick(int connId, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
-  std::function<void(int)> Send(Command<int> Self::*command);
+  Routine SharpStick(int connId, int netId, bool axe);
 
   void OnCmdPutShortStick(Connection& sender, int netId);
   void OnCmdPutLongStick(Connection& sender, int netId);
