@@ -249,6 +249,10 @@ void BuildingBase::WearTool(PlayerControlClient& player, const ItemBase& tool, i
   Finish(player);
 }
 
+void BuildingBase::GiveBack(PlayerControlClient& player, const ItemBase* item, int count) {
+  if (item && count > 0) player.PI->AddCraftedItem(MakeItem(item, count, ItemInfo::kRandomlyWorn));
+}
+
 const ItemBase* BuildingBase::FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
   const Ref<PlayerCraft> craft = player.Get<PlayerCraft>();
   for (const ItemBase* kind : kinds) {

@@ -159,6 +159,8 @@ class BuildingBase : public NetworkComponent {
   /// The end of a step done with a tool, once the slots are changed: the state saved, the tool worn, the counts.
   void WearTool(PlayerControlClient& player, const ItemBase& tool, int wear);
 
+  /// Hands the player `count` of `item`, where there is any, as taking back gives them.
+  static void GiveBack(PlayerControlClient& player, const ItemBase* item, int count);
   /// The first kind of the list of which the player holds one, or null.
   static const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds);
 

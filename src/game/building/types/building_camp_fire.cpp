@@ -1,6 +1,5 @@
 #include "game/building/types/building_camp_fire.h"
 
-#include "game/building/player_craft.h"
 #include "game/player/player_control_client.h"
 #include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/zones/damage_zone.h"

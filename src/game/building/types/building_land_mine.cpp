@@ -2,10 +2,8 @@
 
 #include "game/building/constr_exploding.h"
 #include "game/building/player_craft.h"
-#include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/item_base.h"
-#include "game/records/item_info.h"
 #include "platform/localization/localization.h"
 #include "platform/net/connection.h"
 #include "platform/physics/physics.h"
@@ -143,7 +141,7 @@ void BuildingLandMine::OnCmdTakeSpecific(Connection& sender, int netId) {
 void BuildingLandMine::TakeBack(PlayerControlClient& player) {
   if (exploded) return;
   if (IsArmed()) return Explode();
-  if (itemBase) player.PI->AddCraftedItem(MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn));
+  GiveBack(player, itemBase, 1);
   MyDestroy();
 }
 

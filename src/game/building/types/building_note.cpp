@@ -84,7 +84,7 @@ void BuildingNote::TakeBack(PlayerControlClient& player) {
     note->notetext = Text();
     player.PI->AddCraftedItem(note);
   }
-  if (nails && Int(kNails) > 0) player.PI->AddCraftedItem(MakeItem(nails, Int(kNails), ItemInfo::kRandomlyWorn));
+  GiveBack(player, nails, Int(kNails));
   MyDestroy();
 }
 

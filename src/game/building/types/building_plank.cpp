@@ -120,8 +120,8 @@ void BuildingPlank::OnCmdBreak(Connection& sender, int netId) {
 void BuildingPlank::TakeBack(PlayerControlClient& player) {
   if (Builded()) return;
   const int nailsIn = Int(kNails);
-  if (itemBase) player.PI->AddCraftedItem(MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn));
-  if (nails && nailsIn > 0) player.PI->AddCraftedItem(MakeItem(nails, nailsIn, ItemInfo::kRandomlyWorn));
+  GiveBack(player, itemBase, 1);
+  GiveBack(player, nails, nailsIn);
   MyDestroy();
 }
 
