@@ -11,6 +11,7 @@
 #include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/zones/damage_zone.h"
 #include "platform/localization/localization.h"
+#include "platform/net/connection.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 
@@ -138,6 +139,16 @@ Routine BuildingStaged::BuildIt(int connId, int netId) {
     AnnounceBuilded();
     if (markupItem) player.PI->AddCraftedItem(MakeItem(markupItem, 1, ItemInfo::kRandomlyWorn));
   });
+}
+
+void BuildingStaged::OnCmdBuildIt(Connection& sender, int netId) {
+  if (!AllDone() || Builded()) return;
+  StartAction(BuildIt(sender.ClientId(), netId));
+}
+
+void BuildingStaged::OnRpcBuildedRightNow() {
+  PlayBuildFX();
+  SetBuilded();
 }
 
 void BuildingStaged::ShowFinished() {

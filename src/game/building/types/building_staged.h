@@ -80,6 +80,12 @@ class BuildingStaged : public BuildingBase {
   /// The finished look: the final model in place of the site.
   void ShowFinished();
 
+  /// Whether every stage before the last step is done.
+  virtual bool AllDone() const = 0;
+  /// The last step's command, for the type's `CmdBuildIt`, and what every peer does for its `RpcBuildedRightNow`.
+  void OnCmdBuildIt(Connection& sender, int netId);
+  void OnRpcBuildedRightNow();
+
   /// The last step's changes of the type's slots, done before the common ones.
   virtual void ClearFinishedSlots() = 0;
   virtual void AnnounceBuilded() = 0;

@@ -119,14 +119,4 @@ void BuildingWoodSpears::OnCmdSharpStickAxe(Connection& sender, int netId) {
   if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, true));
 }
 
-void BuildingWoodSpears::OnCmdBuildIt(Connection& sender, int netId) {
-  if (!AllDone() || Builded()) return;
-  StartAction(BuildIt(sender.ClientId(), netId));
-}
-
-void BuildingWoodSpears::OnRpcBuildedRightNow() {
-  PlayBuildFX();
-  SetBuilded();
-}
-
 }  // namespace df

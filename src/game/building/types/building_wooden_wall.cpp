@@ -168,14 +168,4 @@ void BuildingWoodenWall::OnCmdPlaceLog(Connection& sender, int netId) {
   if (CanPlace()) StartAction(PlaceLog(sender.ClientId(), netId));
 }
 
-void BuildingWoodenWall::OnCmdBuildIt(Connection& sender, int netId) {
-  if (!AllDone() || Builded()) return;
-  StartAction(BuildIt(sender.ClientId(), netId));
-}
-
-void BuildingWoodenWall::OnRpcBuildedRightNow() {
-  PlayBuildFX();
-  SetBuilded();
-}
-
 }  // namespace df

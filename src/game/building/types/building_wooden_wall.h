@@ -54,7 +54,7 @@ class BuildingWoodenWall final : public BuildingStaged {
 
   bool CanSharpen() const;
   bool CanPlace() const;
-  bool AllDone() const;
+  bool AllDone() const override;
   Routine SharpLog(int connId, int netId, bool axe);
   Routine Dig(int connId, int netId);
   Routine PlaceLog(int connId, int netId);
@@ -64,8 +64,6 @@ class BuildingWoodenWall final : public BuildingStaged {
   void OnCmdSharpLogAxe(Connection& sender, int netId);
   void OnCmdDig(Connection& sender, int netId);
   void OnCmdPlaceLog(Connection& sender, int netId);
-  void OnCmdBuildIt(Connection& sender, int netId);
-  void OnRpcBuildedRightNow();
 
   int logsCount = 5;
   const ItemBase* log = nullptr;
