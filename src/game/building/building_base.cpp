@@ -249,6 +249,14 @@ void BuildingBase::WearTool(PlayerControlClient& player, const ItemBase& tool, i
   Finish(player);
 }
 
+void BuildingBase::AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
+                                  const std::vector<const ItemBase*>& kinds, float time,
+                                  const std::function<void(int)>& send) {
+  for (const ItemBase* kind : kinds) {
+    if (kind) into.emplace_back(label, send, time, kind, 1);
+  }
+}
+
 void BuildingBase::GiveBack(PlayerControlClient& player, const ItemBase* item, int count) {
   if (item && count > 0) player.PI->AddCraftedItem(MakeItem(item, count, ItemInfo::kRandomlyWorn));
 }

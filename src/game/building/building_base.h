@@ -159,6 +159,18 @@ class BuildingBase : public NetworkComponent {
   /// The end of a step done with a tool, once the slots are changed: the state saved, the tool worn, the counts.
   void WearTool(PlayerControlClient& player, const ItemBase& tool, int wear);
 
+  /// A menu entry's action: the command, sent while the building is still there.
+  template <class T>
+  std::function<void(int)> Send(Command<int> T::*command) {
+    return [self = Ref<T>(static_cast<T*>(this)), command](int netId) {
+      if (self) (self.Get()->*command)(netId);
+    };
+  }
+  /// The menu entries of one group: one per tool kind, in list order.
+  static void AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
+                             const std::vector<const ItemBase*>& kinds, float time,
+                             const std::function<void(int)>& send);
+
   /// Hands the player `count` of `item`, where there is any, as taking back gives them.
   static void GiveBack(PlayerControlClient& player, const ItemBase* item, int count);
   /// The first kind of the list of which the player holds one, or null.

@@ -52,20 +52,11 @@ void BuildingPlank::SpecificStart() {
   if (const Ref<BoxCollider> box = GetObject().Get<BoxCollider>()) obstacle.SetBox(box->Center(), box->Size());
 }
 
-std::function<void(int)> BuildingPlank::Send(Command<int> Self::*command) {
-  return [self = Ref<Self>(this), command](int netId) {
-    if (self) (self.Get()->*command)(netId);
-  };
-}
-
 std::vector<BuildingBase::BuildingAction> BuildingPlank::GetActions() {
   std::vector<BuildingAction> actions;
   const auto tools = [&](const std::string& key, const std::vector<const ItemBase*>& kinds, float time,
                          Command<int> Self::*command) {
-    const std::string label = Localization::Get(key);
-    for (const ItemBase* kind : kinds) {
-      if (kind) actions.emplace_back(label, Send(command), time, kind, 1);
-    }
+    AddToolEntries(actions, Localization::Get(key), kinds, time, Send(command));
   };
   if (Builded()) {
     tools("UI/GameBuild/Break", breakTools, breakTime, &Self::CmdBreak);

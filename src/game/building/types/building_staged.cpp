@@ -53,14 +53,6 @@ void BuildingStaged::OnMyDestroy() {
   DisableZone();
 }
 
-void BuildingStaged::AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
-                                    const std::vector<const ItemBase*>& kinds, float time,
-                                    const std::function<void(int)>& send) {
-  for (const ItemBase* kind : kinds) {
-    if (kind) into.emplace_back(label, send, time, kind, 1);
-  }
-}
-
 std::string BuildingStaged::Label(const std::string& key) { return Localization::Get(key); }
 
 void BuildingStaged::AddSharpenEntries(std::vector<BuildingAction>& into, int units,

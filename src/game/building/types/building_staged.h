@@ -53,18 +53,7 @@ class BuildingStaged : public BuildingBase {
   /// A destroyed building hurts nobody from then on, though its object may stay a moment for its effects.
   void OnMyDestroy() override;
 
-  /// The menu entries of one group: one per tool kind, in list order.
-  static void AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
-                             const std::vector<const ItemBase*>& kinds, float time,
-                             const std::function<void(int)>& send);
   static std::string Label(const std::string& key);
-  /// A menu entry's action: the command, sent while the building is still there.
-  template <class T>
-  std::function<void(int)> Send(Command<int> T::*command) {
-    return [self = Ref<T>(static_cast<T*>(this)), command](int netId) {
-      if (self) (self.Get()->*command)(netId);
-    };
-  }
   /// The entries for sharpening `units` parts, with each knife and each axe.
   void AddSharpenEntries(std::vector<BuildingAction>& into, int units, const std::function<void(int)>& knife,
                          const std::function<void(int)>& axe) const;
