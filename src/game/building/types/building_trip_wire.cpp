@@ -102,8 +102,7 @@ std::vector<BuildingBase::BuildingAction> BuildingTripWire::GetActions() {
   std::vector<BuildingAction> actions;
   if (isExploding) return actions;
   const auto entry = [&](const char* key, Command<int> Self::*command, float time, const ItemBase* item, int count) {
-    actions.emplace_back(
-        Localization::Get(key), [this, command](int netId) { (this->*command)(netId); }, time, item, count);
+    actions.emplace_back(Localization::Get(key), Send(command), time, item, count);
   };
   const auto weaponItem = [&](int kind) {
     return kind < std::ssize(weaponsItemBase) ? weaponsItemBase[kind] : nullptr;
