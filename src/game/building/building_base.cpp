@@ -13,8 +13,10 @@
 #include "game/records/item_base.h"
 #include "game/records/item_info.h"
 #include "game/records/items_database.h"
+#include "game/records/scene_helpers/trigger_relays.h"
 #include "game/session/network_manager_custom.h"
 #include "platform/core/random.h"
+#include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 
 namespace df {
@@ -207,9 +209,80 @@ bool BuildingBase::StartAction(Routine action) {
 void BuildingBase::ClearHands(PlayerControlClient& player) { player.PI->PA->ClearHands(true); }
 
 void BuildingBase::Finish(PlayerControlClient& player, bool stageDone) {
-  EndAction();
-  player.Get<PlayerCraft>()->ServerFillItems();
+  Finish(player);
   stageDone ? RpcPlayBuildSound() : RpcPlayPutSound();
+}
+
+void BuildingBase::Finish(PlayerControlClient& player) {
+  EndAction();
+  if (const Ref<PlayerCraft> craft = player.Get<PlayerCraft>()) craft->ServerFillItems();
+}
+
+// `act` may destroy the building, which ends the action too.
+Routine BuildingBase::TimedAction(int connId, int netId, float seconds, std::function<void(PlayerControlClient&)> act) {
+  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
+    ClearHands(*player);
+  } else {
+    EndAction();
+    co_return;
+  }
+  co_await Seconds(seconds);
+  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) act(*player);
+  if (corRun) EndAction();
+}
+
+Routine BuildingBase::PutAction(int connId, int netId, std::function<void(PlayerControlClient&)> act) {
+  co_await NextFrame();
+  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) act(*player);
+  if (corRun) EndAction();
+}
+
+void BuildingBase::PutIn(PlayerControlClient& player, const ItemBase& item, int count) {
+  Resave();
+  player.PI->UseItemCraft(item.itemID, count);
+  Finish(player, false);
+}
+
+void BuildingBase::WearTool(PlayerControlClient& player, const ItemBase& tool, int wear) {
+  Resave();
+  player.PI->DamageItem(tool.itemID, wear);
+  Finish(player);
+}
+
+void BuildingBase::AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
+                                  const std::vector<const ItemBase*>& kinds, float time,
+                                  const std::function<void(int)>& send) {
+  for (const ItemBase* kind : kinds) {
+    if (kind) into.emplace_back(label, send, time, kind, 1);
+  }
+}
+
+void BuildingBase::GiveBack(PlayerControlClient& player, const ItemBase* item, int count) {
+  if (item && count > 0) player.PI->AddCraftedItem(MakeItem(item, count, ItemInfo::kRandomlyWorn));
+}
+
+const ItemBase* BuildingBase::FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
+  const Ref<PlayerCraft> craft = player.Get<PlayerCraft>();
+  for (const ItemBase* kind : kinds) {
+    if (kind && craft && craft->PlayerHasItems(*kind, 1)) return kind;
+  }
+  return nullptr;
+}
+
+void BuildingBase::DropTriggers(std::vector<Ref<Collider>>& triggers) {
+  for (const Ref<Collider>& trigger : triggers) {
+    if (!trigger) continue;
+    if (const Ref<TriggerEnterCollider> relay = trigger->Get<TriggerEnterCollider>()) relay->Destroy();
+    if (const Ref<TriggerStayCollision> relay = trigger->Get<TriggerStayCollision>()) relay->Destroy();
+    trigger->Destroy();
+  }
+  triggers.clear();
+}
+
+void BuildingBase::EnableAll(const std::vector<Ref<Collider>>& triggers, bool on) {
+  for (const Ref<Collider>& trigger : triggers) {
+    if (trigger) trigger->SetEnabled(on);
+  }
 }
 
 // A template that does not name its construction has it found in the catalogue, by the template's name.

@@ -15,6 +15,7 @@
 
 namespace df {
 
+class Collider;
 class Connection;
 class ParticleSystem;
 class PlayerControlClient;
@@ -144,6 +145,40 @@ class BuildingBase : public NetworkComponent {
   static void ClearHands(PlayerControlClient& player);
   /// The acting player's counts for the menu, and the sound of a finished stage or of parts put in.
   void Finish(PlayerControlClient& player, bool stageDone);
+  /// The same with no sound.
+  void Finish(PlayerControlClient& player);
+
+  /// The frame of a timed command: the acting player's hands emptied, `seconds` of waiting, then `act` with the
+  /// player as he is then; a player gone at either point ends the action there. The action has ended once `act`
+  /// returns, whether it did its work or not; `act` ends it itself where what follows must see it at rest (`Finish`).
+  Routine TimedAction(int connId, int netId, float seconds, std::function<void(PlayerControlClient&)> act);
+  /// The frame of putting parts in: the hands stay as they are, and `act` runs a frame later.
+  Routine PutAction(int connId, int netId, std::function<void(PlayerControlClient&)> act);
+  /// The end of a put, once the slots are changed: the state saved, `count` of `item` used up, the put sound.
+  void PutIn(PlayerControlClient& player, const ItemBase& item, int count);
+  /// The end of a step done with a tool, once the slots are changed: the state saved, the tool worn, the counts.
+  void WearTool(PlayerControlClient& player, const ItemBase& tool, int wear);
+
+  /// A menu entry's action: the command, sent while the building is still there.
+  template <class T>
+  std::function<void(int)> Send(Command<int> T::*command) {
+    return [self = Ref<T>(static_cast<T*>(this)), command](int netId) {
+      if (self) (self.Get()->*command)(netId);
+    };
+  }
+  /// The menu entries of one group: one per tool kind, in list order.
+  static void AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
+                             const std::vector<const ItemBase*>& kinds, float time,
+                             const std::function<void(int)>& send);
+
+  /// Hands the player `count` of `item`, where there is any, as taking back gives them.
+  static void GiveBack(PlayerControlClient& player, const ItemBase* item, int count);
+  /// The first kind of the list of which the player holds one, or null.
+  static const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds);
+
+  /// Only the server detects: on a client the type's triggers go, with their relays.
+  static void DropTriggers(std::vector<Ref<Collider>>& triggers);
+  static void EnableAll(const std::vector<Ref<Collider>>& triggers, bool on);
 
   void OnWake() override;
   void OnEnable() override;

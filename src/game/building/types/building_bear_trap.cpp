@@ -6,7 +6,6 @@
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
 #include "game/records/layers.h"
-#include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/enemies/enemy_stats.h"
 #include "platform/localization/localization.h"
 #include "platform/net/connection.h"
@@ -63,15 +62,7 @@ void BuildingBearTrap::SpecificInit() {
 }
 
 void BuildingBearTrap::SpecificStart() {
-  if (!IsServer()) {
-    for (const Ref<Collider>& trigger : triggers) {
-      if (!trigger) continue;
-      if (const Ref<TriggerEnterCollider> relay = trigger->Get<TriggerEnterCollider>()) relay->Destroy();
-      if (const Ref<TriggerStayCollision> relay = trigger->Get<TriggerStayCollision>()) relay->Destroy();
-      trigger->Destroy();
-    }
-    triggers.clear();
-  }
+  if (!IsServer()) DropTriggers(triggers);
   SetBearTrap(IsOpen());
 }
 
@@ -94,10 +85,7 @@ void BuildingBearTrap::SetBearTrap(bool open) {
   for (const Ref<Collider>& col : closedCols) {
     if (col) col->SetEnabled(!open);
   }
-  if (!IsServer()) return;
-  for (const Ref<Collider>& trigger : triggers) {
-    if (trigger) trigger->SetEnabled(open);
-  }
+  if (IsServer()) EnableAll(triggers, open);
 }
 
 void BuildingBearTrap::OnCmdOpenTrap(Connection& sender, int netId) {
@@ -106,22 +94,12 @@ void BuildingBearTrap::OnCmdOpenTrap(Connection& sender, int netId) {
 }
 
 Routine BuildingBearTrap::OpenTrap(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(openTime);
-  if (!ActingPlayer(connId, netId)) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kOpen, true);
-  takeBlock = true;
-  Resave();
-  Release();
-  EndAction();
+  return TimedAction(connId, netId, openTime, [this](PlayerControlClient&) {
+    boolSaves.Set(kOpen, true);
+    takeBlock = true;
+    Resave();
+    Release();
+  });
 }
 
 void BuildingBearTrap::Release() {

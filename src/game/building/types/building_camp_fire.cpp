@@ -1,6 +1,5 @@
 #include "game/building/types/building_camp_fire.h"
 
-#include "game/building/player_craft.h"
 #include "game/player/player_control_client.h"
 #include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/zones/damage_zone.h"
@@ -123,21 +122,15 @@ void BuildingCampFire::OnCmdUnfire(Connection& sender, int netId) {
 }
 
 Routine BuildingCampFire::Fire(int connId, int netId, bool burn) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
-  co_await Seconds(burn ? fireTime : unfireTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kBurning, burn);
-  if (burn) boolSaves.Set(kBurnt, true);
-  UpdateDespawnTimer();
-  Resave();
-  EndAction();
-  player->Get<PlayerCraft>()->ServerFillItems();
-  SetFire();
-  if (!burn) firingCor.Stop();
+  return TimedAction(connId, netId, burn ? fireTime : unfireTime, [this, burn](PlayerControlClient& player) {
+    boolSaves.Set(kBurning, burn);
+    if (burn) boolSaves.Set(kBurnt, true);
+    UpdateDespawnTimer();
+    Resave();
+    Finish(player);
+    SetFire();
+    if (!burn) firingCor.Stop();
+  });
 }
 
 }  // namespace df

@@ -2,11 +2,8 @@
 
 #include "game/building/constr_exploding.h"
 #include "game/building/player_craft.h"
-#include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/records/item_base.h"
-#include "game/records/item_info.h"
-#include "game/records/scene_helpers/trigger_relays.h"
 #include "platform/localization/localization.h"
 #include "platform/net/connection.h"
 #include "platform/physics/physics.h"
@@ -75,13 +72,7 @@ void BuildingLandMine::SpecificInit() {
 
 void BuildingLandMine::SpecificStart() {
   if (!IsServer()) {
-    for (const Ref<Collider>& trigger : triggers) {
-      if (!trigger) continue;
-      if (const Ref<TriggerEnterCollider> relay = trigger->Get<TriggerEnterCollider>()) relay->Destroy();
-      if (const Ref<TriggerStayCollision> relay = trigger->Get<TriggerStayCollision>()) relay->Destroy();
-      trigger->Destroy();
-    }
-    triggers.clear();
+    DropTriggers(triggers);
   } else {
     expl = GetObject().Get<ConstrExploding>();
     SetTriggers(IsArmed());
@@ -110,10 +101,7 @@ void BuildingLandMine::ShowDug(bool dugIn) {
 }
 
 void BuildingLandMine::SetTriggers(bool on) {
-  if (!IsServer()) return;
-  for (const Ref<Collider>& trigger : triggers) {
-    if (trigger) trigger->SetEnabled(on);
-  }
+  if (IsServer()) EnableAll(triggers, on);
 }
 
 void BuildingLandMine::StartDig(Connection& sender, int netId, bool digIn) {
@@ -127,45 +115,22 @@ void BuildingLandMine::StartSwitch(Connection& sender, int netId, bool arm) {
 }
 
 Routine BuildingLandMine::Dig(int connId, int netId, bool digIn) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(digTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const Ref<PlayerCraft> craft = player ? player->Get<PlayerCraft>() : nullptr;
-  if (!craft || !digItem || !craft->PlayerHasItems(*digItem, 1)) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kDugIn, digIn);
-  takeBlock = digIn;
-  Resave();
-  player->PI->DamageItem(digItem->itemID, digDamage);
-  EndAction();
-  craft->ServerFillItems();
+  return TimedAction(connId, netId, digTime, [this, digIn](PlayerControlClient& player) {
+    const Ref<PlayerCraft> craft = player.Get<PlayerCraft>();
+    if (!craft || !digItem || !craft->PlayerHasItems(*digItem, 1)) return;
+    boolSaves.Set(kDugIn, digIn);
+    takeBlock = digIn;
+    WearTool(player, *digItem, digDamage);
+  });
 }
 
 Routine BuildingLandMine::Switch(int connId, int netId, bool arm) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(activateTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kArmed, arm);
-  SetTriggers(arm);
-  Resave();
-  EndAction();
-  if (const Ref<PlayerCraft> craft = player->Get<PlayerCraft>()) craft->ServerFillItems();
+  return TimedAction(connId, netId, activateTime, [this, arm](PlayerControlClient& player) {
+    boolSaves.Set(kArmed, arm);
+    SetTriggers(arm);
+    Resave();
+    Finish(player);
+  });
 }
 
 void BuildingLandMine::OnCmdTakeSpecific(Connection& sender, int netId) {
@@ -176,7 +141,7 @@ void BuildingLandMine::OnCmdTakeSpecific(Connection& sender, int netId) {
 void BuildingLandMine::TakeBack(PlayerControlClient& player) {
   if (exploded) return;
   if (IsArmed()) return Explode();
-  if (itemBase) player.PI->AddCraftedItem(MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn));
+  GiveBack(player, itemBase, 1);
   MyDestroy();
 }
 

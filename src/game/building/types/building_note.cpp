@@ -8,17 +8,6 @@
 #include "platform/localization/localization.h"
 
 namespace df {
-namespace {
-
-/// The first of the tools that the player holds.
-const ItemBase* FirstHeld(const std::vector<const ItemBase*>& tools, const PlayerControlClient& player) {
-  const auto held = std::ranges::find_if(
-      tools, [&](const ItemBase* kind) { return kind && player.Get<PlayerCraft>()->PlayerHasItems(*kind, 1); });
-  return held != tools.end() ? *held : nullptr;
-}
-
-}  // namespace
-
 REGISTER_COMPONENT(BuildingNote);
 
 void BuildingNote::Describe(Type<BuildingNote>& type) {
@@ -95,7 +84,7 @@ void BuildingNote::TakeBack(PlayerControlClient& player) {
     note->notetext = Text();
     player.PI->AddCraftedItem(note);
   }
-  if (nails && Int(kNails) > 0) player.PI->AddCraftedItem(MakeItem(nails, Int(kNails), ItemInfo::kRandomlyWorn));
+  GiveBack(player, nails, Int(kNails));
   MyDestroy();
 }
 
@@ -110,53 +99,33 @@ void BuildingNote::OnCmdScrewIt(Connection& sender, int netId) {
 }
 
 Routine BuildingNote::PutNails(int connId, int netId, int count) {
-  co_await NextFrame();
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !nails || !player->Get<PlayerCraft>()->PlayerHasItems(*nails, count)) {
-    EndAction();
-    co_return;
-  }
-  intSaves.Set(kNails, Int(kNails) + count);
-  Resave();
-  player->PI->UseItemCraft(nails->itemID, count);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, count](PlayerControlClient& player) {
+    if (!nails || !player.Get<PlayerCraft>()->PlayerHasItems(*nails, count)) return;
+    intSaves.Set(kNails, Int(kNails) + count);
+    PutIn(player, *nails, count);
+  });
 }
 
 Routine BuildingNote::ScrewIt(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
-  co_await Seconds(screwTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* tool = player ? FirstHeld(concreteTools, *player) : nullptr;
-  if (!tool) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kScrewed, true);
-  Resave();
-  player->PI->DamageItem(tool->itemID, screwDamage);
-  EndAction();
-  player->Get<PlayerCraft>()->ServerFillItems();
+  return TimedAction(connId, netId, screwTime, [this](PlayerControlClient& player) {
+    const ItemBase* tool = FirstHeld(player, concreteTools);
+    if (!tool) return;
+    boolSaves.Set(kScrewed, true);
+    WearTool(player, *tool, screwDamage);
+  });
 }
 
 Routine BuildingNote::HammerIt(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
-  co_await Seconds(hammerTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* hammer = player ? FirstHeld(hammers, *player) : nullptr;
-  if (!hammer) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kHammered, true);
-  health = std::min<int>(health + 1, maxHealth);
-  Build();
-  RpcPlayBuildSound();
-  Resave();
-  player->PI->DamageItem(hammer->itemID, hammerDamage);
-  EndAction();
-  player->Get<PlayerCraft>()->ServerFillItems();
-  RemoveFromDespawn();
+  return TimedAction(connId, netId, hammerTime, [this](PlayerControlClient& player) {
+    const ItemBase* hammer = FirstHeld(player, hammers);
+    if (!hammer) return;
+    boolSaves.Set(kHammered, true);
+    health = std::min<int>(health + 1, maxHealth);
+    Build();
+    RpcPlayBuildSound();
+    WearTool(player, *hammer, hammerDamage);
+    RemoveFromDespawn();
+  });
 }
 
 }  // namespace df

@@ -13,17 +13,6 @@
 #include "platform/physics/collider.h"
 
 namespace df {
-namespace {
-
-const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
-  for (const ItemBase* kind : kinds) {
-    if (kind && player.PI->PC->PlayerHasItems(*kind, 1)) return kind;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 REGISTER_COMPONENT(BuildingPlank);
 
 void BuildingPlank::Describe(Type<BuildingPlank>& type) {
@@ -63,20 +52,11 @@ void BuildingPlank::SpecificStart() {
   if (const Ref<BoxCollider> box = GetObject().Get<BoxCollider>()) obstacle.SetBox(box->Center(), box->Size());
 }
 
-std::function<void(int)> BuildingPlank::Send(Command<int> Self::*command) {
-  return [self = Ref<Self>(this), command](int netId) {
-    if (self) (self.Get()->*command)(netId);
-  };
-}
-
 std::vector<BuildingBase::BuildingAction> BuildingPlank::GetActions() {
   std::vector<BuildingAction> actions;
   const auto tools = [&](const std::string& key, const std::vector<const ItemBase*>& kinds, float time,
                          Command<int> Self::*command) {
-    const std::string label = Localization::Get(key);
-    for (const ItemBase* kind : kinds) {
-      if (kind) actions.emplace_back(label, Send(command), time, kind, 1);
-    }
+    AddToolEntries(actions, Localization::Get(key), kinds, time, Send(command));
   };
   if (Builded()) {
     tools("UI/GameBuild/Break", breakTools, breakTime, &Self::CmdBreak);
@@ -131,87 +111,47 @@ void BuildingPlank::OnCmdBreak(Connection& sender, int netId) {
 void BuildingPlank::TakeBack(PlayerControlClient& player) {
   if (Builded()) return;
   const int nailsIn = Int(kNails);
-  if (itemBase) player.PI->AddCraftedItem(MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn));
-  if (nails && nailsIn > 0) player.PI->AddCraftedItem(MakeItem(nails, nailsIn, ItemInfo::kRandomlyWorn));
+  GiveBack(player, itemBase, 1);
+  GiveBack(player, nails, nailsIn);
   MyDestroy();
 }
 
 Routine BuildingPlank::PutNails(int connId, int netId, int count) {
-  co_await NextFrame();
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !nails || !player->PI->PC->PlayerHasItems(*nails, count)) {
-    EndAction();
-    co_return;
-  }
-  intSaves.Set(kNails, Int(kNails) + count);
-  Resave();
-  player->PI->UseItemCraft(nails->itemID, count);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, count](PlayerControlClient& player) {
+    if (!nails || !player.PI->PC->PlayerHasItems(*nails, count)) return;
+    intSaves.Set(kNails, Int(kNails) + count);
+    PutIn(player, *nails, count);
+  });
 }
 
 Routine BuildingPlank::ScrewIt(int connId, int netId) {
-  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
-    EndAction();
-    co_return;
-  }
-  ClearHands(*player);
-  co_await Seconds(screwTime);
-  player = ActingPlayer(connId, netId);
-  const ItemBase* tool = player ? FirstHeld(*player, concreteTools) : nullptr;
-  if (!tool) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kScrewed, true);
-  Resave();
-  player->PI->DamageItem(tool->itemID, screwDamage);
-  EndAction();
-  player->PI->PC->ServerFillItems();
+  return TimedAction(connId, netId, screwTime, [this](PlayerControlClient& player) {
+    const ItemBase* tool = FirstHeld(player, concreteTools);
+    if (!tool) return;
+    boolSaves.Set(kScrewed, true);
+    WearTool(player, *tool, screwDamage);
+  });
 }
 
 Routine BuildingPlank::HammerIt(int connId, int netId) {
-  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
-    EndAction();
-    co_return;
-  }
-  ClearHands(*player);
-  co_await Seconds(hammerTime);
-  player = ActingPlayer(connId, netId);
-  const ItemBase* tool = player ? FirstHeld(*player, hammers) : nullptr;
-  if (!tool) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kHammered, true);
-  health = std::min(health + nailsHealth, maxHealth);
-  Build();
-  RpcPlayBuildSound();
-  Resave();
-  player->PI->DamageItem(tool->itemID, hammerDamage);
-  EndAction();
-  player->PI->PC->ServerFillItems();
+  return TimedAction(connId, netId, hammerTime, [this](PlayerControlClient& player) {
+    const ItemBase* tool = FirstHeld(player, hammers);
+    if (!tool) return;
+    boolSaves.Set(kHammered, true);
+    health = std::min(health + nailsHealth, maxHealth);
+    Build();
+    RpcPlayBuildSound();
+    WearTool(player, *tool, hammerDamage);
+  });
 }
 
 Routine BuildingPlank::BreakIt(int connId, int netId, const ItemBase* tool) {
-  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
+  return TimedAction(connId, netId, breakTime, [this, tool](PlayerControlClient& player) {
+    player.PI->DamageItem(tool->itemID, breakDamage);
     EndAction();
-    co_return;
-  }
-  ClearHands(*player);
-  co_await Seconds(breakTime);
-  player = ActingPlayer(connId, netId);
-  if (!player) {
-    EndAction();
-    co_return;
-  }
-  player->PI->DamageItem(tool->itemID, breakDamage);
-  EndAction();
-  needDestroyFX = true;
-  MyDestroy();
+    needDestroyFX = true;
+    MyDestroy();
+  });
 }
 
 }  // namespace df

@@ -50,7 +50,6 @@ class BuildingPlank final : public BuildingBase {
   bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
   bool AllNailsIn() const { return Int(kNails) == nailsCount; }
   bool OnWood() const { return Int(kSurface) == kWood; }
-  std::function<void(int)> Send(Command<int> Self::*command);
 
   void OnCmdPutNails(Connection& sender, int netId, int count);
   void OnCmdTakeSpecific(Connection& sender, int netId);

@@ -11,22 +11,11 @@
 #include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/zones/damage_zone.h"
 #include "platform/localization/localization.h"
+#include "platform/net/connection.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 
 namespace df {
-namespace {
-
-/// The first kind of the list of which the player holds one, or null.
-const ItemBase* FirstHeld(const PlayerControlClient& player, const std::vector<const ItemBase*>& kinds) {
-  for (const ItemBase* kind : kinds) {
-    if (kind && player.PI->PC->PlayerHasItems(*kind, 1)) return kind;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void BuildingStaged::ComputeHealth(int parts, int& healthPerPart) {
   const int third = static_cast<int>(static_cast<double>(maxHealth) * 0.3);
   healthPerPart = third / std::max(parts, 1);
@@ -64,31 +53,25 @@ void BuildingStaged::OnMyDestroy() {
   DisableZone();
 }
 
-void BuildingStaged::AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
-                                    const std::vector<const ItemBase*>& kinds, float time,
-                                    const std::function<void(int)>& send) {
-  for (const ItemBase* kind : kinds) {
-    if (kind) into.emplace_back(label, send, time, kind, 1);
-  }
-}
-
 std::string BuildingStaged::Label(const std::string& key) { return Localization::Get(key); }
+
+void BuildingStaged::AddSharpenEntries(std::vector<BuildingAction>& into, int units,
+                                       const std::function<void(int)>& knife,
+                                       const std::function<void(int)>& axe) const {
+  const std::string sharpen = Label("UI/GameBuild/Sharpen");
+  AddToolEntries(into, sharpen, knifes, sharpTimePerLogKnife * units, knife);
+  AddToolEntries(into, sharpen, axes, sharpTimePerLogAxe * units, axe);
+}
 
 Routine BuildingStaged::PutPart(int connId, int netId, const ItemBase* kind, int slot, int total, int flag,
                                 int healthStep) {
-  co_await NextFrame();
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !kind || !player->PI->PC->PlayerHasItems(*kind, 1)) {
-    EndAction();
-    co_return;
-  }
-  AddInt(slot, 1);
-  if (Int(slot) == total) boolSaves.Set(flag, true);
-  health = health + healthStep;
-  Resave();
-  player->PI->UseItemCraft(kind->itemID, 1);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, kind, slot, total, flag, healthStep](PlayerControlClient& player) {
+    if (!kind || !player.PI->PC->PlayerHasItems(*kind, 1)) return;
+    AddInt(slot, 1);
+    if (Int(slot) == total) boolSaves.Set(flag, true);
+    health = health + healthStep;
+    PutIn(player, *kind, 1);
+  });
 }
 
 // One command carries the stage to its end. What is done stays done when the tool runs out or the action is stopped.
@@ -120,31 +103,44 @@ Routine BuildingStaged::RepeatStage(int connId, int netId, Stage stage) {
   EndAction();
 }
 
+Routine BuildingStaged::Sharpen(int connId, int netId, bool axe, int from, int sharped, int total, int allSharped) {
+  Stage stage{axe ? &axes : &knifes,
+              axe ? sharpTimePerLogAxe : sharpTimePerLogKnife,
+              axe ? axesDamage : knifesDamage,
+              sharped,
+              total,
+              allSharped,
+              {{from, -1}, {sharped, 1}},
+              0};
+  return RepeatStage(connId, netId, std::move(stage));
+}
+
 Routine BuildingStaged::BuildIt(int connId, int netId) {
-  Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player) {
+  return TimedAction(connId, netId, finalBuildTime, [this](PlayerControlClient& player) {
+    if (!rope || !player.PI->PC->PlayerHasItems(*rope, ropesCount)) return;
+    ClearFinishedSlots();
+    intSaves.Set(ropesSlot, ropesCount);
+    health = std::min(health + finalBuildHealth, maxHealth);
+    EnableTriggers();
+    player.PI->UseItemCraft(rope->itemID, ropesCount);
+    Build();
+    SetBuilded();
+    RpcPlayBuildSound();
+    Resave();
     EndAction();
-    co_return;
-  }
-  ClearHands(*player);
-  co_await Seconds(finalBuildTime);
-  player = ActingPlayer(connId, netId);
-  if (!player || !rope || !player->PI->PC->PlayerHasItems(*rope, ropesCount)) {
-    EndAction();
-    co_return;
-  }
-  ClearFinishedSlots();
-  intSaves.Set(ropesSlot, ropesCount);
-  health = std::min(health + finalBuildHealth, maxHealth);
-  EnableTriggers();
-  player->PI->UseItemCraft(rope->itemID, ropesCount);
-  Build();
+    AnnounceBuilded();
+    if (markupItem) player.PI->AddCraftedItem(MakeItem(markupItem, 1, ItemInfo::kRandomlyWorn));
+  });
+}
+
+void BuildingStaged::OnCmdBuildIt(Connection& sender, int netId) {
+  if (!AllDone() || Builded()) return;
+  StartAction(BuildIt(sender.ClientId(), netId));
+}
+
+void BuildingStaged::OnRpcBuildedRightNow() {
+  PlayBuildFX();
   SetBuilded();
-  RpcPlayBuildSound();
-  Resave();
-  EndAction();
-  AnnounceBuilded();
-  if (markupItem) player->PI->AddCraftedItem(MakeItem(markupItem, 1, ItemInfo::kRandomlyWorn));
 }
 
 void BuildingStaged::ShowFinished() {

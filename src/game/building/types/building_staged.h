@@ -53,19 +53,27 @@ class BuildingStaged : public BuildingBase {
   /// A destroyed building hurts nobody from then on, though its object may stay a moment for its effects.
   void OnMyDestroy() override;
 
-  /// The menu entries of one group: one per tool kind, in list order.
-  static void AddToolEntries(std::vector<BuildingAction>& into, const std::string& label,
-                             const std::vector<const ItemBase*>& kinds, float time,
-                             const std::function<void(int)>& send);
   static std::string Label(const std::string& key);
+  /// The entries for sharpening `units` parts, with each knife and each axe.
+  void AddSharpenEntries(std::vector<BuildingAction>& into, int units, const std::function<void(int)>& knife,
+                         const std::function<void(int)>& axe) const;
 
   /// Puts one part in from the player's hands: its slot, the flag set when the slot reaches `total`.
   Routine PutPart(int connId, int netId, const ItemBase* kind, int slot, int total, int flag, int healthStep);
   Routine RepeatStage(int connId, int netId, Stage stage);
+  /// Sharpening with a knife or an axe: each unit takes a part from the `from` count into the `sharped` one, and
+  /// `allSharped` is set once `sharped` reaches `total`.
+  Routine Sharpen(int connId, int netId, bool axe, int from, int sharped, int total, int allSharped);
   Routine BuildIt(int connId, int netId);
 
   /// The finished look: the final model in place of the site.
   void ShowFinished();
+
+  /// Whether every stage before the last step is done.
+  virtual bool AllDone() const = 0;
+  /// The last step's command, for the type's `CmdBuildIt`, and what every peer does for its `RpcBuildedRightNow`.
+  void OnCmdBuildIt(Connection& sender, int netId);
+  void OnRpcBuildedRightNow();
 
   /// The last step's changes of the type's slots, done before the common ones.
   virtual void ClearFinishedSlots() = 0;

@@ -15,7 +15,6 @@
 #include "game/records/item_base.h"
 #include "game/records/item_info.h"
 #include "game/records/items_database.h"
-#include "game/records/scene_helpers/trigger_relays.h"
 #include "game/world/enemies/enemies_manager.h"
 #include "platform/core/random.h"
 #include "platform/localization/localization.h"
@@ -48,10 +47,6 @@ Vec3 EulerDegrees(Quat rotation) {
     if (angles[axis] < 0) angles[axis] += 360;
   }
   return angles;
-}
-
-void Refresh(PlayerControlClient& player) {
-  if (const Ref<PlayerCraft> craft = player.Get<PlayerCraft>()) craft->ServerFillItems();
 }
 
 bool Holds(const PlayerControlClient& player, const ItemBase* item, int count) {
@@ -107,8 +102,7 @@ std::vector<BuildingBase::BuildingAction> BuildingTripWire::GetActions() {
   std::vector<BuildingAction> actions;
   if (isExploding) return actions;
   const auto entry = [&](const char* key, Command<int> Self::*command, float time, const ItemBase* item, int count) {
-    actions.emplace_back(
-        Localization::Get(key), [this, command](int netId) { (this->*command)(netId); }, time, item, count);
+    actions.emplace_back(Localization::Get(key), Send(command), time, item, count);
   };
   const auto weaponItem = [&](int kind) {
     return kind < std::ssize(weaponsItemBase) ? weaponsItemBase[kind] : nullptr;
@@ -164,14 +158,7 @@ void BuildingTripWire::SetSecondStick(Vec3 position, Quat rotation) {
 }
 
 void BuildingTripWire::SpecificStart() {
-  if (!IsServer()) {
-    for (const Ref<Collider>& trigger : triggers) {
-      if (!trigger) continue;
-      if (const Ref<TriggerEnterCollider> relay = trigger->Get<TriggerEnterCollider>()) relay->Destroy();
-      trigger->Destroy();
-    }
-    triggers.clear();
-  }
+  if (!IsServer()) DropTriggers(triggers);
   ShowSecondStick();
   if (line) line->SetupLineAndCol();
   if (line) line->GetObject().SetActive(Stretched());
@@ -354,82 +341,55 @@ void BuildingTripWire::OnCmdPutThread(Connection& sender, int netId) {
 }
 
 Routine BuildingTripWire::PutThread(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(threadTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || isExploding || !Holds(*player, threadItem, threadCount)) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kStretched, true);
-  Resave();
-  player->PI->UseItemCraft(threadItem->itemID, threadCount);
-  EndAction();
-  Finish(*player, false);
+  return TimedAction(connId, netId, threadTime, [this](PlayerControlClient& player) {
+    if (isExploding || !Holds(player, threadItem, threadCount)) return;
+    boolSaves.Set(kStretched, true);
+    PutIn(player, *threadItem, threadCount);
+  });
+}
+
+// A charge or a gun goes on only where nothing is mounted; the holder turns toward the other stick first.
+bool BuildingTripWire::CanMount(Connection& sender, int netId) {
+  if (IsBusy() || isExploding || MountedKind() != kNothing || !ActingPlayer(sender, netId)) return false;
+  CalcWeaponRot();
+  return true;
+}
+
+bool BuildingTripWire::MayMount(const PlayerControlClient& player, const ItemBase* item) const {
+  return !isExploding && MountedKind() == kNothing && Holds(player, item, 1);
 }
 
 void BuildingTripWire::MountWeapon(Connection& sender, int netId, int kind) {
-  if (IsBusy() || isExploding || MountedKind() != kNothing || !ActingPlayer(sender, netId)) return;
-  CalcWeaponRot();
-  StartAction(PlaceWeapon(sender.ClientId(), netId, kind));
+  if (CanMount(sender, netId)) StartAction(PlaceWeapon(sender.ClientId(), netId, kind));
 }
 
 Routine BuildingTripWire::PlaceWeapon(int connId, int netId, int kind) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(placeTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* item = kind < std::ssize(weaponsItemBase) ? weaponsItemBase[kind] : nullptr;
-  if (!player || isExploding || MountedKind() != kNothing || !Holds(*player, item, 1)) {
-    EndAction();
-    co_return;
-  }
-  CalcWeaponRot();
-  intSaves.Set(kKind, kind);
-  intSaves.Set(kFireArmIndex, -1);
-  intSaves.Set(kCartridges, 0);
-  Resave();
-  player->PI->UseItemCraft(item->itemID, 1);
-  EndAction();
-  Finish(*player, false);
+  return TimedAction(connId, netId, placeTime, [this, kind](PlayerControlClient& player) {
+    const ItemBase* item = kind < std::ssize(weaponsItemBase) ? weaponsItemBase[kind] : nullptr;
+    if (!MayMount(player, item)) return;
+    CalcWeaponRot();
+    intSaves.Set(kKind, kind);
+    intSaves.Set(kFireArmIndex, -1);
+    intSaves.Set(kCartridges, 0);
+    PutIn(player, *item, 1);
+  });
 }
 
 void BuildingTripWire::MountFireArm(Connection& sender, int netId, int index) {
-  if (IsBusy() || isExploding || MountedKind() != kNothing || !ActingPlayer(sender, netId)) return;
-  CalcWeaponRot();
-  StartAction(PlaceFireArm(sender.ClientId(), netId, index));
+  if (CanMount(sender, netId)) StartAction(PlaceFireArm(sender.ClientId(), netId, index));
 }
 
 Routine BuildingTripWire::PlaceFireArm(int connId, int netId, int index) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(placeTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* gun = index >= 0 && index < std::ssize(fireArmItemBase) ? fireArmItemBase[index] : nullptr;
-  if (!player || isExploding || MountedKind() != kNothing || !Holds(*player, gun, 1)) {
-    EndAction();
-    co_return;
-  }
-  const int loaded = player->PI->UseFireArmItem(gun->itemID);
-  intSaves.Set(kKind, kFireArm);
-  intSaves.Set(kFireArmIndex, index);
-  intSaves.Set(kCartridges, std::max(loaded, 0));
-  Resave();
-  EndAction();
-  Finish(*player, false);
+  return TimedAction(connId, netId, placeTime, [this, index](PlayerControlClient& player) {
+    const ItemBase* gun = index >= 0 && index < std::ssize(fireArmItemBase) ? fireArmItemBase[index] : nullptr;
+    if (!MayMount(player, gun)) return;
+    const int loaded = player.PI->UseFireArmItem(gun->itemID);
+    intSaves.Set(kKind, kFireArm);
+    intSaves.Set(kFireArmIndex, index);
+    intSaves.Set(kCartridges, std::max(loaded, 0));
+    Resave();
+    Finish(player, false);
+  });
 }
 
 void BuildingTripWire::OnCmdPutAmmo(Connection& sender, int netId, int ammo) {
@@ -438,29 +398,17 @@ void BuildingTripWire::OnCmdPutAmmo(Connection& sender, int netId, int ammo) {
 }
 
 Routine BuildingTripWire::PutAmmo(int connId, int netId, int ammo) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(placeTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* gun = MountedFireArm();
-  const ItemBase* cartridge = CartridgeItem();
-  const int loaded = Cartridges();
-  // Only what fits goes in, on top of what is loaded.
-  const int room = gun && loaded != kEndless ? gun->maxAmmo - std::max(loaded, 0) : 0;
-  const int put = std::min(ammo, room);
-  if (!player || put < 1 || !Holds(*player, cartridge, put)) {
-    EndAction();
-    co_return;
-  }
-  intSaves.Set(kCartridges, std::max(loaded, 0) + put);
-  Resave();
-  player->PI->UseItemCraft(cartridge->itemID, put);
-  EndAction();
-  Finish(*player, false);
+  return TimedAction(connId, netId, placeTime, [this, ammo](PlayerControlClient& player) {
+    const ItemBase* gun = MountedFireArm();
+    const ItemBase* cartridge = CartridgeItem();
+    const int loaded = Cartridges();
+    // Only what fits goes in, on top of what is loaded.
+    const int room = gun && loaded != kEndless ? gun->maxAmmo - std::max(loaded, 0) : 0;
+    const int put = std::min(ammo, room);
+    if (put < 1 || !Holds(player, cartridge, put)) return;
+    intSaves.Set(kCartridges, std::max(loaded, 0) + put);
+    PutIn(player, *cartridge, put);
+  });
 }
 
 void BuildingTripWire::OnCmdTakeWeapon(Connection& sender, int netId) {
@@ -469,36 +417,26 @@ void BuildingTripWire::OnCmdTakeWeapon(Connection& sender, int netId) {
 }
 
 Routine BuildingTripWire::TakeWeapon(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(placeTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const int kind = MountedKind();
-  if (!player || isExploding || kind == kNothing) {
-    EndAction();
-    co_return;
-  }
-  ItemInfoPtr item;
-  if (kind == kGrenade || kind == kClaymore) {
-    if (kind < std::ssize(weaponsItemBase) && weaponsItemBase[kind]) {
-      item = MakeItem(weaponsItemBase[kind], 1, ItemInfo::kRandomlyWorn);
-      item->curAmmo = 0;
+  return TimedAction(connId, netId, placeTime, [this](PlayerControlClient& player) {
+    const int kind = MountedKind();
+    if (isExploding || kind == kNothing) return;
+    ItemInfoPtr item;
+    if (kind == kGrenade || kind == kClaymore) {
+      if (kind < std::ssize(weaponsItemBase) && weaponsItemBase[kind]) {
+        item = MakeItem(weaponsItemBase[kind], 1, ItemInfo::kRandomlyWorn);
+        item->curAmmo = 0;
+      }
+    } else if (const ItemBase* gun = MountedFireArm()) {
+      item = MakeItem(gun, 1, ItemInfo::kRandomlyWorn);
+      item->curAmmo = Cartridges() == kEndless ? gun->maxAmmo : Cartridges();
+      item->ammoDamaged = 0;
     }
-  } else if (const ItemBase* gun = MountedFireArm()) {
-    item = MakeItem(gun, 1, ItemInfo::kRandomlyWorn);
-    item->curAmmo = Cartridges() == kEndless ? gun->maxAmmo : Cartridges();
-    item->ammoDamaged = 0;
-  }
-  if (item) player->PI->AddCraftedItem(item);
-  intSaves.Set(kKind, kNothing);
-  intSaves.Set(kFireArmIndex, -1);
-  Resave();
-  EndAction();
-  Refresh(*player);
+    if (item) player.PI->AddCraftedItem(item);
+    intSaves.Set(kKind, kNothing);
+    intSaves.Set(kFireArmIndex, -1);
+    Resave();
+    Finish(player);
+  });
 }
 
 void BuildingTripWire::OnCmdPutPhoneNot(Connection& sender, int netId) {
@@ -507,23 +445,11 @@ void BuildingTripWire::OnCmdPutPhoneNot(Connection& sender, int netId) {
 }
 
 Routine BuildingTripWire::PutPhoneNot(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    ClearHands(*player);
-  } else {
-    EndAction();
-    co_return;
-  }
-  co_await Seconds(placeTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || isExploding || NotifierMounted() || !Holds(*player, phoneNotItemBase, 1)) {
-    EndAction();
-    co_return;
-  }
-  boolSaves.Set(kNotifier, true);
-  Resave();
-  player->PI->UseItemCraft(phoneNotItemBase->itemID, 1);
-  EndAction();
-  Finish(*player, false);
+  return TimedAction(connId, netId, placeTime, [this](PlayerControlClient& player) {
+    if (isExploding || NotifierMounted() || !Holds(player, phoneNotItemBase, 1)) return;
+    boolSaves.Set(kNotifier, true);
+    PutIn(player, *phoneNotItemBase, 1);
+  });
 }
 
 void BuildingTripWire::OnCmdTakePhoneNot(Connection& sender, int netId) {
@@ -542,8 +468,7 @@ Routine BuildingTripWire::TakePhoneNot(int connId, int netId) {
   if (phoneNotItemBase) player->PI->AddCraftedItem(MakeItem(phoneNotItemBase, 1, ItemInfo::kRandomlyWorn));
   boolSaves.Set(kNotifier, false);
   Resave();
-  EndAction();
-  Refresh(*player);
+  Finish(*player);
 }
 
 void BuildingTripWire::OnCmdSetupPhoneNot(Connection& sender, int netId, const std::string& msg, bool changeId) {

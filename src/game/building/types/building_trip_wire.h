@@ -85,6 +85,8 @@ class BuildingTripWire final : public BuildingBase {
   void OnCmdSetupPhoneNot(Connection& sender, int netId, const std::string& msg, bool changeId);
   void OnRpcSpawnImpact(const std::shared_ptr<SpawnImpactInfo>& info, bool needHoles);
 
+  bool CanMount(Connection& sender, int netId);
+  bool MayMount(const PlayerControlClient& player, const ItemBase* item) const;
   void MountWeapon(Connection& sender, int netId, int kind);
   void MountFireArm(Connection& sender, int netId, int index);
   Routine PutThread(int connId, int netId);

@@ -90,18 +90,12 @@ void BuildingVestin::Put(Connection& sender, int netId, int slot, int count) {
 }
 
 Routine BuildingVestin::PutItems(int connId, int netId, int slot, int count) {
-  co_await NextFrame();
-  const ItemBase* item = ItemOf(slot);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !item || !player->Get<PlayerCraft>()->PlayerHasItems(*item, count)) {
-    EndAction();
-    co_return;
-  }
-  intSaves.Set(slot, Count(slot) + count);
-  Resave();
-  player->PI->UseItemCraft(item->itemID, count);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, slot, count](PlayerControlClient& player) {
+    const ItemBase* item = ItemOf(slot);
+    if (!item || !player.Get<PlayerCraft>()->PlayerHasItems(*item, count)) return;
+    intSaves.Set(slot, Count(slot) + count);
+    PutIn(player, *item, count);
+  });
 }
 
 void BuildingVestin::TakeOut(Connection& sender, int netId, int slot) {

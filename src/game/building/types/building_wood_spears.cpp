@@ -81,12 +81,6 @@ bool BuildingWoodSpears::CanSharpen() const {
   return Int(kSharped) < longSticksCount && Flag(kAllShort) && Flag(kAllLong) && !Flag(kAllSharped);
 }
 
-std::function<void(int)> BuildingWoodSpears::Send(Command<int> Self::*command) {
-  return [self = Ref<Self>(this), command](int netId) {
-    if (self) (self.Get()->*command)(netId);
-  };
-}
-
 std::vector<BuildingBase::BuildingAction> BuildingWoodSpears::GetActions() {
   std::vector<BuildingAction> actions;
   if (Builded()) return actions;
@@ -95,12 +89,8 @@ std::vector<BuildingBase::BuildingAction> BuildingWoodSpears::GetActions() {
     actions.emplace_back(place, Send(&Self::CmdPutShortStick), 0.f, shortStick, 1);
   if (Int(kLong) < longSticksCount && Flag(kAllShort) && !Flag(kAllLong))
     actions.emplace_back(place, Send(&Self::CmdPutLongStick), 0.f, longStick, 1);
-  if (CanSharpen()) {
-    const std::string sharpen = Label("UI/GameBuild/Sharpen");
-    const int sticks = Int(kLong);
-    AddToolEntries(actions, sharpen, knifes, sharpTimePerLogKnife * sticks, Send(&Self::CmdSharpStickKnife));
-    AddToolEntries(actions, sharpen, axes, sharpTimePerLogAxe * sticks, Send(&Self::CmdSharpStickAxe));
-  }
+  if (CanSharpen())
+    AddSharpenEntries(actions, Int(kLong), Send(&Self::CmdSharpStickKnife), Send(&Self::CmdSharpStickAxe));
   if (AllDone())
     actions.emplace_back(Label("UI/GameBuild/Build"), Send(&Self::CmdBuildIt), finalBuildTime, rope, ropesCount);
   return actions;
@@ -117,28 +107,16 @@ void BuildingWoodSpears::OnCmdPutLongStick(Connection& sender, int netId) {
 }
 
 // One unit is a long stick sharpened.
-Routine BuildingWoodSpears::SharpStick(int connId, int netId, const std::vector<const ItemBase*>& tools, float time,
-                                       int wear) {
-  Stage stage{&tools, time, wear, kSharped, longSticksCount, kAllSharped, {{kLong, -1}, {kSharped, 1}}, 0};
-  return RepeatStage(connId, netId, std::move(stage));
+Routine BuildingWoodSpears::SharpStick(int connId, int netId, bool axe) {
+  return Sharpen(connId, netId, axe, kLong, kSharped, longSticksCount, kAllSharped);
 }
 
 void BuildingWoodSpears::OnCmdSharpStickKnife(Connection& sender, int netId) {
-  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, knifes, sharpTimePerLogKnife, knifesDamage));
+  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, false));
 }
 
 void BuildingWoodSpears::OnCmdSharpStickAxe(Connection& sender, int netId) {
-  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, axes, sharpTimePerLogAxe, axesDamage));
-}
-
-void BuildingWoodSpears::OnCmdBuildIt(Connection& sender, int netId) {
-  if (!AllDone() || Builded()) return;
-  StartAction(BuildIt(sender.ClientId(), netId));
-}
-
-void BuildingWoodSpears::OnRpcBuildedRightNow() {
-  PlayBuildFX();
-  SetBuilded();
+  if (CanSharpen()) StartAction(SharpStick(sender.ClientId(), netId, true));
 }
 
 }  // namespace df

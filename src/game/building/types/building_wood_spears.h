@@ -52,16 +52,13 @@ class BuildingWoodSpears final : public BuildingStaged {
   void SetPlacedLingSticksSharped();
 
   bool CanSharpen() const;
-  bool AllDone() const { return Flag(kAllShort) && Flag(kAllLong) && Flag(kAllSharped); }
-  Routine SharpStick(int connId, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
-  std::function<void(int)> Send(Command<int> Self::*command);
+  bool AllDone() const override { return Flag(kAllShort) && Flag(kAllLong) && Flag(kAllSharped); }
+  Routine SharpStick(int connId, int netId, bool axe);
 
   void OnCmdPutShortStick(Connection& sender, int netId);
   void OnCmdPutLongStick(Connection& sender, int netId);
   void OnCmdSharpStickKnife(Connection& sender, int netId);
   void OnCmdSharpStickAxe(Connection& sender, int netId);
-  void OnCmdBuildIt(Connection& sender, int netId);
-  void OnRpcBuildedRightNow();
 
   int shortSticksCount = 4;
   const ItemBase* shortStick = nullptr;

@@ -136,43 +136,28 @@ void BuildingWoodenBox::OnCmdHammerIt(Connection& sender, int netId) {
 }
 
 Routine BuildingWoodenBox::PutPart(int connId, int netId, int slot, const ItemBase* item, int count) {
-  co_await NextFrame();
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  if (!player || !item || !player->Get<PlayerCraft>()->PlayerHasItems(*item, count)) {
-    EndAction();
-    co_return;
-  }
-  intSaves.Set(slot, Slot(slot) + count);
-  if (slot == kPlanks) health += healthPerPlank;
-  Resave();
-  player->PI->UseItemCraft(item->itemID, count);
-  EndAction();
-  Finish(*player, false);
+  return PutAction(connId, netId, [this, slot, item, count](PlayerControlClient& player) {
+    if (!item || !player.Get<PlayerCraft>()->PlayerHasItems(*item, count)) return;
+    intSaves.Set(slot, Slot(slot) + count);
+    if (slot == kPlanks) health += healthPerPlank;
+    PutIn(player, *item, count);
+  });
 }
 
 Routine BuildingWoodenBox::HammerIt(int connId, int netId) {
-  if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
-  co_await Seconds(hammerTime);
-  const Ref<PlayerControlClient> player = ActingPlayer(connId, netId);
-  const ItemBase* hammer = nullptr;
-  if (player) {
-    const auto held = std::ranges::find_if(
-        hammers, [&](const ItemBase* kind) { return kind && player->Get<PlayerCraft>()->PlayerHasItems(*kind, 1); });
-    if (held != hammers.end()) hammer = *held;
-  }
-  if (!hammer) {
+  return TimedAction(connId, netId, hammerTime, [this](PlayerControlClient& player) {
+    const ItemBase* hammer = FirstHeld(player, hammers);
+    if (!hammer) return;
+    intSaves.Set(kHammered, 1);
+    health = std::min<int>(health + nailsHealth, maxHealth);
+    Build();
+    SetBuilded();
+    RpcPlayBuildSound();
+    Resave();
+    player.PI->DamageItem(hammer->itemID, hammerDamage);
     EndAction();
-    co_return;
-  }
-  intSaves.Set(kHammered, 1);
-  health = std::min<int>(health + nailsHealth, maxHealth);
-  Build();
-  SetBuilded();
-  RpcPlayBuildSound();
-  Resave();
-  player->PI->DamageItem(hammer->itemID, hammerDamage);
-  EndAction();
-  BuildedRightNow();
+    BuildedRightNow();
+  });
 }
 
 void BuildingWoodenBox::OnBuildedRightNow() {

@@ -110,23 +110,13 @@ bool BuildingWoodenWall::AllDone() const {
   return Flag(kAllBrought) && Flag(kAllSharped) && Flag(kAllDug) && Flag(kAllSet);
 }
 
-std::function<void(int)> BuildingWoodenWall::Send(Command<int> Self::*command) {
-  return [self = Ref<Self>(this), command](int netId) {
-    if (self) (self.Get()->*command)(netId);
-  };
-}
-
 std::vector<BuildingBase::BuildingAction> BuildingWoodenWall::GetActions() {
   std::vector<BuildingAction> actions;
   if (Builded()) return actions;
   if (Int(kBrought) < logsCount && !Flag(kAllBrought))
     actions.emplace_back(Label("UI/GameBuild/Place"), Send(&Self::CmdPutLog), 0.f, log, 1);
-  if (CanSharpen()) {
-    const std::string sharpen = Label("UI/GameBuild/Sharpen");
-    const int logs = Int(kBrought);
-    AddToolEntries(actions, sharpen, knifes, sharpTimePerLogKnife * logs, Send(&Self::CmdSharpLogKnife));
-    AddToolEntries(actions, sharpen, axes, sharpTimePerLogAxe * logs, Send(&Self::CmdSharpLogAxe));
-  }
+  if (CanSharpen())
+    AddSharpenEntries(actions, Int(kBrought), Send(&Self::CmdSharpLogKnife), Send(&Self::CmdSharpLogAxe));
   if (Int(kDug) < logsCount && !Flag(kAllDug)) {
     AddToolEntries(actions, Label("UI/GameBuild/Dig"), spades, digTimePerLog * (logsCount - Int(kDug)),
                    Send(&Self::CmdDig));
@@ -146,10 +136,8 @@ void BuildingWoodenWall::OnCmdPutLog(Connection& sender, int netId) {
 }
 
 // The three repeating stages: one unit is a log sharpened, a hole dug or a log set into its hole.
-Routine BuildingWoodenWall::SharpLog(int connId, int netId, const std::vector<const ItemBase*>& tools, float time,
-                                     int wear) {
-  Stage stage{&tools, time, wear, kSharped, logsCount, kAllSharped, {{kBrought, -1}, {kSharped, 1}}, 0};
-  return RepeatStage(connId, netId, std::move(stage));
+Routine BuildingWoodenWall::SharpLog(int connId, int netId, bool axe) {
+  return Sharpen(connId, netId, axe, kBrought, kSharped, logsCount, kAllSharped);
 }
 
 Routine BuildingWoodenWall::Dig(int connId, int netId) {
@@ -165,11 +153,11 @@ Routine BuildingWoodenWall::PlaceLog(int connId, int netId) {
 }
 
 void BuildingWoodenWall::OnCmdSharpLogKnife(Connection& sender, int netId) {
-  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, knifes, sharpTimePerLogKnife, knifesDamage));
+  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, false));
 }
 
 void BuildingWoodenWall::OnCmdSharpLogAxe(Connection& sender, int netId) {
-  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, axes, sharpTimePerLogAxe, axesDamage));
+  if (CanSharpen()) StartAction(SharpLog(sender.ClientId(), netId, true));
 }
 
 void BuildingWoodenWall::OnCmdDig(Connection& sender, int netId) {
@@ -178,16 +166,6 @@ void BuildingWoodenWall::OnCmdDig(Connection& sender, int netId) {
 
 void BuildingWoodenWall::OnCmdPlaceLog(Connection& sender, int netId) {
   if (CanPlace()) StartAction(PlaceLog(sender.ClientId(), netId));
-}
-
-void BuildingWoodenWall::OnCmdBuildIt(Connection& sender, int netId) {
-  if (!AllDone() || Builded()) return;
-  StartAction(BuildIt(sender.ClientId(), netId));
-}
-
-void BuildingWoodenWall::OnRpcBuildedRightNow() {
-  PlayBuildFX();
-  SetBuilded();
 }
 
 }  // namespace df

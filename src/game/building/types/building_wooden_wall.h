@@ -54,19 +54,16 @@ class BuildingWoodenWall final : public BuildingStaged {
 
   bool CanSharpen() const;
   bool CanPlace() const;
-  bool AllDone() const;
-  Routine SharpLog(int connId, int netId, const std::vector<const ItemBase*>& tools, float time, int wear);
+  bool AllDone() const override;
+  Routine SharpLog(int connId, int netId, bool axe);
   Routine Dig(int connId, int netId);
   Routine PlaceLog(int connId, int netId);
-  std::function<void(int)> Send(Command<int> Self::*command);
 
   void OnCmdPutLog(Connection& sender, int netId);
   void OnCmdSharpLogKnife(Connection& sender, int netId);
   void OnCmdSharpLogAxe(Connection& sender, int netId);
   void OnCmdDig(Connection& sender, int netId);
   void OnCmdPlaceLog(Connection& sender, int netId);
-  void OnCmdBuildIt(Connection& sender, int netId);
-  void OnRpcBuildedRightNow();
 
   int logsCount = 5;
   const ItemBase* log = nullptr;
