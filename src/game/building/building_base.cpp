@@ -203,6 +203,8 @@ bool BuildingBase::StartAction(Routine action) {
   if (corRun || destroyed) return false;
   corRun = true;
   cor = StartRoutine(std::move(action));
+  // An inactive object runs no routine, and nothing would end the action then.
+  if (!cor.Running()) corRun = false;
   return true;
 }
 
