@@ -153,6 +153,8 @@ class BenchServer final : public RigCommand {
                 "Before measuring, brings the items in the world up to this many, dropped in the settlements");
     options.Add("--buildings", &buildings, "Loads this many buildings of the catalogue's constructions at start");
     options.Add("--saved-players", &savedPlayers, "Before measuring, adds this many records of absent players");
+    options.Add("--churn", &churn, "Seconds between one player leaving and another of the same name joining");
+    options.Add("--sample-every", &sampleEvery, "Seconds between samples of the memory and the objects in play");
     options.Add("--backup", &backup, "Starts the backup of every save as the measuring starts, and times its frames");
   }
 
@@ -231,6 +233,16 @@ class BenchServer final : public RigCommand {
       result["backup_start_ms"] =
           rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    if (sampleEvery > 0) {
+      NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this, &result, rounded] {
+        result["samples"].Push(Json::Members{{"s", rounded(Clock::Now())},
+                                             {"rss_mb", Graphics::MemoryInUse() >> 20},
+                                             {"objects", Scenes::FindComponents<NetworkComponent>().size()},
+                                             {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
+                                             {"zombies", CountOf("EnemyControl")},
+                                             {"items", Scenes::FindComponents<Item>().size()}});
+      });
+    }
     const std::clock_t cpuBefore = std::clock();
     const std::uint64_t bytesBefore = Network::Server().BytesSent();
     co_await Seconds(seconds);
@@ -259,7 +271,7 @@ class BenchServer final : public RigCommand {
       result["slowest_ms"][EnumName(Phase(phase))] = rounded(slowest[phase] * 1000);
     }
     fmt::print("{}\n", result.Dump());
-    FrameLoop::RequestQuit(present == players ? 0 : 1);
+    FrameLoop::RequestQuit(present >= players - (churn > 0 ? 1 : 0) ? 0 : 1);  // one may be on his way back
   }
 
   void Play(int portPipe, pid_t server) {
@@ -274,11 +286,21 @@ class BenchServer final : public RigCommand {
     std::vector<MapPlaces::Site> settlements;
     std::ranges::copy_if(sites, std::back_inserter(settlements), &MapPlaces::Site::settlement);
     std::deque<ScriptedPlayer> crowd;
-    for (int i = 0; i < players; ++i) {
-      crowd.emplace_back(i, port, i % 3 == 2 ? sites[i / 3 % sites.size()] : settlements[i % settlements.size()]);
-    }
+    const auto siteOf = [&](int i) {
+      return i % 3 == 2 ? sites[i / 3 % sites.size()] : settlements[i % settlements.size()];
+    };
+    for (int i = 0; i < players; ++i) crowd.emplace_back(i, port, siteOf(i));
     const Referable listener;
+    double nextLeave = churn > 0 ? kWarmUpSeconds + churn : -1;
+    int leaving = 0;
     FrameLoop::On(Phase::update).Add(&listener, [&] {
+      if (nextLeave > 0 && Clock::Now() >= nextLeave && !crowd.empty()) {
+        // The one who leaves comes back at once under the same name, so the saves give him back what he had.
+        const int number = leaving++ % players;
+        { const ScriptedPlayer gone = std::move(crowd[number]); }
+        crowd[number] = ScriptedPlayer(number, port, siteOf(number));
+        nextLeave += churn;
+      }
       for (ScriptedPlayer& player : crowd) player.Tick();
       if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
     });
@@ -292,6 +314,8 @@ class BenchServer final : public RigCommand {
   int buildings = 0;
   int savedPlayers = 0;
   bool backup = false;
+  float churn = 0;
+  float sampleEvery = 0;
   bool backingUp = false;
   double backupStart = 0;
   double backupSeconds = 0;
