@@ -3,17 +3,27 @@
 
 #include <ctime>
 
+#include "game/building/building_base.h"
+#include "game/building/construct_manager.h"
 #include "game/combat/throwables/item.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
+#include "game/records/construction_base.h"
 #include "game/records/item_base.h"
+#include "game/records/items_database.h"
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
+#include "game/session/server_saving.h"
+#include "game/world/enemies/enemies_manager.h"
+#include "game/world/enemies/enemies_spawn_zone.h"
+#include "game/world/enemies/enemy_control.h"
 #include "game/world/land/main_surface.h"
+#include "game/world/loot/items_spawn_manager.h"
 #include "platform/core/content.h"
 #include "platform/navigation/nav_data.h"
 #include "platform/navigation/nav_surface.h"
+#include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/render/graphics.h"
 #include "platform/scene/frame_loop.h"
@@ -53,10 +63,99 @@ int CountOf(std::string_view component) {
   }));
 }
 
+/// Points on the walkable ground within the settlements, spread the same way on every run.
+std::vector<Vec3> SettlementPoints(int count) {
+  std::vector<MapPlaces::Site> settlements = MapPlaces::Load().sites;
+  std::erase_if(settlements, [](const MapPlaces::Site& site) { return !site.settlement; });
+  std::vector<Vec3> points;
+  for (int i = 0; std::ssize(points) < count && i < count * 4; ++i) {
+    const MapPlaces::Site& site = settlements[i % settlements.size()];
+    const Vec2 offset = PeerRandom().InUnitCircle() * site.radius;
+    if (auto point = Navigation::SamplePosition(site.position + Vec3(offset.x, 0, offset.y), 10)) {
+      points.push_back(*point);
+    }
+  }
+  return points;
+}
+
+/// Stands `count` buildings of every catalogue construction in turn, through the load that a restarted server makes,
+/// as if a save held them.
+void RaiseBuildings(int count) {
+  ConstructManager& manager = **ConstructManager::Instance;
+  std::vector<BuildingTable> tables(manager.constructions.size());
+  const std::vector<Vec3> points = SettlementPoints(count);
+  for (int i = 0; i < std::ssize(points); ++i) {
+    const ConstructionBase& construction = *manager.constructions[i % manager.constructions.size()];
+    const Ref<BuildingBase> prototype = construction.gamePrefab.Prototype().GetInTree<BuildingBase>();
+    const float yaw = static_cast<float>(i * 37 % 360);
+    tables[construction.ID][i] = {.pos = points[i],
+                                  .rot = FromEuler({0, yaw, 0}),
+                                  .health = prototype ? prototype->maxHealth : 100,
+                                  .builded = true};
+  }
+  manager.LoadAllBuildings(tables);
+}
+
+/// Puts items of every kind on the ground of the settlements, as players drop them, until the world holds `count`.
+void TopUpItems(int count) {
+  const int missing = count - static_cast<int>(Scenes::FindComponents<Item>().size());
+  if (missing <= 0) return;
+  const std::vector<const ItemBase*>& kinds = ItemsDatabase::_instance->gameItems;
+  int next = 0;
+  for (const Vec3& point : SettlementPoints(missing)) {
+    const ItemBase* kind = kinds[next++ % kinds.size()];
+    ItemsSpawnManager::_instance->SpawnItem(MakeItem(kind, 1), point + Vec3(0, 0.1f, 0), {}, false);
+  }
+}
+
+/// Adds zombies to the waking zones nearest the players, as the zones themselves do, until there are `count`.
+void TopUpZombies(int count) {
+  int missing = count - CountOf("EnemyControl");
+  if (missing <= 0) return;
+  std::vector<Ref<EnemiesSpawnZone>> zones;
+  for (const Ref<EnemiesSpawnZone>& zone : Scenes::FindComponents<EnemiesSpawnZone>()) {
+    if (!zone->NoPlayers()) zones.push_back(zone);
+  }
+  const Ref<EnemiesManager> manager = *EnemiesManager::_instance;
+  for (int i = 0; missing > 0 && !zones.empty() && i < count * 2; ++i) {
+    EnemiesSpawnZone& zone = *zones[i % zones.size()];
+    const std::optional<Vec3> point = zone.GetPoint();
+    if (!point) continue;
+    const Quat rotation = FromEuler({0, static_cast<float>(RandomInt(0, 360)), 0});
+    Object& object = Network::Retrieve(manager->mainZombie, *point, rotation);
+    EnemyControl& enemy = *object.Get<EnemyControl>();
+    enemy.spawnZone = &zone;
+    enemy.EM = manager;
+    Network::Server().Spawn(object);
+    enemy.ServerSpawn(RandomInt(0, 3), *point, rotation);
+    --missing;
+  }
+}
+
+/// Fills the saves with players who have been and gone, each a copy of one who is here, with what he carries.
+void SeedSavedPlayers(int count) {
+  const auto& present = NetworkManagerCustom::Instance->PlayersControls();
+  SavedPlayer model;
+  if (!present.empty()) model = NetworkManagerCustom::Instance->RecordOf(*present.begin()->second);
+  for (int i = 0; i < count; ++i) {
+    model.uniqueId = fmt::format("Gone {}", i);
+    ServerSaving::Instance->SavePlayerData(model, false);
+  }
+}
+
 class BenchServer final : public RigCommand {
   void Describe(CommandOptions& options) override {
     options.Add("--players", &players, "How many scripted players join");
     options.Add("--seconds", &seconds, "How long to measure");
+    options.Add("--zombies", &zombies,
+                "Before measuring, brings the zombies up to this many, added to the zones that players wake");
+    options.Add("--items", &items,
+                "Before measuring, brings the items in the world up to this many, dropped in the settlements");
+    options.Add("--buildings", &buildings, "Loads this many buildings of the catalogue's constructions at start");
+    options.Add("--saved-players", &savedPlayers, "Before measuring, adds this many records of absent players");
+    options.Add("--churn", &churn, "Seconds between one player leaving and another of the same name joining");
+    options.Add("--sample-every", &sampleEvery, "Seconds between samples of the memory and the objects in play");
+    options.Add("--backup", &backup, "Starts the backup of every save as the measuring starts, and times its frames");
   }
 
   int Run() override {
@@ -88,42 +187,91 @@ class BenchServer final : public RigCommand {
     while (!MainSurface::surfaceLoaded) co_await NextFrame();
     Json result;
     result["ready_s"] = static_cast<float>(Clock::Now());
+    if (buildings > 0) {
+      // after the saves' own load, which a fresh world makes with empty tables
+      while (!*ConstructManager::Instance || (*ConstructManager::Instance)->buildings.empty()) co_await NextFrame();
+      RaiseBuildings(buildings);
+    }
     if (write(portPipe, &Network::Settings().port, sizeof(std::uint16_t)) < 0) co_return FrameLoop::RequestQuit(1);
     NetworkManagerCustom::Instance->CallEvery("Provide", 1, 1, ProvideForAll);
-    co_await Seconds(kWarmUpSeconds);
+    // Filled during the warm-up only, so that the measured frames carry none of it.
+    for (float waited = 0; waited < kWarmUpSeconds; waited += 1) {
+      TopUpItems(items);
+      TopUpZombies(zombies);
+      co_await Seconds(1);
+    }
+    SeedSavedPlayers(savedPlayers);
+    result["zombies_at_start"] = CountOf("EnemyControl");
+    result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
     std::vector<double> frameMs;
     FrameTimes totals{};
     const Referable listener;
+    const auto rounded = [](double value) { return std::round(value * 100) / 100; };
+    FrameTimes slowest{};
+    double slowestMs = 0;
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
       frameMs.push_back(0);
       for (std::size_t phase = 0; phase < times.size(); ++phase) {
         frameMs.back() += times[phase] * 1000;
         totals[phase] += times[phase] * 1000;
       }
+      if (frameMs.back() > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs.back(), times);
+      if (!backingUp) return;
+      backupFrameMs = std::max(backupFrameMs, frameMs.back());
+      if (ServerSaving::isBackuping()) return;
+      backingUp = false;
+      backupSeconds = Clock::Now() - backupStart;
     });
+    if (backup) {
+      std::vector<Ref<PlayerControlClient>> playing;
+      for (const auto& [id, player] : NetworkManagerCustom::Instance->PlayersControls()) playing.push_back(player);
+      backupStart = Clock::Now();
+      const auto start = std::chrono::steady_clock::now();
+      ServerSaving::Instance->Backup(playing);
+      backingUp = ServerSaving::isBackuping();
+      result["backup_start_ms"] =
+          rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (sampleEvery > 0) {
+      NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this, &result, rounded] {
+        result["samples"].Push(Json::Members{{"s", rounded(Clock::Now())},
+                                             {"rss_mb", Graphics::MemoryInUse() >> 20},
+                                             {"objects", Scenes::FindComponents<NetworkComponent>().size()},
+                                             {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
+                                             {"zombies", CountOf("EnemyControl")},
+                                             {"items", Scenes::FindComponents<Item>().size()}});
+      });
+    }
     const std::clock_t cpuBefore = std::clock();
     const std::uint64_t bytesBefore = Network::Server().BytesSent();
     co_await Seconds(seconds);
 
     std::ranges::sort(frameMs);
-    const auto rounded = [](double value) { return std::round(value * 100) / 100; };
     const int present = NetworkManagerCustom::Instance->GetPlayersCount();
     const auto bytes = static_cast<double>(Network::Server().BytesSent() - bytesBefore);
     result["cpu_percent"] = rounded(100.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC / seconds);
     result["players"] = present;
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
+    result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
     result["frame_ms_p50"] = rounded(frameMs[frameMs.size() / 2]);
     result["frame_ms_p99"] = rounded(frameMs[frameMs.size() * 99 / 100]);
+    result["frame_ms_max"] = rounded(frameMs.back());
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
     result["down_kb_per_client_s"] = rounded(bytes / 1024 / seconds / std::max(present, 1));
+    if (backup) {
+      result["saved_players"] = savedPlayers;
+      result["backup_s"] = backingUp ? -1 : rounded(backupSeconds);  // -1: not done within the measuring
+      result["backup_frame_ms_max"] = rounded(backupFrameMs);
+    }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
       result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frameMs.size()));
+      result["slowest_ms"][EnumName(Phase(phase))] = rounded(slowest[phase] * 1000);
     }
     fmt::print("{}\n", result.Dump());
-    FrameLoop::RequestQuit(present == players ? 0 : 1);
+    FrameLoop::RequestQuit(present >= players - (churn > 0 ? 1 : 0) ? 0 : 1);  // one may be on his way back
   }
 
   void Play(int portPipe, pid_t server) {
@@ -138,11 +286,21 @@ class BenchServer final : public RigCommand {
     std::vector<MapPlaces::Site> settlements;
     std::ranges::copy_if(sites, std::back_inserter(settlements), &MapPlaces::Site::settlement);
     std::deque<ScriptedPlayer> crowd;
-    for (int i = 0; i < players; ++i) {
-      crowd.emplace_back(i, port, i % 3 == 2 ? sites[i / 3 % sites.size()] : settlements[i % settlements.size()]);
-    }
+    const auto siteOf = [&](int i) {
+      return i % 3 == 2 ? sites[i / 3 % sites.size()] : settlements[i % settlements.size()];
+    };
+    for (int i = 0; i < players; ++i) crowd.emplace_back(i, port, siteOf(i));
     const Referable listener;
+    double nextLeave = churn > 0 ? kWarmUpSeconds + churn : -1;
+    int leaving = 0;
     FrameLoop::On(Phase::update).Add(&listener, [&] {
+      if (nextLeave > 0 && Clock::Now() >= nextLeave && !crowd.empty()) {
+        // The one who leaves comes back at once under the same name, so the saves give him back what he had.
+        const int number = leaving++ % players;
+        { const ScriptedPlayer gone = std::move(crowd[number]); }
+        crowd[number] = ScriptedPlayer(number, port, siteOf(number));
+        nextLeave += churn;
+      }
       for (ScriptedPlayer& player : crowd) player.Tick();
       if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
     });
@@ -151,6 +309,17 @@ class BenchServer final : public RigCommand {
 
   int players = 50;
   float seconds = 30;
+  int zombies = 0;
+  int items = 0;
+  int buildings = 0;
+  int savedPlayers = 0;
+  bool backup = false;
+  float churn = 0;
+  float sampleEvery = 0;
+  bool backingUp = false;
+  double backupStart = 0;
+  double backupSeconds = 0;
+  double backupFrameMs = 0;
   int errors = 0;
 };
 

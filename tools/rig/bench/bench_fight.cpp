@@ -1,0 +1,107 @@
+#include <time.h>
+
+#include "game/player/player_stats.h"
+#include "game/world/enemies/enemy_stats.h"
+#include "gamebed/armed_player.h"
+#include "gamebed/bed_enemies.h"
+#include "gamebed/game_bed.h"
+#include "platform/render/graphics.h"
+#include "platform/render/window.h"
+#include "platform/scene/frame_loop.h"
+#include "rig/map_stage.h"
+#include "rig/rig_command.h"
+
+namespace df {
+namespace {
+
+double Rounded(double value) { return std::round(value * 100) / 100; }
+
+/// A player with a rifle in the middle of the largest settlement, the zombies all around and coming for him, on a real
+/// dedicated server in the same process. Only the client's own frames are timed.
+class BenchFight final : public RigCommand {
+  void Describe(CommandOptions& options) override {
+    options.Add("--zombies", &zombies, "How many zombies stand around the player");
+    options.Add("--seconds", &seconds, "How long to measure");
+    options.Add("--quality", &quality, "The graphics quality level");
+    options.Add("--size", &size, "Width,height in pixels");
+    options.Add("--draw-every", &drawEvery,
+                "Frames between those that are drawn; the others count as costing the same to prepare");
+  }
+
+  int Run() override {
+    TestBed bed;
+    GameBed game(bed);
+    BedPeer& server = game.Serve(bed.AddPeer("server"));
+    BedPeer& viewer = bed.AddPeer("client");
+    viewer.Do([this] {
+      Window::Open({.size = size, .offScreen = true});
+      Graphics::SetQuality(quality);
+    });
+    ArmedPlayer player(bed, game.Join(viewer));
+    player.WakeUp();
+    const std::vector<MapPlaces::Site> sites = MapPlaces::Load().sites;  // the largest first
+    const MapPlaces::Site& town = *std::ranges::find_if(sites, &MapPlaces::Site::settlement);
+    player.Place(town.position);
+    player.Arm("rifle");
+    player.Served<PlayerStats>([](PlayerStats& stats) { stats.health = 1'000'000; });
+    const Vec3 middle = player.OnServer()->Position();
+    for (int i = 0; i < zombies; ++i) {
+      const float angle = glm::radians(360.f * static_cast<float>(i) / static_cast<float>(zombies));
+      const float distance = 5.f + static_cast<float>(i % 4) * 3;
+      PlaceEnemy(server, ZombieType::kShambler, middle + Vec3(std::sin(angle), 0, std::cos(angle)) * distance);
+    }
+    bed.Run(2);
+
+    std::vector<double> cpuMs;
+    int triangles = 0, drawCalls = 0, present = 0;
+    double prepareSeconds = 0;  // the last drawn frame's, which the frames between are taken to cost too
+    const Referable listener;
+    viewer.Do([&] {
+      FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
+        double sum = 0;
+        for (std::size_t phase = 0; phase < times.size(); ++phase) {
+          if (Phase(phase) != Phase::draw) sum += times[phase];
+        }
+        cpuMs.push_back((sum + prepareSeconds) * 1000);
+      });
+    });
+    const int finger = player.screen.Press("Fire");
+    for (int frame = 0; frame < seconds / TestBed::kFrame; ++frame) {
+      bed.Step();
+      if (frame % std::max(1, drawEvery) != 0) continue;
+      viewer.Do([&] {
+        Window::Capture();
+        triangles = std::max(triangles, Graphics::LastFrame().triangles);
+        drawCalls = std::max(drawCalls, Graphics::LastFrame().drawCalls);
+        prepareSeconds = Graphics::LastFrame().prepareSeconds;
+        if (!cpuMs.empty()) cpuMs.back() += prepareSeconds * 1000;
+        present = std::max(present, static_cast<int>(EnemiesOn(viewer).size()));
+      });
+    }
+    player.screen.Lift(finger);
+    if (const auto errors = bed.TakeErrors(); !errors.empty()) throw std::runtime_error(errors.front());
+
+    std::ranges::sort(cpuMs);
+    Json result = Json::Members{{"zombies_seen", present},
+                                {"triangles_max", triangles},
+                                {"draw_calls_max", drawCalls},
+                                {"cpu_ms_p50", Rounded(cpuMs.at(cpuMs.size() / 2))},
+                                {"cpu_ms_p99", Rounded(cpuMs.at(cpuMs.size() * 99 / 100))},
+                                {"cpu_ms_max", Rounded(cpuMs.back())},
+                                {"health_left", player.Health()}};
+    fmt::print("{}\n", result.Dump());
+    return 0;
+  }
+
+  int zombies = 30;
+  float seconds = 20;
+  int quality = 0;
+  IVec2 size{1280, 720};
+  int drawEvery = 10;
+};
+
+REGISTER_RIG_COMMAND(BenchFight, "bench fight",
+                     "Times a client's frames in a fight with zombies in the middle of the largest settlement");
+
+}  // namespace
+}  // namespace df
