@@ -34,10 +34,20 @@ find_package(fmt REQUIRED)
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/precompiled.cpp" CONTENT "")
 add_library(precompiled OBJECT "${PROJECT_BINARY_DIR}/precompiled.cpp")
 target_link_libraries(precompiled PRIVATE fmt::fmt)
-target_precompile_headers(precompiled PRIVATE
+set(common_headers
     <algorithm> <array> <chrono> <cmath> <coroutine> <deque> <filesystem> <functional> <map> <memory> <optional> <set>
     <span> <string> <unordered_map> <unordered_set> <utility> <variant> <vector> <fmt/format.h> <glm/glm.hpp>
     <glm/gtc/quaternion.hpp>)
+target_precompile_headers(precompiled PRIVATE ${common_headers})
+
+# Without the precompiled header (the preset for clang-tidy), the same headers come first as plain text, so that every
+# file is read as the compiler reads it.
+if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  list(TRANSFORM common_headers PREPEND "#include ")
+  list(JOIN common_headers "\n" common_includes)
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/common_headers.h" CONTENT "#pragma once\n${common_includes}\n")
+  add_compile_options(-include "${PROJECT_BINARY_DIR}/common_headers.h")
+endif()
 
 # The compiled form differs from one build to the next, so ccache is given what it was made from instead.
 get_target_property(headers precompiled PRECOMPILE_HEADERS)

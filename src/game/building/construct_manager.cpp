@@ -259,7 +259,7 @@ void ConstructManager::LoadAllBuildings(const std::vector<BuildingTable>& loaded
       buildings[category][id] = DeepCopy(record);
       const Ref<BuildingBase> building = SpawnBuilding(construction, record.pos, record.rot, id);
       if (!building) continue;
-      Guarded([&] {
+      Guarded([&, &record = record] {
         building->BaseLoad(record.health, record.builded, record.ints, record.bools, record.vectors, record.strings,
                            construction.isStorage ? record.storageItems : std::nullopt);
       });

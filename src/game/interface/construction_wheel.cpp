@@ -218,8 +218,8 @@ void ConstructionWheelController::SelectCover() {
   arrow->SetLocalEuler({0, 0, -angle});
   selectedConstruction = SectorAt(maxWheelValues, angle);
 
-  const int sector = SectorDegrees(wheelsCount);
-  selection->GetObject().SetLocalEuler({0, 0, static_cast<float>(sector / 2 - sector * selectedConstruction)});
+  const int sector = SectorDegrees(wheelsCount), halfSector = sector / 2;
+  selection->GetObject().SetLocalEuler({0, 0, static_cast<float>(halfSector - sector * selectedConstruction)});
   selection->GetObject().SetActive(true);
   const bool can = elementsCan[selectedConstruction];
   elements[selectedConstruction]->SetColor(can ? selectedCanColor : selectedCantColor);

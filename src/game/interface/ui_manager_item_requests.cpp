@@ -92,7 +92,7 @@ void UIManager::UseItem(const ItemInfo& item, const PlayerItemPtr& record) {
     return;
   }
   // The record may be the inspect menu's own, which closing it lets go.
-  const PlayerItemPtr note = record;
+  const PlayerItemPtr note = record;  // NOLINT(performance-unnecessary-copy-initialization)
   InventoryInspectMenu::Instance->StopInspectAnyItem();
   OpenNote([this](const PlayerItemPtr& written) { SendUseNote(written); }, note, words);
 }

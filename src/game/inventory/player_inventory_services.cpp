@@ -43,7 +43,7 @@ void PlayerInventory::DamageItem(int itemId, int damage) {
 int PlayerInventory::UseFireArmItem(int itemID) {
   const auto found = std::ranges::find(allPlayerItems, itemID, &PlayerItem::itemID);
   if (found == allPlayerItems.end()) return -1;
-  const PlayerItemPtr gun = *found;
+  const PlayerItemPtr gun = *found;  // NOLINT(performance-unnecessary-copy-initialization): outlives its removal
   RemoveItem(gun, false);
   return gun->curAmmo;
 }

@@ -23,8 +23,8 @@ void HeldGear::Describe(Type<HeldGear>& type) {
 }
 
 const HeldGear::Weapon* HeldGear::Find(const ItemBase* kind) const {
-  for (const Weapon& entry : allWeapons | std::views::reverse) {
-    if (entry.item == kind) return &entry;
+  for (auto entry = allWeapons.rbegin(); entry != allWeapons.rend(); ++entry) {
+    if (entry->item == kind) return &*entry;
   }
   return nullptr;
 }

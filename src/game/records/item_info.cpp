@@ -40,7 +40,7 @@ void ItemInfo::Describe(Type<ItemInfo>& type) {
 
 void ItemInfo::Init() {
   if (!itemBase || (!itemBase->IsBag() && itemBase->type != ItemType::storage)) return;
-  const auto cells = static_cast<std::size_t>(itemBase->backX * itemBase->backY);
+  const auto cells = static_cast<std::size_t>(itemBase->backX) * static_cast<std::size_t>(itemBase->backY);
   cellStatus.assign(cells, false);
   groupsStatus.assign(cells, 0);
   backpackItems.assign(cells, nullptr);

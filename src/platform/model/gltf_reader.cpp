@@ -91,7 +91,9 @@ class GltfReader {
     const std::vector<unsigned char>& bytes = file.buffers.at(view.buffer).data;
     const int stride = accessor.ByteStride(view);
     const int size = tinygltf::GetComponentSizeInBytes(accessor.componentType);
-    const int components = std::min<int>(tinygltf::GetNumComponentsInType(accessor.type), sizeof blank / sizeof(float));
+    const int components =
+        std::min<int>(tinygltf::GetNumComponentsInType(accessor.type),
+                      sizeof blank / sizeof(float));  // NOLINT(bugprone-sizeof-expression): the floats of an element
     const std::size_t start = view.byteOffset + accessor.byteOffset;
     if (stride <= 0 || accessor.count == 0 || std::max(start, accessor.count) > bytes.size() ||
         start + (accessor.count - 1) * stride + components * size > bytes.size()) {

@@ -84,7 +84,7 @@ void NavWorld::Put(IVec2 place, const std::optional<NavData::Tile>& tile) {
   if (const dtTileRef old = mesh->getTileRefAt(place.x, place.y, 0)) mesh->removeTile(old, nullptr, nullptr);
   if (!tile) return;
   auto* bytes = static_cast<unsigned char*>(dtAlloc(tile->bytes.size(), DT_ALLOC_PERM));
-  std::memcpy(bytes, tile->bytes.data(), tile->bytes.size());
+  std::ranges::copy(tile->bytes, bytes);
   if (dtStatusFailed(mesh->addTile(bytes, static_cast<int>(tile->bytes.size()), DT_TILE_FREE_DATA, 0, nullptr)))
     dtFree(bytes);
 }

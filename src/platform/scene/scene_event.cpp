@@ -7,7 +7,8 @@ namespace {
 
 Ref<Component> ComponentOn(const Object& object, const ComponentType& type) {
   for (const auto& component : object.Components()) {
-    if (typeid(*component) == *type.id) return *component;
+    const Component& each = *component;
+    if (typeid(each) == *type.id) return *component;
   }
   return nullptr;
 }

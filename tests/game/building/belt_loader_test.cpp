@@ -60,7 +60,7 @@ TEST_F(BeltLoaderTest, ThePilesGrowInFiveStepsWithWhatIsInside) {
   EXPECT_FALSE(server->Do([&] { return loader->Builded(); }));
   EXPECT_EQ(Piles(anna.peer, loader), (std::vector{0, 0, 0}));
   for (const auto& [inside, shown] : {std::pair(50, 1), {51, 2}, {100, 2}, {250, 3}, {500, 4}, {501, 5}, {0, 0}}) {
-    server->Do([&] {
+    server->Do([&, inside = inside] {
       for (int slot = 0; slot < 3; ++slot) loader->intSaves.Set(slot, inside);
     });
     bed.Run(0.2);

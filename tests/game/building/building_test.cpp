@@ -249,7 +249,7 @@ TEST_F(BuildingTest, IdsComeFromOneCounterAndAreRenumberedAtLoad) {
   for (const auto& [oldId, record] : crates) {
     const Ref<BuildingBase> building = OnServer(++index);
     ASSERT_TRUE(building);
-    server->Do([&] {
+    server->Do([&, oldId = oldId, &record = record] {
       EXPECT_EQ(building->IntSaves(), std::vector{oldId == 3 ? 9 : 7});
       EXPECT_EQ(building->BoolSaves(), record.bools);
       EXPECT_EQ(building->Vector3Saves(), record.vectors);

@@ -40,9 +40,10 @@ class CampTest : public GameTest {
     });
     if (!carried) Give(player, kind, count);
     const std::uint32_t id = server->Do([] { return ConstructManager::Instance->buildIterator; });
-    const int material = server->Do([&] { return KindNamed(kind)->itemID; });
-    player.Own<PlayerCraft>(
-        [&](PlayerCraft& craft) { craft.CmdSpawnMarkupBuilding(material, count, category, at, Quat(), {}, {}, tag); });
+    const int material = server->Do([&kind = kind] { return KindNamed(kind)->itemID; });
+    player.Own<PlayerCraft>([&, count = count, category = category](PlayerCraft& craft) {
+      craft.CmdSpawnMarkupBuilding(material, count, category, at, Quat(), {}, {}, tag);
+    });
     bed.Run(0.3);
     return server->Do([&]() -> Ref<T> {
       const Ref<BuildingBase> building = ConstructManager::Instance->FindBuilding(id);

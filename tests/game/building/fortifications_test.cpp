@@ -43,8 +43,9 @@ class FortificationsTest : public GameTest {
       throw std::runtime_error("No construction " + name);
     });
     const std::uint32_t id = server->Do([] { return ConstructManager::Instance->buildIterator; });
-    Give(*actor, server->Do([&] { return NameOfKind(*ItemsDatabase::GetItemById(material)); }), count);
-    actor->Own<PlayerCraft>([&](PlayerCraft& craft) {
+    Give(*actor, server->Do([material = material] { return NameOfKind(*ItemsDatabase::GetItemById(material)); }),
+         count);
+    actor->Own<PlayerCraft>([&, material = material, count = count, category = category](PlayerCraft& craft) {
       craft.CmdSpawnMarkupBuilding(material, count, category, at, Quat(), std::nullopt, std::nullopt, surface);
     });
     bed.Run(0.3);

@@ -40,8 +40,9 @@ class TrapsTest : public GameTest {
       return std::tuple(-1, -1, 0);
     });
     EXPECT_NE(id, -1) << name;
-    Give(builder, NameOfKind(*server->Do([&] { return ItemsDatabase::GetItemById(material); })), count);
-    builder.Own<PlayerCraft>([&](PlayerCraft& craft) {
+    Give(builder, NameOfKind(*server->Do([material = material] { return ItemsDatabase::GetItemById(material); })),
+         count);
+    builder.Own<PlayerCraft>([&, material = material, count = count, id = id](PlayerCraft& craft) {
       const std::optional<Quat> turn = second ? std::optional(Quat()) : std::nullopt;
       craft.CmdSpawnMarkupBuilding(material, count, id, at, Quat(), second, turn, "");
     });

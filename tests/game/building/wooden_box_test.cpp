@@ -197,7 +197,7 @@ TEST_F(WoodenBoxTest, AfterAStopEachBoxHasItsStageAndItsBagsInsideBags) {
     return boxes;
   });
   ASSERT_EQ(loaded.size(), 2u);
-  const Ref<BuildingWoodenBox> siteAgain = loaded[0], boxAgain = loaded[1];
+  const Ref<BuildingWoodenBox>&siteAgain = loaded[0], &boxAgain = loaded[1];
   EXPECT_EQ(Slots(siteAgain), (std::vector{2, 0, 0, 0}));
   EXPECT_EQ(Slots(boxAgain), (std::vector{4, 1, 12, 1}));
   EXPECT_EQ(contents(boxAgain), stored);

@@ -65,7 +65,8 @@ class Sheet {
     if (shots.empty()) throw DataError("there is no such clip");
     const int columns = Columns(), rows = (shots.size() + columns - 1) / columns;
     const float shape = !options.eye.empty() ? 9.f / 16 : options.clips.empty() ? 0.8f : 1.3f;
-    const IVec2 cell(options.width / columns, options.width / columns * shape);
+    const int width = options.width / columns;
+    const IVec2 cell(width, width * shape);
     Picture sheet(cell * IVec2(columns, rows), kBackdrop);
     ParallelFor(shots.size(), [&](int i) {
       sheet.Paste(Rasterise(shots[i].faces, ViewpointOf(shots[i], cell), cell), cell * IVec2(i % columns, i / columns));

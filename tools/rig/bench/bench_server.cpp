@@ -234,7 +234,7 @@ class BenchServer final : public RigCommand {
           rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     if (sampleEvery > 0) {
-      NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this, &result, rounded] {
+      NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [&result, rounded] {
         result["samples"].Push(Json::Members{{"s", rounded(Clock::Now())},
                                              {"rss_mb", Graphics::MemoryInUse() >> 20},
                                              {"objects", Scenes::FindComponents<NetworkComponent>().size()},

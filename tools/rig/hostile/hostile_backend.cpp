@@ -44,7 +44,7 @@ class BackendRound {
 
   Findings Run() {
     Backend backend({.folder = folder.Path() / "accounts", .listKey = std::string(kListKey)});
-    const std::string url = backend.Url();
+    const std::string& url = backend.Url();
     port = std::stoi(url.substr(url.rfind(':') + 1));
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(5);

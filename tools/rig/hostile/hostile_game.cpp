@@ -252,7 +252,7 @@ class GameRound {
   }
 
   Census Count() {
-    return server.Do([this] {
+    return server.Do([] {
       Census census;
       for (const Ref<NetworkObject>& object : Replicator::Current().Objects()) {
         if (const Ref<PlayerInventory> inventory = object ? object->GetObject().Get<PlayerInventory>() : nullptr) {
@@ -335,7 +335,7 @@ class GameRound {
   void PickUp() {
     const std::vector<Ref<Item>> lying = ItemsInWorld(server);
     if (lying.empty()) return;
-    const Ref<Item> item = lying[source.Roll(static_cast<int>(lying.size()))];
+    const Ref<Item>& item = lying[source.Roll(static_cast<int>(lying.size()))];
     honest->Served<PlayerControlClient>([&](PlayerControlClient& control) {
       const Vec3 ahead = control.cameraT->Position() + control.cameraT->Forward();
       item->GetObject().SetPose(ahead - item->itemInfo->itemBase->model->whole->bounds.Center(), {});

@@ -59,7 +59,9 @@ void WeaponAnims::Init(int startBulletsCount) {
   ShowFirst(cartridjes, 0);
 }
 
-void WeaponAnims::ShowOnWeapon(int count) const { ShowFirst(cartridjesOnWep | std::views::reverse, 2 * count); }
+void WeaponAnims::ShowOnWeapon(int count) const {
+  ShowFirst(std::ranges::subrange(cartridjesOnWep.rbegin(), cartridjesOnWep.rend()), 2 * count);
+}
 
 void WeaponAnims::Fire() {
   --curBulletsCount;

@@ -91,7 +91,8 @@ void InventoryWheelGesture::Describe(Type<InventoryWheelGesture>& type) {
 void InventoryWheelGesture::InitAll() {
   const auto slots = GetObject().Parent()->GetAllInTree<InventoryWheelGesture>();
   const int count = static_cast<int>(slots.size());
-  for (int i = 0; i < count; ++i) slots[i]->Init(i, static_cast<float>(-i * (360 / count)));
+  const int step = count > 0 ? 360 / count : 0;  // whole degrees
+  for (int i = 0; i < count; ++i) slots[i]->Init(i, static_cast<float>(-i * step));
 }
 
 // The slot turns about the wheel's middle, and its face stays upright.

@@ -93,7 +93,7 @@ Routine ItemsSpawnManager::Checking() {
 Routine ItemsSpawnManager::CheckingItems() {
   const auto expired = [](const ZoneItem& record) { return record.withoutZoneLifetime < Clock::Now(); };
   std::vector<ZoneItem> leaving;
-  std::ranges::copy_if(std::views::reverse(itemsWithoutZone), std::back_inserter(leaving), expired);
+  std::copy_if(itemsWithoutZone.rbegin(), itemsWithoutZone.rend(), std::back_inserter(leaving), expired);
   std::erase_if(itemsWithoutZone, expired);
   for (const ZoneItem& record : leaving) {
     if (Item* item = record.InWorld()) item->Despawn();
