@@ -199,6 +199,7 @@ void Survive(Tour& tour) {
   visit.Play("SinglePlayer");
   visit.Shot("awake");
   tour.Check(Belongings(visit).empty(), "a new player has nothing");
+  tour.Check(!visit.screen.Shows("Mic"), "alone, the player is offered no microphone");
 
   // The red house across the field, with its kitchen, bedroom and tools.
   Eyes eyes{visit};

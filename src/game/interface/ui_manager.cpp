@@ -53,6 +53,7 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Operation("ManualPlayGesture", &UIManager::ManualPlayGesture);
   type.Field("buildButton", &UIManager::buildButton);
   type.Field("mic", &UIManager::mic);
+  type.Field("micButton", &UIManager::micButton);
   type.Field("playersCount", &UIManager::playersCount);
   type.Field("displayWeapon", &UIManager::displayWeapon);
   type.Field("inventory", &UIManager::inventory);

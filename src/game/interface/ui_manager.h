@@ -99,6 +99,7 @@ class UIManager final : public Component {
   void SetPlayGestureButton(bool shown);
   void SetBuildButton(bool shown);
   void SetMic(bool shown);
+  void SetMicButton(bool shown);
   void SetPlayersCount(const std::string& text);
 
   /// The player is held and may punch free, or is free again.
@@ -304,6 +305,7 @@ class UIManager final : public Component {
   Ref<Object> playGestureButton;
   Ref<Object> buildButton;
   Ref<Object> mic;
+  Ref<Object> micButton;
   Ref<Label> playersCount;
 
   // ui_manager_build_panel.cpp

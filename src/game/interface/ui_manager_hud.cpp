@@ -76,6 +76,7 @@ void UIManager::SetLaserButton(bool shown) { laserButton->SetActive(shown); }
 void UIManager::SetPlayGestureButton(bool shown) { playGestureButton->SetActive(shown); }
 void UIManager::SetBuildButton(bool shown) { buildButton->SetActive(shown); }
 void UIManager::SetMic(bool shown) { mic->SetActive(shown); }
+void UIManager::SetMicButton(bool shown) { micButton->SetActive(shown); }
 void UIManager::SetPlayersCount(const std::string& text) { playersCount->SetText(text); }
 
 void UIManager::SetGetout(bool held) {
