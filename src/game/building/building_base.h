@@ -123,6 +123,9 @@ class BuildingBase : public NetworkComponent {
   virtual void OnStringUpdated(ListOperation op, int index, const std::string& oldValue, const std::string& newValue,
                                bool asServer) = 0;
   virtual void SpecificInit() = 0;
+  /// Adds a new building's slots to the four lists. A save that holds fewer, from before a type had them or cut
+  /// short, keeps these values for the rest.
+  virtual void InitSaves() {}
   virtual void SpecificStart() = 0;
   virtual void SpecificLoad() = 0;
   virtual void OnDestroySpecific() = 0;

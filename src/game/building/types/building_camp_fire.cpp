@@ -30,6 +30,10 @@ void BuildingCampFire::Describe(Type<BuildingCampFire>& type) {
 
 void BuildingCampFire::SpecificInit() {
   InitedBuild();
+  InitSaves();
+}
+
+void BuildingCampFire::InitSaves() {
   boolSaves.Add(false);
   boolSaves.Add(false);
   intSaves.Add(burningTimeMinutes);

@@ -23,7 +23,9 @@ void BuildingNote::Describe(Type<BuildingNote>& type) {
   type.Field("screwDamage", &Self::screwDamage);
 }
 
-void BuildingNote::SpecificInit() {
+void BuildingNote::SpecificInit() { InitSaves(); }
+
+void BuildingNote::InitSaves() {
   intSaves.Add(-1);
   intSaves.Add(0);
   boolSaves.Add(false);

@@ -33,6 +33,10 @@ void BuildingPlank::Describe(Type<BuildingPlank>& type) {
 
 void BuildingPlank::SpecificInit() {
   needInitBuildSound = true;
+  InitSaves();
+}
+
+void BuildingPlank::InitSaves() {
   intSaves.Add(kUnknown);
   intSaves.Add(0);
   for (int slot = 0; slot < kBoolSlots; ++slot) boolSaves.Add(false);

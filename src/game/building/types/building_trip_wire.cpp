@@ -139,6 +139,10 @@ std::vector<BuildingBase::BuildingAction> BuildingTripWire::GetActions() {
 
 void BuildingTripWire::SpecificInit() {
   InitedBuild();
+  InitSaves();
+}
+
+void BuildingTripWire::InitSaves() {
   for (int i = 0; i < 3; ++i) vector3Saves.Add(Vec3(0));
   intSaves.Add(kNothing);
   intSaves.Add(-1);

@@ -67,6 +67,7 @@ class BuildingTripWire final : public BuildingBase {
   void OnVector3Updated(ListOperation op, int index, Vec3 oldValue, Vec3 newValue, bool asServer) override;
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}

@@ -35,6 +35,10 @@ void BuildingVestin::SpecificInit() {
   for (const auto* pile : {&shells, &bullets, &belts}) {
     for (const Ref<Object>& part : *pile) part->SetActive(false);
   }
+  InitSaves();
+}
+
+void BuildingVestin::InitSaves() {
   for (int slot = 0; slot < 3; ++slot) intSaves.Add(0);
   boolSaves.Add(false);
 }

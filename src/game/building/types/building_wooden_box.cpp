@@ -45,6 +45,10 @@ void BuildingWoodenBox::SpecificInit() {
   storage->SetEnabled(false);
   sticks->SetActive(true);
   for (const Ref<Object>& shown : planks) shown->SetActive(false);
+  InitSaves();
+}
+
+void BuildingWoodenBox::InitSaves() {
   for (int slot = 0; slot < 4; ++slot) intSaves.Add(0);
 }
 
