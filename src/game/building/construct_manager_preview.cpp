@@ -52,7 +52,11 @@ void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
     tripwire = curMark->GetInTree<MarkTripWire>();
   }
   if (constr->constructionType == Kind::plank) curPlank = curMark->GetInTree<ConstrMarkConditionPlank>();
-  if (UIManager::Instance) UIManager::Instance->SetBuildButton(true);
+  if (UIManager::Instance) {
+    UIManager::Instance->SetBuildButton(true);
+    // Only what stands on the floor turns; the others follow the wall or the view.
+    UIManager::Instance->SetBuildTurns(constr->constructionType == Kind::placeFloar);
+  }
 }
 
 void ConstructManager::Update() {
