@@ -41,7 +41,7 @@ void ConstructManager::SetSnapped(bool value) {
 void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
   if (!RequireClient() || !constr) return;
   if (curMarkupId != -1) ClearMarkup();
-  // A construction whose preview has not been made yet is only shown on the wheel.
+  // A construction without its preview or its mark cannot be placed.
   if (!constr->markPrefab || !constr->markPlacedPrefab) return;
   curMarkup = constr;
   curMarkupId = id;

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "game/building/player_craft.h"
 #include "game/combat/player_attack.h"
 #include "game/inventory/places.h"
@@ -111,6 +113,23 @@ TEST_F(CraftingTest, ARefusedOrStoppedCraftTakesNothing) {
   }
   EXPECT_EQ(anna.Served<PlayerAttack>([](PlayerAttack& hands) { return hands.curBaseItemInHands; }),
             server->Do([] { return KindNamed("hammer"); }));
+}
+
+TEST_F(CraftingTest, TheCountsLeaveOutRuinedStacksAndAKindNotCarriedIsNeverEnoughOnTheClient) {
+  Give(anna, "rag", 3);
+  anna.Served<PlayerInventory>(
+      [](PlayerInventory& inventory) { inventory.AddCraftedItem(MakeItem(KindNamed("rag"), 4, 0)); });
+  bed.Run(0.5);
+  ASSERT_EQ(Count("rag"), 7);
+  const auto [rags, ruined, absent] = anna.Own<PlayerCraft>([](PlayerCraft& craft) {
+    return std::tuple{craft.GetItemCount(KindNamed("rag")->itemID), craft.PlayerHasItems(*KindNamed("rag"), 4),
+                      craft.PlayerHasItems(*KindNamed("bandage"), 0)};
+  });
+  EXPECT_EQ(rags, 3);
+  EXPECT_FALSE(ruined);
+  EXPECT_FALSE(absent);
+  EXPECT_TRUE(
+      anna.Served<PlayerCraft>([](PlayerCraft& craft) { return craft.PlayerHasItems(*KindNamed("bandage"), 0); }));
 }
 
 // Places that share a kind add up in the check, but the bound divides each against what the places before it leave.
