@@ -98,6 +98,8 @@ class UIManager final : public Component {
   void SetLaserButton(bool shown);
   void SetPlayGestureButton(bool shown);
   void SetBuildButton(bool shown);
+  /// The buttons that turn the preview, for one that the player turns.
+  void SetBuildTurns(bool shown);
   void SetMic(bool shown);
   void SetMicButton(bool shown);
   void SetPlayersCount(const std::string& text);
