@@ -159,7 +159,7 @@ void PlayerCraft::OnCmdOpenCraft() {
 
 // The counts travel apart from the answers, and may come after them.
 void PlayerCraft::OnItemsChanged(const std::vector<Stock>&, const std::vector<Stock>&, bool) {
-  if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->Refresh();
+  if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->CountsChanged();
 }
 
 void PlayerCraft::OnCmdOpenConstructions() {
@@ -178,7 +178,7 @@ void PlayerCraft::OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int ma
 void PlayerCraft::OnTargetFillBuildItems() { UIManager::Instance->SetupBuildPanelCallback(); }
 void PlayerCraft::OnTargetFillContrItems() { UIManager::Instance->OpenConstructionsCallback(); }
 
-void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
+void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->OpenCraftCallback(); }
 void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }
 void PlayerCraft::OnTargetCraft(float time) { CraftPanel::Instance->CraftAnimation(time); }
 

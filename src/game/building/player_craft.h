@@ -26,6 +26,8 @@ class PlayerCraft final : public NetworkComponent {
   /// By the counts alone: a kind that he does not carry is never enough, even for none.
   bool IsHaveItemsToCraft(const ItemBase& specItem, int amount) const;
   int GetItemCount(int itemId) const;
+  /// An empty place of a recipe.
+  static bool IsItemBaseNull(const ItemBase* item) { return item == nullptr; }
 
   /// Whether he holds what that many units need. Places with the same item add up.
   bool CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const;
