@@ -144,6 +144,7 @@ void CustomizeUIController::SetHasChanges(bool on) {
 void CustomizeUIController::LinkSliders(CustomizeUIObj& control) {
   DisableSliders();
   selected = control;
+  slidersPlace = 0;
   sliderScale->GetObject().SetActive(control.haveScale);
   sliderScale->SetRange(control.SizeRange().x, control.SizeRange().y);
   sliderScale->SetValueQuietly(control.Size());
@@ -207,11 +208,15 @@ void CustomizeUIController::LateUpdate() {
     }
     return sum;
   };
-  const auto& [scaleAt, transAt] = *std::ranges::min_element(places, {}, [&](const std::pair<Vec2, Vec2>& place) {
+  const auto cost = [&](const std::pair<Vec2, Vec2>& place) {
     const Hidden scale = hidden(*sliderScale, onScreen(place.first)),
                  trans = hidden(*sliderTrans, onScreen(place.second));
     return Hidden{scale.first + trans.first, scale.second + trans.second};
-  });
+  };
+  // While a control is dragged they stay where they are unless another place hides less, so that they do not flicker.
+  const auto best = std::ranges::min_element(places, {}, cost);
+  if (cost(*best) < cost(places.at(slidersPlace))) slidersPlace = static_cast<int>(best - places.begin());
+  const auto& [scaleAt, transAt] = places[slidersPlace];
   sliderScale->GetObject().SetPosition(Vec3(onScreen(scaleAt), 0));
   sliderTrans->GetObject().SetPosition(Vec3(onScreen(transAt), 0));
 }
