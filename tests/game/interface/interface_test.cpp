@@ -93,7 +93,7 @@ TEST_F(InterfaceTest, TheLayoutEditorsSlidersHideNeitherAnotherControlNorItsButt
   CustomizeUIController::Instance->Open();
   bed.Step();
   const std::vector<Ref<CustomizeUIObj>> copies = screen.Find("HudEditor/Copies")->GetAllInTree<CustomizeUIObj>();
-  const Area buttons = screen.Find("HudEditor/ApplyLayout")->Parent()->Get<Rect>()->ScreenArea();
+  Area buttons = screen.Find("HudEditor/ApplyLayout")->Parent()->Get<Rect>()->ScreenArea();
   const auto expectHidden = [&](const CustomizeUIObj& selected, bool anyPart) {
     for (const std::string slider : {"SizeSlider", "OpacitySlider"}) {
       const Ref<Object> shown = screen.Find(slider);
@@ -113,11 +113,16 @@ TEST_F(InterfaceTest, TheLayoutEditorsSlidersHideNeitherAnotherControlNorItsButt
   screen.Drag("HudEditor/Fire", {-120, 200});  // just above the gesture's button
   expectHidden(*screen.Find("HudEditor/Fire")->Get<CustomizeUIObj>(), true);
   CustomizeUIController::Instance->SetDefaults();
-  for (const Ref<CustomizeUIObj>& copy : copies) {
-    if (copy->saveType == CustomizeUIObj::SaveType::LeftZone) continue;
-    screen.Tap("HudEditor/" + copy->GetObject().Name());
+  for (const IVec2& size : {IVec2(1280, 720), IVec2(2520, 1080)}) {
+    Window::Resize(size);
     bed.Step();
-    expectHidden(*copy, false);
+    buttons = screen.Find("HudEditor/ApplyLayout")->Parent()->Get<Rect>()->ScreenArea();
+    for (const Ref<CustomizeUIObj>& copy : copies) {
+      if (copy->saveType == CustomizeUIObj::SaveType::LeftZone) continue;
+      screen.Tap("HudEditor/" + copy->GetObject().Name());
+      bed.Step();
+      expectHidden(*copy, false);
+    }
   }
 }
 
