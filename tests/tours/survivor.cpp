@@ -374,9 +374,9 @@ std::vector<std::string> InTheBox(Visit& visit) {
   });
 }
 
-void OpenTheBox(Eyes& eyes, Hands& hands, const Site& box) {
-  eyes.Face(box.aim + Vec3(0, 3, 0), 4);
-  eyes.Face(box.aim, 1.5f);
+void OpenTheBox(Eyes& eyes, Hands& hands, Vec3 aim) {
+  eyes.Face(aim + Vec3(0, 3, 0), 4);
+  eyes.Face(aim, 1.5f);
   hands.Tap("Pickup");
   eyes.visit.tour.WaitUntil("the box opens", [&] { return eyes.visit.screen.Shows("StorageGrid"); });
 }
@@ -457,6 +457,7 @@ void Survive(Tour& tour) {
   tour.Check(food() > hungry && CountOf(*visit, "apple") == apples - 1, "an apple is eaten");
   hands.Tap("InventoryScreen/Back");
   hands.Tap("QuickMelee", 1);
+  eyes.Face(kStraggler + Vec3(0, 1.6f, 0), 4);
   visit->Shot("armed");
   eyes.armed = true;
 
@@ -488,10 +489,14 @@ void Survive(Tour& tour) {
   for (const char* what : {"plank", "plank", "plank", "plank", "scrap_metal", "nails"}) Work(eyes, box, what);
   Work(eyes, box, hammer);
   tour.Check(visit->peer.Do([&] { return box.building->Builded(); }), "the box is hammered together");
+  const Vec3 camp = (kFire + kBox) / 2.f;
+  eyes.WalkTo(camp + Vec3(0, 0, -4.5f), 0.4f);
+  eyes.Face(camp + Vec3(0, 0.3f, 0), 1.5f);
   visit->Shot("camp");
+  eyes.WalkTo(kBox + Vec3(0, 0, -1.8f), 0.4f);
 
   // The apples left go into the box.
-  OpenTheBox(eyes, hands, box);
+  OpenTheBox(eyes, hands, box.aim);
   hands.Drag("apple", "StorageGrid/0,0");
   visit->Shot("box-filled");
   hands.Tap("InventoryScreen/Back");
@@ -512,7 +517,7 @@ void Survive(Tour& tour) {
   visit->Shot("again");
   tour.Check(Belongings(*visit) == carried, "everything carried is carried again");
   tour.Check(AllBuildings(visit->peer).size() == 2, "the fire and the box stand");
-  OpenTheBox(back, again, {nullptr, box.aim});
+  OpenTheBox(back, again, box.aim);
   tour.Check(InTheBox(*visit) == stored && visit->screen.Shows("StorageGrid/apple"), "the apples are in the box");
   visit->Shot("box-again");
   again.Tap("InventoryScreen/Back");
