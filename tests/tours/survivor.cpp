@@ -1,6 +1,7 @@
 #include "backend/backend.h"
 #include "game/building/types/building_camp_fire.h"
 #include "game/building/types/building_wooden_box.h"
+#include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
@@ -15,12 +16,13 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
+#include "platform/ui/selectable.h"
 #include "visit.h"
 
 // A first day from nothing: from an empty data folder through the first launch into a lone game, across the field to
-// the red house, a bag, pants, food and a crowbar from it, a zombie of the street felled, a tree felled with the
-// hatchet from the yard, planks split, a camp fire and a box put up by the wood, and something kept in the box. Then
-// the game stops, launches again, and the box still holds it. Only touches and keys play it; the checks only look.
+// the yard of the red house, with a pack, apples and tools by its woodpile; a meal, a zombie felled, then a tree,
+// planks split and nails made, a camp fire and a box put up by the wood, and apples kept in the box. Then the game
+// stops and launches again, and the box still holds them. Only touches and keys play it; the checks only look.
 
 namespace df {
 namespace {
@@ -57,18 +59,22 @@ float TiltTo(Visit& visit, Vec3 point) {
   });
 }
 
-/// Where the nearest item of that kind lies in the world, if one does within `reach`.
-std::optional<Vec3> Lying(Visit& visit, const std::string& kind, float reach = 30) {
-  const Vec3 here = Where(visit);
+/// Where the item of that kind that lies nearest to the point lies, if one does within `reach` of it.
+std::optional<Vec3> LyingNear(Visit& visit, const std::string& kind, Vec3 point, float reach) {
   return visit.peer.Do([&]() -> std::optional<Vec3> {
     std::optional<Vec3> nearest;
     for (const Ref<Item>& item : Scenes::FindComponents<Item>()) {
       const Vec3 at = item->GetObject().Position();
-      if (!item->itemInfo || NameOfKind(*item->itemInfo->itemBase) != kind || Distance(at, here) > reach) continue;
-      if (!nearest || Distance(at, here) < Distance(*nearest, here)) nearest = at;
+      if (!item->itemInfo || NameOfKind(*item->itemInfo->itemBase) != kind || Distance(at, point) > reach) continue;
+      if (!nearest || Distance(at, point) < Distance(*nearest, point)) nearest = at;
     }
     return nearest;
   });
+}
+
+/// Where the nearest item of that kind lies in the world, if one does within `reach`.
+std::optional<Vec3> Lying(Visit& visit, const std::string& kind, float reach = 30) {
+  return LyingNear(visit, kind, Where(visit), reach);
 }
 
 /// How many items lie within a metre of the point.
@@ -205,18 +211,10 @@ struct Eyes {
   /// Picks up every item of those kinds that lies within `reach` of the point.
   void Gather(std::initializer_list<std::string> kinds, Vec3 point, float reach) {
     for (int items = 0; items < 20; ++items) {
-      const auto nearest = [&](const std::string& kind) {
-        return Lying(visit, kind, reach + Distance(Where(visit), point));
-      };
-      std::string next;
-      for (const std::string& kind : kinds) {
-        const std::optional<Vec3> at = nearest(kind);
-        if (at && Distance(*at, point) < reach &&
-            (next.empty() || Distance(*at, point) < Distance(*nearest(next), point)))
-          next = kind;
-      }
-      if (next.empty()) return;
-      PickUp(next);
+      const auto there = std::ranges::find_if(
+          kinds, [&](const std::string& kind) { return LyingNear(visit, kind, point, reach).has_value(); });
+      if (there == kinds.end()) return;
+      PickUp(*there);
     }
   }
 
@@ -296,13 +294,19 @@ struct Hands {
     Tap("InventoryScreen/Back");
   }
 
-  /// Crafts the recipe that the search finds first that many times, or as often as the things held allow.
-  void Craft(const std::string& search, const std::string& kind, int times = 0) const {
+  /// Crafts the recipe that the search finds first that many times, or as often as the things held allow; from the
+  /// first way that the things held allow, or from the first that they allow and that takes `from` first.
+  void Craft(const std::string& search, const std::string& kind, int times = 0, const std::string& from = {}) const {
     const int before = CountOf(visit, kind);
     Tap("OpenCraft");
     visit.screen.Type("CraftSearch", search);
     visit.tour.bed.Run(0.2);
-    Tap("Recipe");  // it shows the first way that the things held allow
+    Tap("Recipe");
+    const auto allowed = [&] {
+      return visit.screen.Text("Ingredients").starts_with(from) &&
+             visit.peer.Do([&] { return visit.screen.Find("CraftButton")->Get<Selectable>()->Interactable(); });
+    };
+    for (int next = 0; next < 5 && !allowed(); ++next) Tap("NextRecipe", 0.3);
     if (times == 0) Tap("CraftMax");
     for (int more = 1; more < times; ++more) Tap("CraftMore", 0.3);
     const double time = std::stod(visit.screen.Text("CraftTime"));
@@ -397,23 +401,26 @@ std::string OneOf(Visit& visit, std::initializer_list<std::string> kinds) {
   return *kinds.begin();
 }
 
-/// Fells the tree nearest to the point with what is in the hands, and picks up that many of its logs.
-void Fell(Eyes& eyes, Vec3 near, int logs) {
+/// Fells the tree nearest to the point with what is in the hands, picks up that many of its logs, and tells where it
+/// stood.
+Vec3 Fell(Eyes& eyes, Vec3 near, int logs) {
   Visit& visit = eyes.visit;
   const auto [tree, standing] = TreeNear(visit, near);
   eyes.WalkTo(tree + Vec3(-1.2f, 0, 0.4f), 0.3f);
+  const bool holding = visit.peer.Do([&] { return Self(visit)->Get<PlayerAttack>()->curBaseItemInHands != nullptr; });
+  if (!holding) {  // crafting empties the hands: the tool comes back from the belt
+    visit.screen.Tap("QuickMelee");
+    visit.tour.bed.Run(1);
+  }
   eyes.Face({tree.x, Where(visit).y + 1.2f, tree.z}, 1);
   visit.Shot("the-tree");
-  visit.tour.WaitUntil(
-      "the tree falls",
-      [&] {
-        visit.screen.Hold("Fire", 1);
-        return TreeNear(visit, tree).second == standing - 1;
-      },
-      20);
+  const auto felled = [&] { return TreeNear(visit, tree).second == standing - 1; };
+  for (int chops = 0; chops < 20 && !felled(); ++chops) visit.screen.Hold("Fire", 1);
+  visit.tour.Check(felled(), "the tree falls");
   visit.tour.bed.Run(2);
   visit.Shot("felled");
   while (CountOf(visit, "log") < logs && Lying(visit, "log", 4)) eyes.PickUp("log");
+  return tree;
 }
 
 void Survive(Tour& tour) {
@@ -465,18 +472,24 @@ void Survive(Tour& tour) {
   tour.Check(eyes.Lure(kStraggler, "fighting"), "the " + chopper + " fells a zombie");
   visit->Shot("after-the-fight");
 
-  // A tree east of the yard falls and leaves its wood; another, if it gave too few logs.
+  // A tree east of the yard falls and leaves its wood; another, if it gave too few logs. Planks split with the tool
+  // leave room in the pack for the rest of the wood.
   constexpr int kLogs = 2;  // four planks or more, whichever the tool
-  Fell(eyes, kTree, kLogs);
-  if (CountOf(*visit, "log") < kLogs) Fell(eyes, kTree, kLogs);
-
-  // Planks split with the tool, which leaves room in the pack for the sticks; nails from the scrap, and sticks from the
-  // long ones if those that fell are few.
+  Vec3 tree = Fell(eyes, kTree, kLogs);
+  if (CountOf(*visit, "log") < kLogs) tree = Fell(eyes, kTree, kLogs);
   hands.Craft("PLANK", "plank");
-  eyes.Gather({"log", "long_stick", "stick"}, kTree, 6);
-  hands.Craft("NAILS", "nails", hammer == "hammer" ? 1 : 2);  // twelve nails, and the scrap for the box left
-  if (CountOf(*visit, "stick") < 9) hands.Craft("STICK", "stick");
-  tour.Check(CountOf(*visit, "plank") >= 4 && CountOf(*visit, "stick") >= 9 && CountOf(*visit, "nails") >= 12,
+  eyes.Gather({"log", "long_stick", "stick"}, tree, 6);
+
+  // Nails from the scrap, twelve at least and the scrap for the box left. Sticks from the long ones if those that fell
+  // are too few, and from a log if they still are.
+  hands.Craft("NAILS", "nails", hammer == "hammer" ? 1 : 2);
+  constexpr int kSticks = 9;  // five for the fire and four for the box
+  if (CountOf(*visit, "stick") < kSticks && CountOf(*visit, "long_stick") > 0) hands.Craft("STICK", "stick");
+  if (CountOf(*visit, "stick") < kSticks) {
+    if (CountOf(*visit, "log") == 0) Fell(eyes, kTree, 1);
+    hands.Craft("STICK", "stick", 1, "Log");
+  }
+  tour.Check(CountOf(*visit, "plank") >= 4 && CountOf(*visit, "stick") >= kSticks && CountOf(*visit, "nails") >= 12,
              "planks, sticks and nails for a camp");
 
   // A camp fire, lit, and a box beside it, hammered together.
