@@ -126,19 +126,16 @@ struct Eyes {
   }
 
   /// Walks on the stick toward the point until it is that near, facing it on the way.
-  void WalkTo(Vec3 point, float near = 1.5f, double patience = 120, bool backward = false) {
+  void WalkTo(Vec3 point, float near = 1.5f, double patience = 120) {
     double walked = 0;
     while (std::hypot(Where(visit).x - point.x, Where(visit).z - point.z) > near) {
       if (walked >= patience) return visit.tour.Check(false, "the way is open");
       Struggle();
       if (armed) Fight(5);
-      const Vec3 here = Where(visit);
-      Face(backward ? Vec3(2 * here.x - point.x, here.y + 1.6f, 2 * here.z - point.z)
-                    : Vec3(point.x, here.y + 1.6f, point.z),
-           4);
+      Face(Vec3(point.x, Where(visit).y + 1.6f, point.z), 4);
       const float left = std::hypot(Where(visit).x - point.x, Where(visit).z - point.z);
       const double step = std::clamp(left / 5.0, 0.2, 2.0);
-      visit.screen.Key(backward ? "S" : "W", step);
+      visit.screen.Key("W", step);
       walked += step;
     }
   }
@@ -509,16 +506,20 @@ void Survive(Tour& tour) {
   eyes.WalkTo(kBox + Vec3(0, 0, -1.8f), 0.4f);
 
   // The apples left go into the box.
+  const int kept = CountOf(*visit, "apple");
+  const std::string keptLine =
+      fmt::format("kind {} x{} ", visit->peer.Do([] { return KindNamed("apple")->itemID; }), kept);
   OpenTheBox(eyes, hands, box.aim);
   hands.Drag("apple", "StorageGrid/0,0");
   visit->Shot("box-filled");
   hands.Tap("InventoryScreen/Back");
   const std::vector<std::string> stored = InTheBox(*visit);
-  tour.Check(stored.size() == 1 && CountOf(*visit, "apple") == 0, "the apples lie in the box");
+  tour.Check(kept > 0 && stored.size() == 1 && stored[0].starts_with(keptLine) && CountOf(*visit, "apple") == 0,
+             "the apples lie in the box");
 
   // The game stops and launches again: the camp is there, and the apples in the box.
   const std::vector<std::string> carried = Belongings(*visit);
-  visit->screen.Key("Escape");
+  hands.Tap("Pause");
   visit->Shot("pause");
   visit->Leave();
   visit.reset();
@@ -534,7 +535,7 @@ void Survive(Tour& tour) {
   tour.Check(InTheBox(*visit) == stored && visit->screen.Shows("StorageGrid/apple"), "the apples are in the box");
   visit->Shot("box-again");
   again.Tap("InventoryScreen/Back");
-  visit->screen.Key("Escape");
+  again.Tap("Pause");
   visit->Leave();
 }
 
