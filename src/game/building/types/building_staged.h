@@ -37,11 +37,6 @@ class BuildingStaged : public BuildingBase {
     int health = 0;                           ///< added by each unit
   };
 
-  /// An int or flag slot, or 0 and false for a slot that a damaged record lacks.
-  int Int(int slot) const { return slot < intSaves.Count() ? intSaves[slot] : 0; }
-  bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
-  void AddInt(int slot, int step) { intSaves.Set(slot, Int(slot) + step); }
-
   /// Computes the health steps for this many parts, of which each adds its share twice over the stages.
   void ComputeHealth(int parts, int& healthPerPart);
 

@@ -55,8 +55,8 @@ class BuildingTripWire final : public BuildingBase {
 
   int MountedKind() const { return Int(0, kNothing); }
   int Cartridges() const { return Int(2, 0); }
-  bool Stretched() const { return boolSaves.Count() > 0 && boolSaves[0]; }
-  bool NotifierMounted() const { return boolSaves.Count() > 1 && boolSaves[1]; }
+  bool Stretched() const { return Flag(0); }
+  bool NotifierMounted() const { return Flag(1); }
   bool IsExploding() const { return isExploding; }
   /// The cartridge that the mounted gun takes, or none.
   const ItemBase* CartridgeItem() const;
@@ -71,7 +71,6 @@ class BuildingTripWire final : public BuildingBase {
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}
 
-  int Int(int index, int fallback) const { return intSaves.Count() > index ? intSaves[index] : fallback; }
   const ItemBase* MountedFireArm() const;
 
   void OnCmdPutThread(Connection& sender, int netId);

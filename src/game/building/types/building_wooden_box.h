@@ -51,7 +51,6 @@ class BuildingWoodenBox final : public BuildingBase {
   void OnMyDestroy() override;
 
  private:
-  int Slot(int index) const;
   void SetPlanks();
   void SetBuilded();
   void SaveContents(const std::optional<PlayerItems>& items);
