@@ -48,6 +48,13 @@ class BuildingStaged : public BuildingBase {
   /// A destroyed building hurts nobody from then on, though its object may stay a moment for its effects.
   void OnMyDestroy() override;
 
+  // The staged types keep all their state in int and bool slots, react to the ints alone and load nothing extra.
+  void OnBoolsUpdated(ListOperation, int, bool, bool, bool) override {}
+  void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
+  void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
+  void SpecificLoad() override {}
+  void OnDestroySpecific() override { DisableZone(); }
+
   static std::string Label(const std::string& key);
   /// The entries for sharpening `units` parts, with each knife and each axe.
   void AddSharpenEntries(std::vector<BuildingAction>& into, int units, const std::function<void(int)>& knife,
