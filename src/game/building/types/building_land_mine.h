@@ -30,7 +30,6 @@ class BuildingLandMine final : public BuildingBase {
 
   bool IsDugIn() const { return Flag(0); }
   bool IsArmed() const { return Flag(1); }
-  bool Exploded() const { return exploded; }
 
  private:
   void OnIntsUpdated(ListOperation, int, int, int, bool) override {}

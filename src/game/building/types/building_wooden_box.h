@@ -29,8 +29,6 @@ class BuildingWoodenBox final : public BuildingBase {
   bool Finished() const;
 
   Ref<AnyStorage> Storage() const { return storage; }
-  int HealthPerPlank() const { return healthPerPlank; }
-  int NailsHealth() const { return nailsHealth; }
 
   Command<int> CmdPutPlank{this, &Self::OnCmdPutPlank, Sender::anyone};
   Command<int> CmdPutMetal{this, &Self::OnCmdPutMetal, Sender::anyone};
