@@ -132,6 +132,11 @@ class BuildingBase : public NetworkComponent {
   /// On the server, as `MyDestroy` begins: what could still act on its own (a zone, a trigger) stops here.
   virtual void OnMyDestroy() {}
 
+  /// An int or flag slot of the save layout, or `fallback` and false for a slot that an old or damaged record lacks.
+  int Int(int slot, int fallback = 0) const { return slot < intSaves.Count() ? intSaves[slot] : fallback; }
+  bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
+  void AddInt(int slot, int step) { intSaves.Set(slot, Int(slot) + step); }
+
   /// `CmdTake`, after its checks. Types with parts inside take them out instead.
   virtual void TakeBack(PlayerControlClient& player);
 

@@ -133,7 +133,6 @@ class UIManager final : public Component {
 
   /// Cuts the running building action short, also on the server.
   void StopBuildAction();
-  bool BuildActionRunning() const { return buildActionCorRun; }
 
   /// Shows a note's words, which can be written only while there are none.
   void OpenNote(std::function<void(const PlayerItemPtr&)> confirm, const PlayerItemPtr& record,

@@ -25,7 +25,7 @@ class BuildingBearTrap final : public BuildingBase {
 
   std::vector<BuildingAction> GetActions() override;
 
-  bool IsOpen() const { return boolSaves.Count() > 0 && boolSaves[0]; }
+  bool IsOpen() const { return Flag(0); }
   /// The hit box caught last, until the trap lets it go. Server only.
   const Ref<Damage>& Caught() const { return dmg; }
 

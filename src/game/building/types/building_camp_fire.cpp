@@ -85,7 +85,7 @@ void BuildingCampFire::SetFire() {
 }
 
 void BuildingCampFire::SetBurnt() {
-  const bool burnt = Bool(kBurnt);
+  const bool burnt = Flag(kBurnt);
   if (startModel) startModel->SetActive(!burnt);
   if (burntModel) burntModel->SetActive(burnt);
 }

@@ -50,8 +50,6 @@ class BuildingNote final : public BuildingBase {
   void TakeBack(PlayerControlClient& player) override;
 
  private:
-  int Int(int index) const { return index < intSaves.Count() ? intSaves[index] : 0; }
-  bool Bool(int index) const { return index < boolSaves.Count() && boolSaves[index]; }
   bool OnWood() const { return Int(kSurface) == 0; }
 
   void OnCmdPutNails(Connection& sender, int netId, int count);

@@ -123,7 +123,7 @@ void BuildingPlank::TakeBack(PlayerControlClient& player) {
 Routine BuildingPlank::PutNails(int connId, int netId, int count) {
   return PutAction(connId, netId, [this, count](PlayerControlClient& player) {
     if (!nails || !player.PI->PC->PlayerHasItems(*nails, count)) return;
-    intSaves.Set(kNails, Int(kNails) + count);
+    AddInt(kNails, count);
     PutIn(player, *nails, count);
   });
 }
