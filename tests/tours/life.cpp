@@ -112,7 +112,8 @@ void OnADedicatedServer(Tour& tour, GameBed& game) {
   const std::filesystem::path playersFile = server->Do([] { return SaveFile::PathOf("players.txt"); });
   for (const bool damaged : {false, true}) {
     if (damaged) tour.bed.Run(300, 0.5);  // until the backup
-    const Standing atStop = StandingOf(boris);  // he may have healed a little since he came back
+    // He may have healed a little since he came back; the first server is the only one that knows him as `boris`.
+    const Standing atStop = damaged ? before : StandingOf(boris);
     game.Quit(*server);
     if (damaged) Files::Write(playersFile, "{\"savedPl");
     server = &game.Serve(tour.bed.AddPeer("server"));
