@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/ui/widget.h"
+#include "platform/ui/button.h"
 
 namespace df {
 
 /// A badge within a `Button` that names its key in a `Label` below. It is unseen while the player uses a touch screen,
-/// and for a button without a key.
+/// for a button without a key, and while the button is greyed out, since its key does nothing then.
 class KeyHint final : public Widget {
  public:
   void Restyle(Painter& painter) const override;
@@ -13,6 +13,7 @@ class KeyHint final : public Widget {
  private:
   void OnStart() override;
 
+  Ref<Button> button;
   bool hasKey = false;
 };
 
