@@ -9,7 +9,8 @@ namespace df {
 REGISTER_COMPONENT(KeyHint);
 
 void KeyHint::Restyle(Painter& painter) const {
-  if (!hasKey || Input::UsingTouch() || !button->Interactable()) painter.style.alpha = 0;
+  const auto works = [this] { return button->Interactable() && (button->back || Controls::KeyWorks(button->action)); };
+  if (!hasKey || Input::UsingTouch() || !works()) painter.style.alpha = 0;
 }
 
 void KeyHint::OnStart() {

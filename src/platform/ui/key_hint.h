@@ -5,7 +5,8 @@
 namespace df {
 
 /// A badge within a `Button` that names its key in a `Label` below. It is unseen while the player uses a touch screen,
-/// for a button without a key, and while the button is greyed out, since its key does nothing then.
+/// for a button without a key, and while its key does nothing to it: while the button is greyed out, or while another
+/// control shown takes the key first.
 class KeyHint final : public Widget {
  public:
   void Restyle(Painter& painter) const override;

@@ -118,6 +118,14 @@ TEST_F(ControlsTest, AButtonNamesItsKeyOnlyWhileTheKeyWorksIt) {
 
   The<Button>("Fire").SetInteractable(true);
   EXPECT_TRUE(shown());
+
+  // The build button comes first for the left button, which then no longer fires.
+  Named("Build").SetActive(true);
+  bed.Step();
+  EXPECT_FALSE(shown());
+  Named("Build").SetActive(false);
+  bed.Step();
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(ControlsTest, TwoFingersZoomAroundThePointBetweenThem) {
