@@ -7,16 +7,13 @@
 #include "game/inventory/any_storage.h"
 #include "game/inventory/item_records.h"
 #include "game/player/player_stats.h"
-#include "game/records/construction_base.h"
 #include "game/records/item_base.h"
-#include "game/records/items_database.h"
 #include "gamebed/belongings.h"
 #include "platform/core/strings.h"
-#include "platform/localization/localization.h"
-#include "platform/net/network_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "rig/tour.h"
+#include "visit.h"
 
 // A camp on open ground beside a shed: a storage box hammered together and filled, a note pinned to the shed for the
 // other player to read, a camp fire that heals, and a belt loaded for the machine gun. Then the server stops at once,
@@ -24,6 +21,8 @@
 
 namespace df {
 namespace {
+
+using namespace FrontDoor;
 
 constexpr double kAnswerTime = 0.6;
 constexpr Vec3 kShed{0, 0, 14};  // its back wall faces the camp
@@ -42,32 +41,13 @@ struct Camper {
 
   void Shot(const std::string& name) const { tour.Shot(player.peer, player.peer.Name() + "-" + name); }
 
-  int Category(const std::string& name) const {
-    return player.peer.Do([&] {
-      for (const ConstructionBase* entry : ItemsDatabase::_instance->constructions) {
-        if (entry->AssetName() == "constructions/" + name) return entry->ID;
-      }
-      throw std::runtime_error("No construction " + name);
-    });
-  }
-
-  std::vector<Ref<BuildingBase>> Buildings() const {
-    return player.server.Do([] { return Scenes::FindComponents<BuildingBase>(); });
-  }
+  std::vector<Ref<BuildingBase>> Buildings() const { return AllBuildings(player.server); }
 
   /// Picks the construction on the wheel, aims its preview at `aim` and builds its blueprint.
   Ref<BuildingBase> Place(const std::string& name, Vec3 stand, Vec3 aim) const {
     player.Place(stand);
     player.LookAt(aim);
-    Tap("OpenConstructions");
-    tour.WaitUntil("the wheel opens", [&] { return player.screen.Shows("ConstructionWheel"); });
-    // The sectors are drawn on the wheel, which takes the finger wherever it lands.
-    const int finger = player.screen.PressAt(player.screen.CenterOf(fmt::format("Sector{}/Face", Category(name))));
-    tour.bed.Run(0.3);
-    player.screen.Lift(finger);
-    tour.WaitUntil("the preview follows the view",
-                   [&] { return player.peer.Do([] { return ConstructManager::curMarkupId != -1; }); });
-    tour.bed.Run(0.5);
+    ChooseOnTheWheel(tour, player.screen, player.peer, name);
     tour.Check(player.peer.Do([] { return *ConstructManager::canBuild; }), name + " may stand there");
     Shot(name + "-preview");
     Tap("Build");
@@ -86,17 +66,7 @@ struct Camper {
   void Work(const BuildingBase& building, Vec3 aim, const std::string& what, int count = 0) const {
     player.LookAt(aim);
     tour.WaitUntil("the panel offers " + what, [&] { return player.screen.Shows("BuildAction0"); });
-    const auto [index, time] = player.peer.Do([&] {
-      const Ref<NetworkObject> copy = NetworkObject::Find(building.ObjectId());
-      const std::vector<BuildingBase::BuildingAction> actions = copy->Get<BuildingBase>()->GetActions();
-      for (int i = 0; i < std::ssize(actions); ++i) {
-        const bool fits = actions[i].item
-                              ? NameOfKind(*actions[i].item) == what && (count == 0 || actions[i].count == count)
-                              : actions[i].name == Localization::Get("UI/GameBuild/" + what);
-        if (fits) return std::pair(i, actions[i].time);
-      }
-      throw std::runtime_error("The panel offers nothing for " + what);
-    });
+    const auto [index, time] = PanelAction(player.peer, building, what, count);
     Tap(fmt::format("BuildAction{}", index), 0.2);
     if (time > 1) {
       tour.bed.Run(time / 2);
@@ -109,13 +79,8 @@ struct Camper {
     player.LookAt(aim + Vec3(0, 3, 0));
   }
 
-  /// Drags a tile onto a cell of another grid, as a finger does.
   void Drag(std::string_view tile, std::string_view target) const {
-    const int finger = player.screen.Press(tile);
-    player.screen.MoveBy(finger, {20, 20});
-    player.screen.MoveTo(finger, player.screen.CenterOf(target));
-    tour.bed.Run(0.1);
-    player.screen.Lift(finger);
+    DragTile(player.screen, tile, target);
     tour.bed.Run(kAnswerTime);
   }
 

@@ -142,7 +142,7 @@ void PlayTogether(Visit& first, const GameSettings& settings, const std::string&
     return first.screen.Shows("OpenGestures") &&
            anna.Own<PlayerGestures>([](PlayerGestures& g) { return g.Shown() == nullptr; });
   });
-  tour.bed.Run(2.5);  // the button's hint plays out before the wheel opens again
+  tour.bed.Run(2.5);  // the hint of the first opening plays out
   first.screen.Tap("OpenGestures");
   const int finger = first.screen.PressAt({-226, 0});
   first.Shot("gesture-wheel");

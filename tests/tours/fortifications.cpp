@@ -11,6 +11,7 @@
 #include "game/world/enemies/enemy_stats.h"
 #include "gamebed/bed_enemies.h"
 #include "gamebed/belongings.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/physics/physics.h"
@@ -18,7 +19,8 @@
 #include "rig/tour.h"
 
 // A palisade and a spike trap built on open ground through every stage, by the buttons of the panel that looking at
-// them brings up; then a zombie that has to go round the finished wall to reach the builder.
+// them brings up; then a zombie that has to go round the finished wall to reach the builder, and one that finds the
+// back door of a shop whose front door is planked.
 
 namespace df {
 namespace {
@@ -160,37 +162,75 @@ void BuildTheSpears(const Builder& b, Vec3 at) {
   b.Overview(*spears, "spears-finished");
 }
 
-/// A house door near the middle of the village: the middle of its opening and the way out, on the server.
-std::pair<Vec3, Vec3> FindDoorway(BedPeer& server, Vec3 near) {
-  const Peer::Scope scope = server.Enter();
-  std::vector<Ref<Door>> doors = Scenes::FindComponents<Door>();
-  std::ranges::sort(doors, {}, [&](const Ref<Door>& door) { return Distance(door->GetObject().Position(), near); });
+/// A doorway: the middle of its opening, and the way out.
+struct Doorway {
+  Vec3 middle, out;
+};
+
+/// The doorway of a door that leads from the open into a roofed room that an enemy can walk to from outside.
+std::optional<Doorway> OpenDoorway(const Door& door) {
   const auto roofed = [](Vec3 point) { return Physics::Raycast(point + kUp * 0.5f, kUp, 6).has_value(); };
-  for (const Ref<Door>& door : doors) {
-    const Ref<Object> hinge = door->GetObject().Find("Hinge");
-    if (!hinge) continue;
-    const Vec3 middle = hinge->ToWorld({0.55f, 1.1f, 0});
-    Vec3 out = Normalized(Vec3(hinge->Forward().x, 0, hinge->Forward().z));
-    const Vec3 ground = EnemiesManager::DetectGround(middle);
-    if (roofed(ground + out * 1.5f)) out = -out;
-    if (!roofed(ground - out * 1.5f) || roofed(ground + out * 3.5f)) continue;
-    const std::optional<Vec3> outside = Navigation::SamplePosition(ground + out * 3.5f, 0.5f);
-    const std::optional<Vec3> inside = Navigation::SamplePosition(ground - out * 2.f, 0.5f);
-    if (outside && inside && Navigation::CalculatePath(*outside, *inside).status == NavPath::Status::complete)
-      return {middle, out};
-  }
-  throw std::runtime_error("The village has no door to plank");
+  const Ref<Object> hinge = door.GetObject().Find("Hinge");
+  if (!hinge) return std::nullopt;
+  const Vec3 middle = hinge->ToWorld({0.55f, 1.1f, 0});
+  Vec3 out = Normalized(Vec3(hinge->Forward().x, 0, hinge->Forward().z));
+  const Vec3 ground = EnemiesManager::DetectGround(middle);
+  if (roofed(ground + out * 1.5f)) out = -out;
+  if (!roofed(ground - out * 1.5f) || roofed(ground + out * 3.5f)) return std::nullopt;
+  const std::optional<Vec3> outside = Navigation::SamplePosition(ground + out * 3.5f, 0.5f);
+  const std::optional<Vec3> inside = Navigation::SamplePosition(ground - out * 2.f, 0.5f);
+  if (!outside || !inside || Navigation::CalculatePath(*outside, *inside).status != NavPath::Status::complete)
+    return std::nullopt;
+  return Doorway{middle, out};
 }
 
-/// Planks a house's door from outside, and the zombie outside finds no way in to the one who hides inside.
+/// The building nearest to a place that has two doors or more and every one of them in from outside, on the server.
+std::pair<Ref<Object>, std::vector<Doorway>> FindHouseWithDoors(BedPeer& server, Vec3 near) {
+  const Peer::Scope scope = server.Enter();
+  std::vector<std::pair<Ref<Object>, std::vector<Ref<Door>>>> houses;
+  for (const Ref<Door>& door : Scenes::FindComponents<Door>()) {
+    const Object* doorway = door->GetObject().Parent();
+    if (!doorway || !doorway->Parent()) continue;
+    const Ref<Object> house = doorway->Parent();
+    const auto known = std::ranges::find(houses, house, [](const auto& entry) { return entry.first; });
+    if (known == houses.end()) {
+      houses.push_back({house, {door}});
+    } else {
+      known->second.push_back(door);
+    }
+  }
+  std::ranges::sort(houses, {}, [&](const auto& entry) { return Distance(entry.first->Position(), near); });
+  for (const auto& [house, doors] : houses) {
+    if (doors.size() < 2) continue;
+    std::vector<Doorway> ways;
+    for (const Ref<Door>& door : doors) {
+      if (const std::optional<Doorway> way = OpenDoorway(*door)) ways.push_back(*way);
+    }
+    if (ways.size() == doors.size()) return {house, ways};
+  }
+  throw std::runtime_error("No house near has two doors in from outside");
+}
+
+/// Planks one of the two doors of the shop at the fuel station from outside. The zombie outside it goes round to the
+/// other, and comes in that way to the one who hides inside.
 void PlankTheDoor(Tour& tour) {
   GameBed game(tour.bed);
   BedPeer& server = game.Serve(tour.bed.AddPeer("server"));
   BedPlayer vera = game.Join(tour.AddViewer("Vera"));
   vera.WakeUp();
   const Builder b{tour, vera};
-  vera.Place({-950, 150, 850});
-  const auto [doorway, out] = FindDoorway(server, vera.OnServer()->Position());
+  vera.Place({424, 200, 304});
+  const auto [house, ways] = FindHouseWithDoors(server, vera.OnServer()->Position());
+  // The door that faces her is planked; the zombie has to find the one round the back.
+  const auto [planked, other] = [&] {
+    const Vec3 at = vera.OnServer()->Position();
+    const auto nearest =
+        std::ranges::min_element(ways, {}, [&](const Doorway& way) { return Distance(way.middle, at); });
+    const auto farthest =
+        std::ranges::max_element(ways, {}, [&](const Doorway& way) { return Distance(way.middle, at); });
+    return std::pair(*nearest, *farthest);
+  }();
+  const auto [doorway, out] = planked;
   const Vec3 ground = server.Do([&] { return EnemiesManager::DetectGround(doorway); });
   for (const char* kind : {"hiking_pack", "army_pack", "plank", "hammer"}) Give(vera, kind);
   Give(vera, "nails", 4);
@@ -229,24 +269,51 @@ void PlankTheDoor(Tour& tour) {
   tour.Check(server.Do([&] { return plank->Builded(); }), "the plank is nailed home");
   tour.Shot(vera.peer, "plank-nailed");
 
-  vera.Place(ground - out * 2.f, glm::degrees(std::atan2(out.x, out.z)));
-  vera.LookAt(doorway);
+  // She waits in the middle of the room, watching the back door.
+  const Vec3 otherGround = server.Do([&] { return EnemiesManager::DetectGround(other.middle); });
+  const Vec3 hide = (ground - out * 2.f + otherGround - other.out * 2.f) / 2.f;
+  vera.Place(hide + kUp);
+  vera.LookAt(other.middle);
   const Ref<EnemyControl> zombie = PlaceEnemy(server, ZombieType::kShambler, ground + out * 5.f);
-  bool kept = true, came = false;
-  for (int step = 0; step < 60; ++step) {
-    tour.bed.Run(0.5);
-    const Vec3 at = server.Do([&] { return zombie->Position(); });
-    kept = kept && Dot(at - ground, out) > 0.2f;
-    came = came || Distance(at, ground) < 2.5f;
-  }
-  tour.Shot(vera.peer, "plank-holds");
-  tour.Check(came, "the zombie comes for her to the door");
-  tour.Check(kept, "and finds no way in past the plank");
-  const Vec3 side = Cross(kUp, out);
-  vera.Place(ground + out * 5.f + side * 3.f);
-  vera.LookAt(ground + kUp);
-  tour.bed.Run(0.2);
-  tour.Shot(vera.peer, "plank-zombie-outside");
+  // In the house's own space, the room is the floor within its walls.
+  const auto inside = [&](Vec3 at) {
+    return server.Do([&] {
+      const Vec3 local = house->ToLocal(at);
+      return std::abs(local.x) < 5.6f && std::abs(local.z) < 3.6f && std::abs(local.y) < 1.5f;
+    });
+  };
+  const auto across = [](const Doorway& way, Vec3 ground, Vec3 at) {
+    const Vec3 flat = at - ground;
+    return std::abs(Dot(flat, way.out)) < 0.4f && Length(flat - way.out * Dot(flat, way.out)) < 0.9f;
+  };
+  bool throughPlank = false, byOther = false;
+  tour.WaitUntil(
+      "the zombie comes in by the other door",
+      [&] {
+        const Vec3 at = server.Do([&] { return zombie->Position(); });
+        static int dbg = 0;
+        if (++dbg % 30 == 0) {
+          const Vec3 l = server.Do([&] { return house->ToLocal(at); });
+          fmt::print("DBG {} {} {}\n", l.x, l.y, l.z);
+          server.Do([&] {
+            const NavPath path = zombie->GetObject().Get<NavAgent>()->CalculatePath(vera.OnServer()->Position());
+            fmt::print("  path {} :", static_cast<int>(path.status));
+            for (Vec3 c : path.corners) {
+              const Vec3 lc = house->ToLocal(c);
+              fmt::print(" ({:.2f} {:.2f} {:.2f})", lc.x, lc.y, lc.z);
+            }
+            fmt::print("\n");
+          });
+        }
+        throughPlank = throughPlank || across(planked, ground, at);
+        byOther = byOther || across(other, otherGround, at);
+        return inside(at);
+      },
+      90);
+  tour.Check(byOther && !throughPlank, "it went round the house and in by the door that is not planked");
+  tour.bed.Run(1);
+  tour.Shot(vera.peer, "plank-in-by-the-back");
+  server.Do([] { EnemiesManager::_instance->ClearAll(); });
   game.Quit(vera.peer);
   game.Quit(server);
 }

@@ -234,6 +234,7 @@ class Scavenger {
 
   void DropPockets() {
     Tap("PantsPanel/DropAll");
+    Expect("AreYouSure/Message", player.peer.Do([] { return Localization::Get("UI/GameInventory/DropAllItems"); }));
     Shot("drop-all");
     Tap("Yes");
     tour.Check(!player.screen.Shows("PantsGrid/rag"), "the pockets are empty");

@@ -61,7 +61,7 @@ class LandTour {
   }
 
   void SeeBunker() {
-    constexpr float kRoomsApart = 12, kFarthest = 60, kSpacing = 3;
+    constexpr float kRoomsApart = 12, kFarthest = 60, kSpacing = 3, kHighestCeiling = 6;
     const Vec3 exit(225.45f, 76.13f, -1433.66f);
     stage.Visit(exit);
     stage.WalkToward(exit, 1);
@@ -76,7 +76,9 @@ class LandTour {
       for (float x = -kFarthest; x < kFarthest; x += kSpacing) {
         const std::optional<Vec3> floor = Navigation::SamplePosition(exit + Vec3(x, -14, z), 11);
         const auto near = [&floor](Vec3 other) { return Distance(other, *floor) < kRoomsApart; };
-        if (!floor || std::ranges::any_of(seen, near) ||
+        // The way out leads up to the land around, which lies as low as the rooms in places.
+        const auto roofed = [&floor] { return Physics::Raycast(*floor + kUp, kUp, kHighestCeiling).has_value(); };
+        if (!floor || std::ranges::any_of(seen, near) || !roofed() ||
             Navigation::CalculatePath(*floor, exit).status != NavPath::Status::complete)
           continue;
         stage.Visit(seen.emplace_back(*floor));

@@ -112,12 +112,14 @@ void OnADedicatedServer(Tour& tour, GameBed& game) {
   const std::filesystem::path playersFile = server->Do([] { return SaveFile::PathOf("players.txt"); });
   for (const bool damaged : {false, true}) {
     if (damaged) tour.bed.Run(300, 0.5);  // until the backup
+    // He may have healed a little since he came back; the first server is the only one that knows him as `boris`.
+    const Standing atStop = damaged ? before : StandingOf(boris);
     game.Quit(*server);
     if (damaged) Files::Write(playersFile, "{\"savedPl");
     server = &game.Serve(tour.bed.AddPeer("server"));
     tour.Check(tour.bed.TakeErrors().size() == damaged, "only a damaged file is reported");
     const Standing after = StandingOf(game.Join(boris.peer));
-    tour.Check(damaged ? Distance(after.position, before.position) < 0.1f : after.Matches(before),
+    tour.Check(damaged ? Distance(after.position, before.position) < 0.1f : after.Matches(atStop),
                damaged ? "the backup brings him back" : "and after a restart");
   }
   for (BedPeer* peer : {&anna.peer, &boris.peer, server}) game.Quit(*peer);

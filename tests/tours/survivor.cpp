@@ -1,18 +1,28 @@
 #include "backend/backend.h"
+#include "game/building/types/building_camp_fire.h"
+#include "game/building/types/building_wooden_box.h"
+#include "game/combat/player_attack.h"
 #include "game/combat/throwables/item.h"
+#include "game/inventory/any_storage.h"
+#include "game/inventory/item_records.h"
 #include "game/player/player_control_client.h"
+#include "game/player/player_stats.h"
 #include "game/records/item_base.h"
 #include "game/world/enemies/enemy_control.h"
 #include "game/world/enemies/enemy_stats.h"
+#include "game/world/trees/trees_terrain.h"
 #include "gamebed/belongings.h"
 #include "platform/net/network.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
+#include "platform/terrain/terrain.h"
+#include "platform/ui/selectable.h"
 #include "visit.h"
 
 // A first day from nothing: from an empty data folder through the first launch into a lone game, across the field to
-// the red house, a bat from its bedroom against the zombies that follow in, and back to the menu and into the game
-// again with the bat kept. Only touches and keys play it; the checks only look.
+// the yard of the red house, with a pack, apples and tools by its woodpile; a meal, a zombie felled, then a tree,
+// planks split and nails made, a camp fire and a box put up by the wood, and apples kept in the box. Then the game
+// stops and launches again, and the box still holds them. Only touches and keys play it; the checks only look.
 
 namespace df {
 namespace {
@@ -49,17 +59,30 @@ float TiltTo(Visit& visit, Vec3 point) {
   });
 }
 
-/// Where the nearest item of that kind lies in the world, if one does within `reach`.
-std::optional<Vec3> Lying(Visit& visit, const std::string& kind, float reach = 30) {
-  const Vec3 here = Where(visit);
+/// Where the item of that kind that lies nearest to the point lies, if one does within `reach` of it.
+std::optional<Vec3> LyingNear(Visit& visit, const std::string& kind, Vec3 point, float reach) {
   return visit.peer.Do([&]() -> std::optional<Vec3> {
     std::optional<Vec3> nearest;
     for (const Ref<Item>& item : Scenes::FindComponents<Item>()) {
       const Vec3 at = item->GetObject().Position();
-      if (!item->itemInfo || NameOfKind(*item->itemInfo->itemBase) != kind || Distance(at, here) > reach) continue;
-      if (!nearest || Distance(at, here) < Distance(*nearest, here)) nearest = at;
+      if (!item->itemInfo || NameOfKind(*item->itemInfo->itemBase) != kind || Distance(at, point) > reach) continue;
+      if (!nearest || Distance(at, point) < Distance(*nearest, point)) nearest = at;
     }
     return nearest;
+  });
+}
+
+/// Where the nearest item of that kind lies in the world, if one does within `reach`.
+std::optional<Vec3> Lying(Visit& visit, const std::string& kind, float reach = 30) {
+  return LyingNear(visit, kind, Where(visit), reach);
+}
+
+/// How many items lie within a metre of the point.
+std::size_t LyingAround(Visit& visit, Vec3 point) {
+  return visit.peer.Do([&] {
+    return std::ranges::count_if(Scenes::FindComponents<Item>(), [&](const Ref<Item>& item) {
+      return item->itemInfo && Distance(item->GetObject().Position(), point) < 1;
+    });
   });
 }
 
@@ -103,19 +126,16 @@ struct Eyes {
   }
 
   /// Walks on the stick toward the point until it is that near, facing it on the way.
-  void WalkTo(Vec3 point, float near = 1.5f, double patience = 120, bool backward = false) {
+  void WalkTo(Vec3 point, float near = 1.5f, double patience = 120) {
     double walked = 0;
     while (std::hypot(Where(visit).x - point.x, Where(visit).z - point.z) > near) {
       if (walked >= patience) return visit.tour.Check(false, "the way is open");
       Struggle();
       if (armed) Fight(5);
-      const Vec3 here = Where(visit);
-      Face(backward ? Vec3(2 * here.x - point.x, here.y + 1.6f, 2 * here.z - point.z)
-                    : Vec3(point.x, here.y + 1.6f, point.z),
-           4);
+      Face(Vec3(point.x, Where(visit).y + 1.6f, point.z), 4);
       const float left = std::hypot(Where(visit).x - point.x, Where(visit).z - point.z);
       const double step = std::clamp(left / 5.0, 0.2, 2.0);
-      visit.screen.Key(backward ? "S" : "W", step);
+      visit.screen.Key("W", step);
       walked += step;
     }
   }
@@ -151,17 +171,48 @@ struct Eyes {
     return fallen;
   }
 
-  /// Walks up to the nearest item of that kind, looks at it and picks it up.
+  /// Walks toward the zombie nearest to the place until it notices the player, and fights it where it comes.
+  bool Lure(Vec3 place, const std::string& shot) {
+    const std::optional<Vec3> zombie = visit.peer.Do([&]() -> std::optional<Vec3> {
+      std::optional<Vec3> nearest;
+      for (const Ref<EnemyControl>& enemy : Scenes::FindComponents<EnemyControl>()) {
+        const Vec3 at = enemy->GetObject().Position();
+        if (!enemy->enemyStats->isDead && (!nearest || Distance(at, place) < Distance(*nearest, place))) nearest = at;
+      }
+      return nearest;
+    });
+    visit.tour.Check(zombie.has_value(), "a zombie walks there");
+    if (!zombie) return false;
+    const Vec3 from = Where(visit);
+    WalkTo(*zombie + Normalized(Vec3(from.x - zombie->x, 0, from.z - zombie->z)) * 15.f, 1);
+    visit.tour.WaitUntil(
+        "the zombie comes", [&] { return Zombie(visit, 4) != nullptr; }, 30);
+    return Fight(6, shot, 1) == 1;
+  }
+
+  /// Walks up to the nearest item of that kind, looks at it and picks up what the eyes meet there: that item, or one
+  /// that lies on it.
   void PickUp(const std::string& kind) {
     const std::optional<Vec3> at = Lying(visit, kind);
     visit.tour.Check(at.has_value(), kind + " lies near");
     if (!at) return;
-    WalkTo(*at, 0.9f);
+    WalkTo(*at, 1.2f);
     Face(*at, 1.5f);
     visit.tour.bed.Run(0.3);
+    const std::size_t there = LyingAround(visit, *at);
     visit.screen.Tap("Pickup");
-    visit.tour.WaitUntil(kind + " is picked up", [&] { return Lying(visit, kind, 3) != at; });
+    visit.tour.WaitUntil(kind + " is picked up", [&] { return LyingAround(visit, *at) < there; });
     visit.tour.bed.Run(0.5);
+  }
+
+  /// Picks up every item of those kinds that lies within `reach` of the point.
+  void Gather(std::initializer_list<std::string> kinds, Vec3 point, float reach) {
+    for (int items = 0; items < 20; ++items) {
+      const auto there = std::ranges::find_if(
+          kinds, [&](const std::string& kind) { return LyingNear(visit, kind, point, reach).has_value(); });
+      if (there == kinds.end()) return;
+      PickUp(*there);
+    }
   }
 
   Visit& visit;
@@ -190,66 +241,303 @@ std::vector<std::string> Belongings(Visit& visit) {
   return Listing(ServerRecords(BedPlayer(visit.tour.bed, visit.peer, visit.peer)));
 }
 
+int CountOf(Visit& visit, const std::string& kind) {
+  const int id = visit.peer.Do([&] { return KindNamed(kind)->itemID; });
+  int count = 0;
+  for (const PlayerItemPtr& record : ServerRecords(BedPlayer(visit.tour.bed, visit.peer, visit.peer))) {
+    if (record->itemID == id) count += record->curStuck;
+  }
+  return count;
+}
+
+/// The nearest tree that can be felled, and how many stand on its tile.
+std::pair<Vec3, std::size_t> TreeNear(Visit& visit, Vec3 point) {
+  return visit.peer.Do([&] {
+    std::pair<Vec3, std::size_t> nearest{point + Vec3(1e4f), 0};
+    for (const Ref<TreesTerrain>& trees : Scenes::FindComponents<TreesTerrain>()) {
+      const Terrain& tile = *trees->terrain;
+      for (const TreeInstance& tree : tile.Trees()) {
+        const Vec3 at = tile.WorldPositionOf(tree);
+        if (tree.prototypeIndex <= 1 && Distance(at, point) < Distance(nearest.first, point))
+          nearest = {at, tile.Trees().size()};
+      }
+    }
+    return nearest;
+  });
+}
+
+/// Everything the player does by touch in the inventory, the craft panel, the wheel and the panels of buildings.
+struct Hands {
+  void Tap(std::string_view widget, double seconds = 0.6) const {
+    visit.screen.Tap(widget);
+    visit.tour.bed.Run(seconds);
+  }
+
+  void OpenInventory() const {
+    Tap("OpenInventory");
+    visit.tour.WaitUntil("the inventory opens", [&] { return visit.screen.Shows("InventoryScreen"); });
+  }
+
+  /// Drags the tile onto a slot or a cell of the open inventory.
+  void Drag(std::string_view tile, std::string_view target) const {
+    DragTile(visit.screen, tile, target);
+    visit.tour.bed.Run(0.6);
+  }
+
+  void Wear(const std::string& kind, std::string_view slot) const {
+    OpenInventory();
+    Drag(kind, slot);
+    visit.tour.Check(visit.screen.Shows(fmt::format("{}/{}", slot, kind)), kind + " is worn");
+    Tap("InventoryScreen/Back");
+  }
+
+  /// Crafts the recipe that the search finds first that many times, or as often as the things held allow; from the
+  /// first way that the things held allow, or from the first that they allow and that takes `from` first.
+  void Craft(const std::string& search, const std::string& kind, int times = 0, const std::string& from = {}) const {
+    const int before = CountOf(visit, kind);
+    Tap("OpenCraft");
+    visit.screen.Type("CraftSearch", search);
+    visit.tour.bed.Run(0.2);
+    Tap("Recipe");
+    const auto allowed = [&] {
+      return visit.screen.Text("Ingredients").starts_with(from) &&
+             visit.peer.Do([&] { return visit.screen.Find("CraftButton")->Get<Selectable>()->Interactable(); });
+    };
+    for (int next = 0; next < 5 && !allowed(); ++next) Tap("NextRecipe", 0.3);
+    if (times == 0) Tap("CraftMax");
+    for (int more = 1; more < times; ++more) Tap("CraftMore", 0.3);
+    const double time = std::stod(visit.screen.Text("CraftTime"));
+    const int yield = std::stoi(visit.screen.Text("CraftYield"));
+    Tap("CraftButton");
+    visit.tour.bed.Run(time / 2);
+    visit.Shot("crafting-" + kind);
+    visit.tour.WaitUntil(
+        fmt::format("{} crafted, {} of them", kind, yield), [&] { return CountOf(visit, kind) == before + yield; },
+        time + 5);
+    visit.tour.bed.Run(0.5);
+    Tap("CraftScreen/Back");
+  }
+
+  Visit& visit;
+};
+
+/// A building the player put up, and the point on it that the eyes look at to work on it.
+struct Site {
+  Ref<BuildingBase> building;
+  Vec3 aim;
+};
+
+/// Picks the construction on the wheel, lays its preview where the eyes look from `stand`, and builds it there.
+Site Put(Eyes& eyes, Hands& hands, const std::string& name, Vec3 stand, Vec3 where) {
+  Visit& visit = eyes.visit;
+  eyes.WalkTo(stand, 0.4f);
+  eyes.Face(where, 1);
+  const std::vector<Ref<BuildingBase>> before = AllBuildings(visit.peer);
+  ChooseOnTheWheel(visit.tour, visit.screen, visit.peer, name);
+  visit.tour.Check(visit.peer.Do([] { return *ConstructManager::canBuild; }), name + " may stand there");
+  visit.Shot(name + "-preview");
+  hands.Tap("Build");
+  visit.tour.WaitUntil("the blueprint offers to be built", [&] { return visit.screen.Shows("BuildAction0"); });
+  hands.Tap("BuildAction0");
+  visit.tour.WaitUntil(name + " is built from its blueprint",
+                       [&] { return AllBuildings(visit.peer).size() == before.size() + 1; });
+  for (const Ref<BuildingBase>& building : AllBuildings(visit.peer)) {
+    if (std::ranges::find(before, building) == before.end()) return {building, where + Vec3(0, 0.3f, 0)};
+  }
+  return {};
+}
+
+/// Looks at the building and presses the panel's button that takes that kind of item, or that reads so.
+void Work(Eyes& eyes, const Site& site, const std::string& what) {
+  Visit& visit = eyes.visit;
+  eyes.Face(site.aim + Vec3(0, 3, 0), 4);  // as a player does, the eyes leave the building and come back to it
+  eyes.Face(site.aim, 1.5f);
+  visit.tour.WaitUntil("the panel offers " + what, [&] { return visit.screen.Shows("BuildAction0"); });
+  const auto [index, time] = PanelAction(visit.peer, *site.building, what);
+  visit.screen.Tap(fmt::format("BuildAction{}", index));
+  visit.tour.bed.Run(0.2);
+  if (time > 1) {
+    visit.tour.bed.Run(time / 2);
+    visit.Shot(what + "-working");
+  }
+  visit.tour.WaitUntil(
+      "the work is done", [&] { return !visit.peer.Do([&] { return site.building->IsBusy(); }); }, time + 5);
+  visit.tour.bed.Run(0.5);
+}
+
+/// What the box holds, as the server keeps it.
+std::vector<std::string> InTheBox(Visit& visit) {
+  return visit.peer.Do([] {
+    for (const Ref<BuildingWoodenBox>& box : Scenes::FindComponents<BuildingWoodenBox>()) {
+      return Listing(SaveContents(*box->Storage()->storage, Side::kStorage).value_or(PlayerItems()));
+    }
+    return std::vector<std::string>();
+  });
+}
+
+void OpenTheBox(Eyes& eyes, Hands& hands, Vec3 aim) {
+  eyes.Face(aim + Vec3(0, 3, 0), 4);
+  eyes.Face(aim, 1.5f);
+  hands.Tap("Pickup");
+  eyes.visit.tour.WaitUntil("the box opens", [&] { return eyes.visit.screen.Shows("StorageGrid"); });
+}
+
+// The red house across the field, and the yard beside it with its woodpile; a wood to the east.
+constexpr Vec3 kYard{7.2f, 30, 280};
+constexpr Vec3 kTree{41.8f, 30, 244.1f};
+constexpr Vec3 kStraggler{25, 30, 325};
+constexpr Vec3 kFire{36, 30, 251};
+constexpr Vec3 kBox{32.5f, 30, 251};
+
+/// The first of the kinds that lies near.
+std::string OneOf(Visit& visit, std::initializer_list<std::string> kinds) {
+  for (const std::string& kind : kinds) {
+    if (Lying(visit, kind)) return kind;
+  }
+  visit.tour.Check(false, fmt::format("one of {} lies near", fmt::join(kinds, ", ")));
+  return *kinds.begin();
+}
+
+/// Fells the tree nearest to the point with what is in the hands, picks up that many of its logs, and tells where it
+/// stood.
+Vec3 Fell(Eyes& eyes, Vec3 near, int logs) {
+  Visit& visit = eyes.visit;
+  const auto [tree, standing] = TreeNear(visit, near);
+  eyes.WalkTo(tree + Vec3(-1.2f, 0, 0.4f), 0.3f);
+  const bool holding = visit.peer.Do([&] { return Self(visit)->Get<PlayerAttack>()->curBaseItemInHands != nullptr; });
+  if (!holding) {  // crafting empties the hands: the tool comes back from the belt
+    visit.screen.Tap("QuickMelee");
+    visit.tour.bed.Run(1);
+  }
+  eyes.Face({tree.x, Where(visit).y + 1.2f, tree.z}, 1);
+  visit.Shot("the-tree");
+  const auto felled = [&] { return TreeNear(visit, tree).second == standing - 1; };
+  for (int chops = 0; chops < 20 && !felled(); ++chops) visit.screen.Hold("Fire", 1);
+  visit.tour.Check(felled(), "the tree falls");
+  visit.tour.bed.Run(2);
+  visit.Shot("felled");
+  while (CountOf(visit, "log") < logs && Lying(visit, "log", 4)) eyes.PickUp("log");
+  return tree;
+}
+
 void Survive(Tour& tour) {
   GameSettings settings = SettingsFor("");
   const Backend services({.folder = tour.bed.Folder().Path() / "accounts", .listKey = settings.listKey});
   settings.services = services.Url();
-  Visit visit(tour, settings);
-  Launch(visit);
-  visit.Play("SinglePlayer");
-  visit.Shot("awake");
-  tour.Check(Belongings(visit).empty(), "a new player has nothing");
+  std::optional<Visit> visit(std::in_place, tour, settings);
+  Launch(*visit);
+  visit->Play("SinglePlayer");
+  visit->Shot("awake");
+  tour.Check(Belongings(*visit).empty(), "a new player has nothing");
+  tour.Check(!visit->screen.Shows("Mic"), "alone, the player is offered no microphone");
 
-  // The red house across the field, with its kitchen, bedroom and tools.
-  Eyes eyes{visit};
+  // Across the field to the red house, and round it into the yard.
+  Eyes eyes{*visit};
+  Hands hands{*visit};
   eyes.WalkTo({12, 31, 262});
   eyes.Face({1, 32, 280});
-  visit.Shot("the-house");
-  // The zombies by the porch notice only a player who looks their way, so the last steps to the door go backward.
-  eyes.WalkTo({12, 31, 290}, 1);
-  eyes.WalkTo({0, 31, 290}, 0.8f, 60, true);
-  eyes.WalkTo({0, 31, 287.3f}, 0.5f);
-  eyes.Face({-0.05f, 31.6f, 285.3f});
-  visit.Shot("the-door");
-  visit.screen.Tap("Pickup");
-  visit.tour.bed.Run(1.5);
-  eyes.WalkTo({0, 31, 283.6f}, 0.5f);
-  eyes.Face({-0.05f, 31.6f, 285.3f});
-  visit.screen.Tap("Pickup");  // shut behind
-  visit.tour.bed.Run(1);
-  eyes.WalkTo({0.4f, 31, 283.2f}, 0.3f);
-  eyes.Face({1.3f, 31.5f, 283.25f});
-  visit.Shot("inside");
-  visit.screen.Tap("Pickup");
-  visit.tour.bed.Run(1);
-  eyes.WalkTo({2.6f, 31, 283.2f}, 0.4f);
-  eyes.PickUp("bat");
+  visit->Shot("the-house");
+  eyes.WalkTo(kYard + Vec3(-1, 0, -6), 1);
+  eyes.Face(kYard + Vec3(0, 0.5f, 0));
+  visit->Shot("the-yard");
 
-  // Picked up, the bat is only carried; on its belt slot it comes to the quick bar and so to hand.
-  visit.screen.Key("Tab");
-  visit.tour.bed.Run(0.6);
-  visit.screen.DragOnto("bat", "MeleeSlot");
-  visit.tour.bed.Run(0.4);
-  visit.Shot("bat-on-the-belt");
-  visit.screen.Tap("InventoryScreen/Back");
-  visit.screen.Tap("QuickMelee");
-  visit.tour.bed.Run(1);
-  visit.Shot("armed");
+  // A bag to carry things in, apples, a tool to fell trees with, one to hammer with, and scrap.
+  eyes.PickUp("hiking_pack");
+  hands.Wear("hiking_pack", "BackpackSlot");
+  const std::string chopper = OneOf(*visit, {"axe", "hatchet"}), hammer = OneOf(*visit, {"hammer", "mallet"});
+  for (const std::string& kind : {std::string("apple"), chopper, hammer, std::string("scrap_metal")}) eyes.PickUp(kind);
+
+  // The tool on the belt, and a meal.
+  hands.OpenInventory();
+  hands.Drag(chopper, "MeleeSlot");
+  visit->Shot("found-in-the-yard");
+  const auto food = [&] {
+    return BedPlayer(tour.bed, visit->peer, visit->peer).Served<PlayerStats>([](PlayerStats& stats) {
+      return stats.food;
+    });
+  };
+  const int hungry = food(), apples = CountOf(*visit, "apple");
+  hands.Tap("apple");
+  hands.Tap("Use");
+  tour.Check(food() > hungry && CountOf(*visit, "apple") == apples - 1, "an apple is eaten");
+  hands.Tap("InventoryScreen/Back");
+  hands.Tap("QuickMelee", 1);
+  eyes.Face(kStraggler + Vec3(0, 1.6f, 0), 4);
+  visit->Shot("armed");
   eyes.armed = true;
-  tour.Check(eyes.Fight(6, "fighting", 1) == 1, "the bat fells the zombie that came in");
-  visit.Shot("after-the-fight");
 
-  // Another comes, and the player is hurt: back to the menu, and the game keeps the bat.
-  const std::vector<std::string> carried = Belongings(visit);
-  visit.screen.Key("Escape");
-  visit.Shot("pause");
-  visit.Leave();
-  visit.Play("SinglePlayer");
-  visit.Shot("again");
-  tour.Check(Belongings(visit) == carried && carried.size() == 1, "the bat is on the belt again");
+  // A zombie that walks alone north-east of the house.
+  tour.Check(eyes.Lure(kStraggler, "fighting"), "the " + chopper + " fells a zombie");
+  visit->Shot("after-the-fight");
 
-  visit.screen.Key("Escape");
-  visit.Leave();
+  // A tree east of the yard falls and leaves its wood; another, if it gave too few logs. Planks split with the tool
+  // leave room in the pack for the rest of the wood.
+  constexpr int kLogs = 2;  // four planks or more, whichever the tool
+  Vec3 tree = Fell(eyes, kTree, kLogs);
+  if (CountOf(*visit, "log") < kLogs) tree = Fell(eyes, kTree, kLogs);
+  hands.Craft("PLANK", "plank");
+  eyes.Gather({"log", "long_stick", "stick"}, tree, 6);
+
+  // Nails from the scrap, twelve at least and the scrap for the box left. Sticks from the long ones if those that fell
+  // are too few, and from a log if they still are.
+  hands.Craft("NAILS", "nails", hammer == "hammer" ? 1 : 2);
+  constexpr int kSticks = 9;  // five for the fire and four for the box
+  if (CountOf(*visit, "stick") < kSticks && CountOf(*visit, "long_stick") > 0) hands.Craft("STICK", "stick");
+  if (CountOf(*visit, "stick") < kSticks) {
+    if (CountOf(*visit, "log") == 0) Fell(eyes, kTree, 1);
+    hands.Craft("STICK", "stick", 1, "Log");
+  }
+  tour.Check(CountOf(*visit, "plank") >= 4 && CountOf(*visit, "stick") >= kSticks && CountOf(*visit, "nails") >= 12,
+             "planks, sticks and nails for a camp");
+
+  // A camp fire, lit, and a box beside it, hammered together.
+  const Site fire = Put(eyes, hands, "camp_fire", kFire + Vec3(0, 0, -2.2f), kFire);
+  Work(eyes, fire, "LightTheFire");
+  tour.Check(visit->peer.Do([&] { return fire.building->Get<BuildingCampFire>()->Burning(); }), "the fire burns");
+  const Site box = Put(eyes, hands, "wooden_box", kBox + Vec3(0, 0, -2.2f), kBox);
+  eyes.Face(box.aim, 1.5f);
+  visit->Shot("box-frame");
+  for (const char* what : {"plank", "plank", "plank", "plank", "scrap_metal", "nails"}) Work(eyes, box, what);
+  Work(eyes, box, hammer);
+  tour.Check(visit->peer.Do([&] { return box.building->Builded(); }), "the box is hammered together");
+  const Vec3 camp = (kFire + kBox) / 2.f;
+  eyes.WalkTo(camp + Vec3(0, 0, -4.5f), 0.4f);
+  eyes.Face(camp + Vec3(0, 0.3f, 0), 1.5f);
+  visit->Shot("camp");
+  eyes.WalkTo(kBox + Vec3(0, 0, -1.8f), 0.4f);
+
+  // The apples left go into the box.
+  const int kept = CountOf(*visit, "apple");
+  const std::string keptLine =
+      fmt::format("kind {} x{} ", visit->peer.Do([] { return KindNamed("apple")->itemID; }), kept);
+  OpenTheBox(eyes, hands, box.aim);
+  hands.Drag("apple", "StorageGrid/0,0");
+  visit->Shot("box-filled");
+  hands.Tap("InventoryScreen/Back");
+  const std::vector<std::string> stored = InTheBox(*visit);
+  tour.Check(kept > 0 && stored.size() == 1 && stored[0].starts_with(keptLine) && CountOf(*visit, "apple") == 0,
+             "the apples lie in the box");
+
+  // The game stops and launches again: the camp is there, and the apples in the box.
+  const std::vector<std::string> carried = Belongings(*visit);
+  hands.Tap("Pause");
+  visit->Shot("pause");
+  visit->Leave();
+  visit.reset();
+  visit.emplace(tour, settings);
+  visit->Await("MainMenu");
+  visit->Play("SinglePlayer");
+  Eyes back{*visit};
+  Hands again{*visit};
+  visit->Shot("again");
+  tour.Check(Belongings(*visit) == carried, "everything carried is carried again");
+  tour.Check(AllBuildings(visit->peer).size() == 2, "the fire and the box stand");
+  OpenTheBox(back, again, box.aim);
+  tour.Check(InTheBox(*visit) == stored && visit->screen.Shows("StorageGrid/apple"), "the apples are in the box");
+  visit->Shot("box-again");
+  again.Tap("InventoryScreen/Back");
+  again.Tap("Pause");
+  visit->Leave();
 }
 
 REGISTER_TOUR("survivor", Survive);

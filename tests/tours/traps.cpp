@@ -64,6 +64,7 @@ class Trapper {
     tour.WaitUntil(name + "'s preview follows the view", [&] {
       return player.peer.Do([] { return ConstructManager::curMarkupId != -1 && *ConstructManager::canBuild; });
     });
+    tour.bed.Run(0.5);  // the controls come back as the wheel goes
     Shot(name + "-preview");
     Tap("Build");
     if (second) {

@@ -174,6 +174,7 @@ class WorldTour {
       });
     };
     for (const char* button : {"Pause", "Settings", "GraphicsTab", "LandNone"}) anna.screen.Tap(button);
+    tour.bed.Run(0.5);  // the screen fades in, and the tab's mark slides to it
     tour.Shot(anna.peer, "land-settings");
     tour.Check(box() == std::pair(2000.0, false), "with no land chosen, her box of land sinks below the world");
     anna.screen.Tap("LandNear");

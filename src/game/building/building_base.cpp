@@ -28,6 +28,18 @@ constexpr float kDestroyEffectLife = 1;
 constexpr const char* kStorageFailure = "не вышло положить итем в ящик при загрузки сохранения";
 constexpr const char* kBagFailure = "не вышло положить итем в рюкзак в ящике";
 
+/// Saved values over a new building's, slot by slot; a save that holds more keeps them all.
+template <class T, class Saved>
+void Overlay(ReplicatedList<T>& list, const Saved& saved) {
+  for (int slot = 0; slot < std::ssize(saved); ++slot) {
+    if (slot < list.Count()) {
+      list.Set(slot, saved[slot]);
+    } else {
+      list.Add(saved[slot]);
+    }
+  }
+}
+
 bool IsBag(const ItemInfo& item) {
   return item.itemBase->type == ItemType::backpack || item.itemBase->type == ItemType::pants;
 }
@@ -106,13 +118,14 @@ void BuildingBase::BaseLoad(int savedHealth, bool savedBuilded, const std::vecto
   health = savedHealth;
   builded = savedBuilded;
   intSaves.Clear();
-  for (const int value : ints) intSaves.Add(value);
   boolSaves.Clear();
-  for (const bool value : bools) boolSaves.Add(value);
   vector3Saves.Clear();
-  for (const Vec3& value : vectors) vector3Saves.Add(value);
   stringSaves.Clear();
-  for (const std::string& value : strings) stringSaves.Add(value);
+  InitSaves();
+  Overlay(intSaves, ints);
+  Overlay(boolSaves, bools);
+  Overlay(vector3Saves, vectors);
+  Overlay(stringSaves, strings);
   if (construction && construction->isStorage) RestoreStorage(items);
   SpecificLoad();
 }

@@ -123,11 +123,19 @@ class BuildingBase : public NetworkComponent {
   virtual void OnStringUpdated(ListOperation op, int index, const std::string& oldValue, const std::string& newValue,
                                bool asServer) = 0;
   virtual void SpecificInit() = 0;
+  /// Adds a new building's slots to the four lists. A save that holds fewer, from before a type had them or cut
+  /// short, keeps these values for the rest.
+  virtual void InitSaves() {}
   virtual void SpecificStart() = 0;
   virtual void SpecificLoad() = 0;
   virtual void OnDestroySpecific() = 0;
   /// On the server, as `MyDestroy` begins: what could still act on its own (a zone, a trigger) stops here.
   virtual void OnMyDestroy() {}
+
+  /// An int or flag slot of the save layout, or `fallback` and false for a slot that an old or damaged record lacks.
+  int Int(int slot, int fallback = 0) const { return slot < intSaves.Count() ? intSaves[slot] : fallback; }
+  bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
+  void AddInt(int slot, int step) { intSaves.Set(slot, Int(slot) + step); }
 
   /// `CmdTake`, after its checks. Types with parts inside take them out instead.
   virtual void TakeBack(PlayerControlClient& player);

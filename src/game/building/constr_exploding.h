@@ -21,7 +21,6 @@ class ConstrExploding final : public Component {
 
   /// Goes off a frame later, once for each use of its object. `startHigher` raises the rays by half a metre.
   void Explode(bool startHigher);
-  bool Exploded() const { return exploded; }
 
   /// What explodes. An item in the world that has none takes its own kind.
   const ItemBase* itemBase = nullptr;

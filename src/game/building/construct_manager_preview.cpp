@@ -41,7 +41,7 @@ void ConstructManager::SetSnapped(bool value) {
 void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
   if (!RequireClient() || !constr) return;
   if (curMarkupId != -1) ClearMarkup();
-  // A construction whose preview has not been made yet is only shown on the wheel.
+  // A construction without its preview or its mark cannot be placed.
   if (!constr->markPrefab || !constr->markPlacedPrefab) return;
   curMarkup = constr;
   curMarkupId = id;
@@ -52,7 +52,11 @@ void ConstructManager::WannaMarkup(int id, const ConstructionBase* constr) {
     tripwire = curMark->GetInTree<MarkTripWire>();
   }
   if (constr->constructionType == Kind::plank) curPlank = curMark->GetInTree<ConstrMarkConditionPlank>();
-  if (UIManager::Instance) UIManager::Instance->SetBuildButton(true);
+  if (UIManager::Instance) {
+    UIManager::Instance->SetBuildButton(true);
+    // Only what stands on the floor turns; the others follow the wall or the view.
+    UIManager::Instance->SetBuildTurns(constr->constructionType == Kind::placeFloar);
+  }
 }
 
 void ConstructManager::Update() {

@@ -36,6 +36,7 @@ void PlayerCraft::ServerFillItems() {
 
 void PlayerCraft::ServerDespawn() {
   crafting.Stop();
+  isCrafting = false;
   PI->allPlayerItems.Callback.Remove(this);
   PI->recordChanged.Remove(this);
   ClearItems();
@@ -104,7 +105,7 @@ int PlayerCraft::GetMaxCraftCount(const CraftBase& craft, int recipe) const {
     if (!place.item && !bound) return -1;
     if (!place.item) continue;
     const auto [entry, fresh] = budget.try_emplace(place.item->itemID, GetItemCount(place.item->itemID));
-    const int units = entry->second / std::max(place.amount, 1);
+    const int units = GetMaxCount(entry->second, std::max(place.amount, 1));
     if (units < 1) return -1;
     entry->second -= place.amount;
     const int allowed = fresh && !place.destroy ? kMaxUnits : units;
@@ -115,13 +116,15 @@ int PlayerCraft::GetMaxCraftCount(const CraftBase& craft, int recipe) const {
 
 void PlayerCraft::ServerCraft(int whatCraft, int whatRecipe, int whatCount) {
   const std::vector<const CraftBase*>& crafts = ItemsDatabase::_instance->gameCrafts;
-  const bool free = !crafting.Running() && Get<PlayerStats>()->canMove;
+  const bool free = !isCrafting && Get<PlayerStats>()->canMove;
   if (!free || whatCraft < 0 || whatCraft >= std::ssize(crafts)) return TargetStopCraft();
   const CraftBase& craft = *crafts[whatCraft];
   if (whatRecipe < 0 || whatRecipe >= std::ssize(craft.itemsToCraft)) return TargetStopCraft();
   if (whatCount < 1 || GetMaxCraftCount(craft, whatRecipe) < whatCount) return TargetStopCraft();
   PI->PA->ClearHands(true);
+  isCrafting = true;
   crafting = StartRoutine(Crafting(&craft, whatRecipe, whatCount));
+  if (!crafting.Running()) isCrafting = false;  // it ended at once, or could not start
 }
 
 Routine PlayerCraft::Crafting(const CraftBase* craft, int whatRecipe, int whatCount) {
@@ -130,8 +133,12 @@ Routine PlayerCraft::Crafting(const CraftBase* craft, int whatRecipe, int whatCo
     const float time = recipe.time * static_cast<float>(whatCount);
     TargetCraft(time);
     co_await Seconds(time);
-    if (CheckItemsOnPlayer(*craft, whatRecipe, whatCount)) Deliver(*craft, recipe, whatCount);
+    if (CheckItemsOnPlayer(*craft, whatRecipe, whatCount)) {
+      isCrafting = false;
+      Deliver(*craft, recipe, whatCount);
+    }
   }
+  isCrafting = false;
   TargetStopCraft();
 }
 
@@ -147,8 +154,9 @@ void PlayerCraft::Deliver(const CraftBase& craft, const CraftBase::CraftItems& r
 }
 
 void PlayerCraft::ServerStopCraft() {
-  if (!crafting.Running()) return;
+  if (!isCrafting) return;
   crafting.Stop();
+  isCrafting = false;
   TargetStopCraft();
 }
 
@@ -159,7 +167,7 @@ void PlayerCraft::OnCmdOpenCraft() {
 
 // The counts travel apart from the answers, and may come after them.
 void PlayerCraft::OnItemsChanged(const std::vector<Stock>&, const std::vector<Stock>&, bool) {
-  if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->Refresh();
+  if (IsOwner() && CraftPanel::Instance) CraftPanel::Instance->CountsChanged();
 }
 
 void PlayerCraft::OnCmdOpenConstructions() {
@@ -178,7 +186,7 @@ void PlayerCraft::OnCmdSpawnMarkupBuilding(Connection& sender, int matId, int ma
 void PlayerCraft::OnTargetFillBuildItems() { UIManager::Instance->SetupBuildPanelCallback(); }
 void PlayerCraft::OnTargetFillContrItems() { UIManager::Instance->OpenConstructionsCallback(); }
 
-void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->Refresh(); }
+void PlayerCraft::OnTargetFillCraftItems() { CraftPanel::Instance->OpenCraftCallback(); }
 void PlayerCraft::OnTargetStopCraft() { CraftPanel::Instance->StopCraft(); }
 void PlayerCraft::OnTargetCraft(float time) { CraftPanel::Instance->CraftAnimation(time); }
 

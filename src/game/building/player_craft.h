@@ -26,6 +26,10 @@ class PlayerCraft final : public NetworkComponent {
   /// By the counts alone: a kind that he does not carry is never enough, even for none.
   bool IsHaveItemsToCraft(const ItemBase& specItem, int amount) const;
   int GetItemCount(int itemId) const;
+  /// An empty place of a recipe.
+  static bool IsItemBaseNull(const ItemBase* item) { return item == nullptr; }
+  /// How many times `amount` fits in `totalCount`, or -1 when not once.
+  static int GetMaxCount(int totalCount, int amount) { return totalCount < amount ? -1 : totalCount / amount; }
 
   /// Whether he holds what that many units need. Places with the same item add up.
   bool CheckItemsOnPlayer(const CraftBase& craft, int whatRecipe, int whatCount) const;
@@ -108,6 +112,7 @@ class PlayerCraft final : public NetworkComponent {
 
   Ref<PlayerInventory> PI;
   Replicated<std::vector<Stock>> itemsOnPlayer{this, {}, &Self::OnItemsChanged};
+  bool isCrafting = false;  // on the server: a timed craft runs
   RoutineHandle crafting;
 };
 

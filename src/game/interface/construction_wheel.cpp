@@ -170,11 +170,13 @@ void ConstructionWheelController::OnEnable() {
   DisableResources();
 }
 
-// The release chooses what the finger was on, wherever the pointer is reported once it has gone.
+// The release chooses what the finger was on, wherever the pointer is reported once it has gone. A click or a tap
+// that comes and goes within one frame chooses where it was.
 void ConstructionWheelController::Update() {
-  const bool released = pressed && Input::PointerUp();
-  if (!released) CheckCover();
+  const bool tapped = !pressed && Input::PointerDown();
   pressed = pressed || Input::PointerDown();
+  const bool released = pressed && Input::PointerUp();
+  if (!released || tapped) CheckCover();
   if (released) StartBuild();
 }
 

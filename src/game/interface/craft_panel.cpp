@@ -1,7 +1,6 @@
 #include "game/interface/craft_panel.h"
 
 #include <algorithm>
-#include <map>
 
 #include "game/building/player_craft.h"
 #include "game/interface/ui_manager.h"
@@ -12,6 +11,7 @@
 #include "game/records/items_database.h"
 #include "platform/core/clock.h"
 #include "platform/core/strings.h"
+#include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/picture.h"
@@ -19,10 +19,9 @@
 #include "platform/ui/text_field.h"
 
 namespace df {
-namespace {
 
-const std::vector<const CraftBase*>& AllCrafts() { return ItemsDatabase::_instance->gameCrafts; }
-Ref<PlayerCraft> LocalPlayer() { return UIManager::Instance ? UIManager::Instance->PC : nullptr; }
+namespace Extensions {
+namespace {
 
 /// Lowers Latin and Cyrillic capitals.
 std::string Folded(std::string_view text) {
@@ -38,9 +37,22 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
+}  // namespace
+
+bool CaseInsensitiveContains(std::string_view text, std::string_view value, Comparison comparison) {
+  if (comparison == Comparison::exact) return text.find(value) != std::string_view::npos;
+  return Folded(text).find(Folded(value)) != std::string::npos;
+}
+
+}  // namespace Extensions
+
+namespace {
+
+Ref<PlayerCraft> LocalPlayer() { return UIManager::Instance ? UIManager::Instance->PC : nullptr; }
+
 bool InCategory(const ItemBase& item, std::string_view category) {
   const auto named = [&](auto value) { return EnumName(value) == category; };
-  return category == "all" || named(item.type) || std::ranges::any_of(item.baseFilters, named) ||
+  return named(item.type) || std::ranges::any_of(item.baseFilters, named) ||
          std::ranges::any_of(item.craftFilters, named);
 }
 
@@ -59,7 +71,7 @@ void CraftPanel::Describe(Type<CraftPanel>& type) {
   type.Field("craftItemCraftTime", &CraftPanel::craftItemCraftTime);
   type.Field("craftItemCraftCount", &CraftPanel::craftItemCraftCount);
   type.Field("vis", &CraftPanel::vis);
-  type.Field("resourcesRows", &CraftPanel::resourcesRows);
+  type.Field("ingredients", &CraftPanel::ingredients);
   type.Field("resHaveColor", &CraftPanel::resHaveColor);
   type.Field("resHaventColor", &CraftPanel::resHaventColor);
   type.Field("craftCount", &CraftPanel::craftCount);
@@ -72,161 +84,305 @@ void CraftPanel::Describe(Type<CraftPanel>& type) {
   type.Operation("SetMaxCraftCount", &CraftPanel::SetMaxCraftCount);
   type.Operation("SetRecipe", &CraftPanel::SetRecipe);
   type.Operation("SelectCategory", &CraftPanel::SelectCategory);
-  type.Operation("CraftOrStop", &CraftPanel::CraftOrStop);
 }
 
 void CraftPanel::OnWake() {
   if (!Instance) Instance = this;
-  searchFilter->changed.Add(this, [this](const std::string&) { Refresh(); });
+  for (int i = 0; i < ingredients->ChildCount(); ++i) {
+    Object& row = ingredients->Child(i);
+    const auto label = [&](std::string_view name) { return row.Find(name)->Get<Label>(); };
+    resourcesRows.push_back({&row, label("Amount"), label("Name"), label("Need"), label("Have")});
+  }
   craftCount->changed.Add(this, &CraftPanel::CraftCountChange);
 }
 
 void CraftPanel::OnDisable() {
-  if (vis && curInspectId != -1) vis->DisableRender();
-  curInspectId = -1;
+  if (vis) vis->DisableRender();
 }
 
-void CraftPanel::Update() {
-  if (std::exchange(opening, false)) OpenCraft();
-  const float passed = std::min(static_cast<float>(Clock::Now() - craftStart), craftTime);
-  craftButtonProgress->SetProgressAtOnce(craftTime > 0 ? passed / craftTime : 0);
-  timer->SetText(craftTime > 0 ? fmt::format("{:.0f}", craftTime - passed) : "");
+// The screen opens.
+void CraftPanel::OnEnable() {
+  OpenCraft();
+  if (!crafting) return;
+  // The countdown ended with the screen; it goes on from where the craft is now.
+  const float left = static_cast<float>(craftEnd - Clock::Now());
+  craftButtonProgress->SetProgressAtOnce(craftSeconds > 0 ? 1 - std::max(left, 0.f) / craftSeconds : 1);
+  craftButtonProgress->duration = std::max(left, 0.f);
+  craftButtonProgress->SetProgress(1);
+  craftingCor.Stop();
+  craftingCor = StartRoutine(Countdown(left));
 }
 
 void CraftPanel::OpenCraft() {
-  const Ref<PlayerCraft> player = LocalPlayer();
-  if (!player) return;
-  if (tableItems->ChildCount() == 0) BuildList();
-  // The answer to the last craft never comes if the game was left meanwhile.
-  if (Clock::Now() > craftStart + craftTime) StopCraft();
+  ResetCraft();
+  if (const Ref<PlayerCraft> player = LocalPlayer()) player->CmdOpenCraft();
+}
+
+void CraftPanel::OpenCraftCallback() {
+  if (Running()) StartRoutine(BuildList());
+}
+
+void CraftPanel::ResetCraft() {
+  if (!curCrafting) {
+    curInspect = nullptr;
+    curInspectId = -1;
+    craftButton->clicked.Clear();
+    craftButton->SetInteractable(false);
+  }
+  if (vis) vis->DisableRender();
   craftCategoriesLine->MoveLineTo(0);
+  curCategory = "all";
+  searchFilter->changed.Clear();
   searchFilter->SetText("");
-  SelectCategory("all");
-  if (curCrafting != -1) InspectItem(curCrafting);
-  player->CmdOpenCraft();
+  searchFilter->changed.Add(this, [this](const std::string& text) { SearchFilter(text); });
+  RemoveItems();
+  inspectView->SetActive(false);
 }
 
-void CraftPanel::BuildList() {
-  for (int id = 0; id < std::ssize(AllCrafts()); ++id) {
-    Object& button = recipeButton.Instantiate(&*tableItems);
-    button.Find("Icon")->Get<Picture>()->SetSprite(AllCrafts()[id]->craftItem->pIcon);
-    button.Get<Button>()->clicked.Add(this, [this, id] { InspectItem(id); });
-  }
+void CraftPanel::RemoveItems() {
+  filteredCrafts.clear();
+  World::Current().DestroyNow(tableItems->Children());
 }
 
-void CraftPanel::Refresh() {
+Routine CraftPanel::BuildList() {
+  co_await NextFrame();
   const Ref<PlayerCraft> player = LocalPlayer();
-  if (!player) return;
-  const std::string search = Folded(searchFilter->Text());
-  for (int id = 0; id < tableItems->ChildCount(); ++id) {
-    const CraftBase& craft = *AllCrafts()[id];
-    const ItemBase& item = *craft.craftItem;
-    Object& button = tableItems->Child(id);
-    button.SetActive(InCategory(item, curCategory) && Folded(item.name).find(search) != std::string::npos);
-    button.Get<Group>()->SetAlpha(player->CanBeCrafted(craft) ? 1 : 0.5f);
-    button.Find("Text")->Get<Label>()->SetText(item.name);
-    button.Find("Chosen")->SetActive(id == curInspectId);
+  if (!player) co_return;
+  RemoveItems();
+  allcrafts = ItemsDatabase::_instance->gameCrafts;
+  for (int id = 0; id < std::ssize(allcrafts); ++id) {
+    const CraftBase* recipe = allcrafts[id];
+    Object& button = recipeButton.Instantiate(&*tableItems);
+    button.Find("Icon")->Get<Picture>()->SetSprite(recipe->craftItem->pIcon);
+    button.Find("Text")->Get<Label>()->SetText(recipe->craftItem->name);
+    button.Get<Button>()->clicked.Add(this, [this, recipe, id] { InspectItem(recipe, id); });
   }
-  inspectView->SetActive(curInspectId != -1);
-  if (curInspectId == -1) return;
-
-  const CraftBase& craft = *AllCrafts()[curInspectId];
-  craftItemName->SetText(craft.craftItem->name);
-  craftItemDescription->SetText(craft.craftItem->description);
-  SetupResources(*player, craft);
-  bPrev->SetActive(curCraftRecipe > 0);
-  bNext->SetActive(curCraftRecipe + 1 < std::ssize(craft.itemsToCraft));
-  const bool running = curCrafting != -1;
-  craftButton->SetInteractable(running || player->GetMaxCraftCount(craft, curCraftRecipe) >= curCraftCount);
-  craftButton->GetObject().Find("Text")->Get<Label>()->SetKey(running ? "UI/Crafting/Stop" : "UI/Crafting/Make");
+  ShowButtonsLike(*player);
+  // The list is built anew after every craft: what was chosen and filtered stays so.
+  SearchFilter(searchFilter->Text(), true);
+  const CraftBase* shown = curCrafting ? curCrafting : curInspect;
+  const auto at = std::ranges::find(allcrafts, shown);
+  if (shown && at != allcrafts.end()) InspectItem(shown, static_cast<int>(at - allcrafts.begin()));
 }
 
-void CraftPanel::SetupResources(const PlayerCraft& player, const CraftBase& craft) {
-  const CraftBase::CraftItems& recipe = craft.itemsToCraft[curCraftRecipe];
+void CraftPanel::CountsChanged() {
+  const Ref<PlayerCraft> player = LocalPlayer();
+  if (!player || !Running()) return;
+  ShowButtonsLike(*player);
+  if (!curInspect) return;
+  CheckCraft();
+  SetupResources();
+}
+
+void CraftPanel::ShowButtonsLike(const PlayerCraft& player) {
+  for (int id = 0; id < std::min(tableItems->ChildCount(), static_cast<int>(allcrafts.size())); ++id) {
+    Object& button = tableItems->Child(id);
+    button.Get<Group>()->SetAlpha(player.CanBeCrafted(*allcrafts[id]) ? 1 : 0.5f);
+    button.Find("Chosen")->SetActive(allcrafts[id] == curInspect);
+  }
+}
+
+void CraftPanel::InspectItem(const CraftBase* recipe, int id) {
+  const Ref<PlayerCraft> player = LocalPlayer();
+  if (!player || !recipe || recipe->itemsToCraft.empty()) return;
+  curInspect = recipe;
+  if (id != -1) curInspectId = id;
+  curCraftCount = 1;
+  curCraftRecipe = 0;
+  craftItemName->SetText(recipe->craftItem->name);
+  craftItemDescription->SetText(recipe->craftItem->description);
+  if (recipe->itemsToCraft.size() > 1) curCraftRecipe = std::max(player->CanBeCraftedRecipe(*recipe), 0);
+  CheckCraft();
+  CheckCraftCount();
+  SetupResources();
+  SetupPrevNextButtons();
+  vis->EnableRender(recipe->craftItem);
+  inspectView->SetActive(true);
+  ShowButtonsLike(*player);
+}
+
+void CraftPanel::ListenToCraftButton(void (CraftPanel::*listener)()) {
+  craftButton->clicked.Clear();
+  craftButton->clicked.Add(this, listener);
+}
+
+void CraftPanel::CheckCraft() {
+  if (curCrafting) return;  // the button stops the craft
+  craftButton->SetInteractable(false);
+  craftButton->clicked.Clear();
+  craftButton->GetObject().Find("Text")->Get<Label>()->SetKey("UI/Crafting/Make");
+  const Ref<PlayerCraft> player = LocalPlayer();
+  if (!player || !curInspect) return;
+  const int most = player->GetMaxCraftCount(*curInspect, curCraftRecipe);
+  if (most == -1 || most < curCraftCount) return;
+  craftButton->SetInteractable(true);
+  ListenToCraftButton(&CraftPanel::Craft);
+}
+
+void CraftPanel::CheckCraftCount() {
+  curCraftCount = std::clamp(curCraftCount, 1, PlayerCraft::kMaxUnits);
+  craftCount->SetText(std::to_string(curCraftCount));
+}
+
+void CraftPanel::SetupResources() {
+  const Ref<PlayerCraft> player = LocalPlayer();
+  if (!player || !curInspect) return;
+  const CraftBase::CraftItems& recipe = curInspect->itemsToCraft.at(curCraftRecipe);
   craftItemCraftTime->SetText(fmt::format("{:g}", recipe.time * static_cast<float>(curCraftCount)));
   craftItemCraftCount->SetText(
-      std::to_string((craft.specificCount ? recipe.count : craft.craftedCount) * curCraftCount));
+      std::to_string((curInspect->specificCount ? recipe.count : curInspect->craftedCount) * curCraftCount));
 
-  std::map<int, int> taken;  // by the rows above
-  int index = 0;
+  std::map<int, int> have;
   for (const auto& place : recipe.Ingredients()) {
-    Object& row = resourcesRows->Child(index++);
-    row.SetActive(place.item != nullptr);
-    if (!place.item) continue;
-    const int need = place.amount * (place.destroy ? curCraftCount : 1);
-    const int have = std::max(player.GetItemCount(place.item->itemID) - taken[place.item->itemID], 0);
-    taken[place.item->itemID] += need;
-    const auto write = [&](std::string_view child, const std::string& text) {
-      Label& label = *row.Find(child)->Get<Label>();
-      label.SetText(text);
-      label.SetColor(have < need ? resHaventColor : resHaveColor);
-    };
-    write("Name", place.item->name);
-    write("Amount", fmt::format("{} / {}", have, need));
+    if (!PlayerCraft::IsItemBaseNull(place.item))
+      have.try_emplace(place.item->itemID, player->GetItemCount(place.item->itemID));
+  }
+  int row = 0;
+  for (const auto& place : recipe.Ingredients()) {
+    if (PlayerCraft::IsItemBaseNull(place.item)) {
+      SetupRow(false, row++, "", 0, 0);
+      continue;
+    }
+    const int need = place.destroy ? place.amount * curCraftCount : place.amount;
+    int& held = have[place.item->itemID];
+    SetupRow(true, row++, place.item->name, need, held);
+    held = std::max(held - need, 0);
   }
 }
 
-void CraftPanel::InspectItem(int id) {
-  const Ref<PlayerCraft> player = LocalPlayer();
-  if (!player) return;
-  curInspectId = id;
-  curCraftRecipe = std::max(player->CanBeCraftedRecipe(*AllCrafts()[id]), 0);
-  ChooseCount(1);
-  vis->EnableRender(AllCrafts()[id]->craftItem);
+void CraftPanel::SetupRow(bool shown, int row, const std::string& name, int need, int have) {
+  if (row >= std::ssize(resourcesRows)) return;
+  const Row& entry = resourcesRows[row];
+  entry.rowGo->SetActive(shown);
+  if (!shown) return;
+  entry.amount->SetText(fmt::format("{}\u00d7", need));
+  entry.need->SetText(fmt::format("/ {}", need));
+  entry.name->SetText(name);
+  entry.have->SetText(std::to_string(have));
+  const UiColor& color = have < need ? resHaventColor : resHaveColor;
+  for (const Ref<Label>& label : {entry.amount, entry.name, entry.need, entry.have}) label->SetColor(color);
 }
 
-// An empty field stays empty, so that another number can be typed.
+void CraftPanel::SetupPrevNextButtons() {
+  const int alternatives = curInspect ? static_cast<int>(curInspect->itemsToCraft.size()) : 0;
+  bPrev->SetActive(alternatives > 1 && curCraftRecipe != 0);
+  bNext->SetActive(alternatives > 1 && curCraftRecipe + 1 != alternatives);
+}
+
+void CraftPanel::SetCraftCount(bool less) {
+  if (!curInspect) return;
+  curCraftCount += less ? -1 : 1;
+  CheckCraftCount();
+  SetupResources();
+  CheckCraft();
+}
+
+// An empty field stays empty, so that another number can be typed; the count is 1 meanwhile.
 void CraftPanel::CraftCountChange(const std::string& text) {
-  if (!text.empty()) return ChooseCount(ParseInt(text).value_or(1));
-  curCraftCount = 1;
-  Refresh();
+  if (!curInspect) return;
+  const std::optional<int> typed = ParseInt(text);
+  curCraftCount = typed.value_or(1);
+  if (typed || !text.empty()) CheckCraftCount();
+  SetupResources();
+  CheckCraft();
+}
+
+void CraftPanel::SetRecipe(bool previous) {
+  if (!curInspect) return;
+  const int last = static_cast<int>(curInspect->itemsToCraft.size()) - 1;
+  curCraftRecipe = std::clamp(curCraftRecipe + (previous ? -1 : 1), 0, last);
+  SetupResources();
+  SetupPrevNextButtons();
+  CheckCraft();
 }
 
 void CraftPanel::SetMaxCraftCount() {
   const Ref<PlayerCraft> player = LocalPlayer();
-  if (player && curInspectId != -1) ChooseCount(player->GetMaxCraftCount(*AllCrafts()[curInspectId], curCraftRecipe));
+  if (!player || !curInspect) return;
+  curCraftCount = player->GetMaxCraftCount(*curInspect, curCraftRecipe);
+  CheckCraftCount();
+  SetupResources();
+  CheckCraft();
 }
 
-void CraftPanel::ChooseCount(int count) {
-  curCraftCount = std::clamp(count, 1, PlayerCraft::kMaxUnits);
-  craftCount->SetText(std::to_string(curCraftCount));
-  Refresh();
+void CraftPanel::Craft() {
+  const Ref<PlayerCraft> player = LocalPlayer();
+  if (!player || !curInspect || !player->Get<PlayerStats>()->canMove) return;
+  player->CmdWannaCraft(curInspectId, curCraftRecipe, curCraftCount);
+  curCrafting = curInspect;
+  ListenToCraftButton(&CraftPanel::StopCraftCommand);
+  craftButton->GetObject().Find("Text")->Get<Label>()->SetKey("UI/Crafting/Stop");
 }
 
-void CraftPanel::SetRecipe(bool previous) {
-  if (curInspectId == -1) return;
-  const int last = static_cast<int>(AllCrafts()[curInspectId]->itemsToCraft.size()) - 1;
-  curCraftRecipe = std::clamp(curCraftRecipe + (previous ? -1 : 1), 0, last);
-  Refresh();
+void CraftPanel::StopCraftCommand() {
+  if (const Ref<PlayerCraft> player = LocalPlayer()) player->CmdWannaStopCraft();
+  StopCraft();
+}
+
+void CraftPanel::CraftAnimation(float seconds) {
+  craftSeconds = seconds;
+  craftEnd = Clock::Now() + seconds;
+  craftButtonProgress->SetProgressAtOnce(0);
+  craftButtonProgress->duration = seconds;
+  craftButtonProgress->SetProgress(1);
+  craftingCor.Stop();
+  crafting = true;
+  if (Running()) craftingCor = StartRoutine(Countdown(seconds));
+}
+
+Routine CraftPanel::Countdown(float seconds) {
+  crafting = true;
+  for (float left = seconds; left > 0; left -= Clock::Delta()) {
+    timer->SetText(fmt::format("{:.0f}", left));
+    co_await NextFrame();
+  }
+  timer->SetText("0");
+  crafting = false;
+}
+
+void CraftPanel::StopCraft() {
+  // With the screen closed, nothing waits for the next frame.
+  if (Running()) {
+    StartRoutine(StopRoutine());
+    return;
+  }
+  craftingCor.Stop();
+  crafting = false;
+  curCrafting = nullptr;
+  craftButtonProgress->SetProgressAtOnce(0);
+  timer->SetText("");
+}
+
+Routine CraftPanel::StopRoutine() {
+  co_await NextFrame();
+  craftingCor.Stop();
+  craftButtonProgress->StopAnimation();
+  craftButtonProgress->SetProgressAtOnce(0);
+  crafting = false;
+  curCrafting = nullptr;
+  timer->SetText("");
+  CheckCraft();
+  SetupResources();
 }
 
 void CraftPanel::SelectCategory(std::string category) {
   curCategory = std::move(category);
-  Refresh();
-}
-
-void CraftPanel::CraftOrStop() {
-  const Ref<PlayerCraft> player = LocalPlayer();
-  if (!player) return;
-  if (curCrafting != -1) {
-    player->CmdWannaStopCraft();
-    return StopCraft();
+  filteredCrafts.clear();
+  for (int id = 0; id < std::min(tableItems->ChildCount(), static_cast<int>(allcrafts.size())); ++id) {
+    const bool shown = curCategory == "all" || InCategory(*allcrafts[id]->craftItem, curCategory);
+    if (shown) filteredCrafts[allcrafts[id]] = id;
+    tableItems->Child(id).SetActive(shown);
   }
-  if (curInspectId == -1 || !player->Get<PlayerStats>()->canMove) return;
-  curCrafting = curInspectId;
-  player->CmdWannaCraft(curInspectId, curCraftRecipe, curCraftCount);
-  Refresh();
+  SearchFilter(searchFilter->Text(), false);
 }
 
-void CraftPanel::CraftAnimation(float seconds) {
-  craftStart = Clock::Now();
-  craftTime = seconds;
-}
-
-void CraftPanel::StopCraft() {
-  curCrafting = -1;
-  craftTime = 0;
-  Refresh();
+void CraftPanel::SearchFilter(const std::string&, bool reselect) {
+  if (reselect) return SelectCategory(curCategory);
+  const std::string& search = searchFilter->Text();
+  if (search.empty()) return;
+  for (const auto& [recipe, id] : filteredCrafts) {
+    tableItems->Child(id).SetActive(Extensions::CaseInsensitiveContains(recipe->craftItem->name, search));
+  }
 }
 
 }  // namespace df

@@ -3,6 +3,7 @@
 #include "game/building/construct_manager.h"
 #include "game/combat/player_attack.h"
 #include "game/interface/construction_wheel.h"
+#include "game/interface/craft_panel.h"
 #include "game/interface/display_weapon.h"
 #include "game/interface/gestures/gesture_wheel.h"
 #include "game/player/player_gestures.h"
@@ -53,6 +54,7 @@ void UIManager::Describe(Type<UIManager>& type) {
   type.Operation("ManualPlayGesture", &UIManager::ManualPlayGesture);
   type.Field("buildButton", &UIManager::buildButton);
   type.Field("mic", &UIManager::mic);
+  type.Field("micButton", &UIManager::micButton);
   type.Field("playersCount", &UIManager::playersCount);
   type.Field("displayWeapon", &UIManager::displayWeapon);
   type.Field("inventory", &UIManager::inventory);
@@ -141,6 +143,7 @@ void UIManager::StopCraftAndConstr() {
   CloseNote();
   ClosePhoneNotScreen();
   if (ConstructManager::Instance && ConstructManager::curMarkupId != -1) ConstructManager::Instance->ClearMarkup();
+  if (CraftPanel::Instance) CraftPanel::Instance->ResetCraft();
   SetInventoryOpen(false);
   ScreenGraph::Send("ClosePanels");
 }

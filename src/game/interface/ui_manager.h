@@ -98,7 +98,10 @@ class UIManager final : public Component {
   void SetLaserButton(bool shown);
   void SetPlayGestureButton(bool shown);
   void SetBuildButton(bool shown);
+  /// The buttons that turn the preview, for one that the player turns.
+  void SetBuildTurns(bool shown);
   void SetMic(bool shown);
+  void SetMicButton(bool shown);
   void SetPlayersCount(const std::string& text);
 
   /// The player is held and may punch free, or is free again.
@@ -130,7 +133,6 @@ class UIManager final : public Component {
 
   /// Cuts the running building action short, also on the server.
   void StopBuildAction();
-  bool BuildActionRunning() const { return buildActionCorRun; }
 
   /// Shows a note's words, which can be written only while there are none.
   void OpenNote(std::function<void(const PlayerItemPtr&)> confirm, const PlayerItemPtr& record,
@@ -304,6 +306,7 @@ class UIManager final : public Component {
   Ref<Object> playGestureButton;
   Ref<Object> buildButton;
   Ref<Object> mic;
+  Ref<Object> micButton;
   Ref<Label> playersCount;
 
   // ui_manager_build_panel.cpp

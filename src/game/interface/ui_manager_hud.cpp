@@ -75,7 +75,14 @@ void UIManager::SetFlashlightButton(bool shown) { flashlightButton->SetActive(sh
 void UIManager::SetLaserButton(bool shown) { laserButton->SetActive(shown); }
 void UIManager::SetPlayGestureButton(bool shown) { playGestureButton->SetActive(shown); }
 void UIManager::SetBuildButton(bool shown) { buildButton->SetActive(shown); }
+
+void UIManager::SetBuildTurns(bool shown) {
+  for (const std::string_view name : {"BuildRotateLeft", "BuildRotateRight"}) {
+    if (const Ref<Object> button = buildButton->Find(name)) button->SetActive(shown);
+  }
+}
 void UIManager::SetMic(bool shown) { mic->SetActive(shown); }
+void UIManager::SetMicButton(bool shown) { micButton->SetActive(shown); }
 void UIManager::SetPlayersCount(const std::string& text) { playersCount->SetText(text); }
 
 void UIManager::SetGetout(bool held) {

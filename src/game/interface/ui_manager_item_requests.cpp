@@ -108,7 +108,7 @@ void UIManager::WannaDropAllFrom(int whatInc, int whatBag) {
   const auto dropAll = [player = PI, whatBag] {
     if (player.SameUse()) player->CmdDropAllFrom(whatBag);
   };
-  question->SetLabels({"Drop All Items?"}).SetCallbacks({dropAll}).Show();
+  question->SetLabels({Localization::Get("UI/GameInventory/DropAllItems")}).SetCallbacks({dropAll}).Show();
 }
 
 void UIManager::NoSpaceInventory() { ShowInventoryNotice("UI/NoSpaceInventory"); }

@@ -40,7 +40,6 @@ class Animator final : public Component {
   void SetInt(const AnimId& parameter, int value) { SetFloat(parameter, static_cast<float>(value)); }
   void SetBool(const AnimId& parameter, bool value) { SetFloat(parameter, value ? 1 : 0); }
   float GetFloat(const AnimId& parameter) const;
-  bool GetBool(const AnimId& parameter) const { return GetFloat(parameter) != 0; }
 
   /// A trigger stays set until a transition uses it or it is reset.
   void SetTrigger(const AnimId& parameter) { SetBool(parameter, true); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -35,14 +34,6 @@ template <class Enum>
 constexpr std::string_view EnumName(Enum value) {
   const long long index = static_cast<long long>(value) - enum_detail::kFirst;
   return index >= 0 && index < enum_detail::kCount ? enum_detail::kNames<Enum>[index] : std::string_view();
-}
-
-template <class Enum>
-constexpr std::optional<Enum> EnumFromName(std::string_view name) {
-  for (int i = 0; i < enum_detail::kCount && !name.empty(); ++i) {
-    if (enum_detail::kNames<Enum>[i] == name) return static_cast<Enum>(enum_detail::kFirst + i);
-  }
-  return std::nullopt;
 }
 
 }  // namespace df

@@ -69,9 +69,6 @@ class HttpCall : public Pending<HttpResponse> {
   /// How much of the answer has arrived, in [0, 1].
   float Progress() const { return Done() ? 1 : status->progress.load(); }
 
-  /// It soon completes with an error, unless the answer is already there.
-  void Abort() const { status->aborted = true; }
-
  private:
   friend class Http;
 

@@ -131,6 +131,16 @@ std::string Controls::KeyOf(std::string_view action) {
   return keys.empty() ? "" : keys.front();
 }
 
+bool Controls::KeyWorks(std::string_view action) {
+  const Control& control = state->Find(action);
+  if (control.shown == 0 || control.keys.empty()) return false;
+  for (const Control* earlier : state->bound) {
+    if (earlier == &control) return true;
+    if (earlier->shown > 0 && std::ranges::count(earlier->keys, control.keys.front()) > 0) return false;
+  }
+  return false;
+}
+
 void Controls::CountShown(std::string_view name, int change) { state->Find(name).shown += change; }
 void Controls::Press(std::string_view action) { state->Find(action).Press(); }
 void Controls::Release(std::string_view action) { state->Find(action).Release(); }

@@ -28,6 +28,9 @@ Vec2 Axis(std::string_view axis);
 /// The first key of an action, or nothing.
 std::string KeyOf(std::string_view action);
 
+/// Whether that first key works the action now: it is shown, and no action shown before it in the file has the key.
+bool KeyWorks(std::string_view action);
+
 // For the widgets.
 
 void CountShown(std::string_view name, int change);

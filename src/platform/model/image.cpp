@@ -1,7 +1,6 @@
 #include "platform/model/image.h"
 
 #include <stb_image.h>
-#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <fstream>
@@ -58,15 +57,6 @@ void Image::Paste(const Image& other, int x, int y) {
       At(x + column, y + row) = other.At(column, row);
     }
   }
-}
-
-Image Image::Resized(int newWidth, int newHeight) const {
-  constexpr int kAlphaChannel = 3;
-  Image resized(newWidth, newHeight);
-  stbir_resize_uint8_srgb(reinterpret_cast<const unsigned char*>(pixels.data()), width, height, 0,
-                          reinterpret_cast<unsigned char*>(resized.pixels.data()), newWidth, newHeight, 0, kChannels,
-                          kAlphaChannel, 0);
-  return resized;
 }
 
 }  // namespace df

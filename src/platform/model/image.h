@@ -34,8 +34,6 @@ struct Image {
 
   /// Copies `other` in with its top left corner at (x, y), cut to fit.
   void Paste(const Image& other, int x, int y);
-
-  Image Resized(int newWidth, int newHeight) const;
 };
 
 }  // namespace df

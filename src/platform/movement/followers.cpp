@@ -10,7 +10,6 @@ float ShareLeft(float sharpness) { return std::exp(-sharpness * Clock::Delta());
 }  // namespace
 
 REGISTER_COMPONENT(SmoothPosition);
-REGISTER_COMPONENT(SmoothRotation);
 REGISTER_COMPONENT(TurnToHeading);
 REGISTER_COMPONENT(FollowPosition);
 
@@ -30,23 +29,6 @@ void SmoothPosition::LateUpdate() {
 void SmoothPosition::SetLag(float newLag) {
   if (std::abs(newLag) < 1e-4f) newLag = 0;
   GetObject().SetLocalPosition(GetObject().LocalPosition() + kUp * (std::exchange(lag, newLag) - newLag));
-}
-
-void SmoothRotation::Describe(Type<SmoothRotation>& type) {
-  type.Field("target", &SmoothRotation::target);
-  type.Field("sharpness", &SmoothRotation::sharpness);
-}
-
-Quat SmoothRotation::Wanted() const {
-  const Object* leader = target ? target.Get() : GetObject().Parent();
-  return leader ? leader->Rotation() : Rotation();
-}
-
-void SmoothRotation::OnEnable() { current = Wanted(); }
-
-void SmoothRotation::LateUpdate() {
-  current = Slerp(Wanted(), current, ShareLeft(sharpness));
-  GetObject().SetRotation(current);
 }
 
 void TurnToHeading::LateUpdate() {

@@ -25,22 +25,6 @@ class SmoothPosition final : public Component {
   float lag = 0;
 };
 
-/// Eases toward the rotation of "target", or of its parent.
-class SmoothRotation final : public Component {
- public:
-  static void Describe(Type<SmoothRotation>& type);
-
-  Ref<Object> target;
-
- private:
-  void OnEnable() override;
-  void LateUpdate() override;
-  Quat Wanted() const;
-
-  float sharpness = 45;
-  Quat current;
-};
-
 /// Stays upright and faces the way that "target" faces.
 class TurnToHeading final : public Component {
  public:

@@ -26,7 +26,6 @@ class Walker final : public Component {
   void SetPaused(bool on);
   bool IsPaused() const { return paused; }
 
-  Vec3 Momentum() const { return momentum; }
   void SetMomentum(Vec3 velocity) { momentum = velocity; }
   bool IsGrounded() const { return mover && mover->IsGrounded(); }
 

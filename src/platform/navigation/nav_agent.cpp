@@ -123,8 +123,9 @@ void NavAgent::Update() {
   const Vec3 step = ClampLength(velocity * seconds, std::max(0.f, remaining - stoppingDistance + kOvershoot)) +
                     Sidestep(wanted) * seconds;
   if (SquaredLength(step) < 1e-8f) return;
-  const Vec3 target = PointAt(corridor->getPos()) + step;
+  const Vec3 from = PointAt(corridor->getPos()), target = from + step;
   corridor->movePosition(&target.x, &NavWorld::Current().Query(), &NavWorld::Filter());
+  StepOver(from, step);
 
   Vec3 feet = PointAt(corridor->getPos());
   const QueryFilter ground = QueryFilter::Solids(groundLayers, &GetObject());
@@ -157,6 +158,21 @@ Vec3 NavAgent::Steer() {
   if (remaining <= stoppingDistance) return {};
   const float braking = std::sqrt(2 * acceleration * (remaining - stoppingDistance + kOvershoot));
   return Normalized(Level(corners[0] - here)) * std::min(speed, braking);
+}
+
+// Two polygons of a mesh can meet in little more than a point, round the corner of a wall. Sliding along the edge
+// never quite gets there, so one that is held up there steps a hand's breadth on to the polygon beyond.
+void NavAgent::StepOver(Vec3 from, Vec3 step) {
+  constexpr float kStride = 0.06f;
+  const float wanted = Length(Level(step));
+  if (wanted == 0 || Length(Level(PointAt(corridor->getPos()) - from)) > wanted / 4) return;
+  const Vec3 ahead = from + Level(step) / wanted * kStride;
+  const auto spot = NavWorld::Current().Locate(ahead);
+  if (!spot || spot->polygon == corridor->getFirstPoly() || Dot(Level(spot->point - from), step) <= 0 ||
+      Distance(spot->point, ahead) > kStride)
+    return;
+  corridor->reset(spot->polygon, &spot->point.x);
+  SetDestination(destination);
 }
 
 void NavAgent::CrossLink() {

@@ -51,6 +51,7 @@ class NavAgent final : public Component {
   void Update() override;
   bool Attach();
   Vec3 Steer();
+  void StepOver(Vec3 from, Vec3 step);
   void CrossLink();
   Vec3 Sidestep(Vec3 heading) const;
   void MoveTo(Vec3 point, Vec3 heading);

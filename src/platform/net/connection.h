@@ -23,7 +23,6 @@ class Connection final : public Referable {
 
   /// This process's own client.
   bool IsLocal() const { return local; }
-  bool HasLoadedStartScenes() const { return ready; }
 
   /// The first object that it was given, which is its player.
   Ref<NetworkObject> FirstObject() const { return owned.empty() ? nullptr : owned.front(); }

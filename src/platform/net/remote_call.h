@@ -25,7 +25,6 @@ class RemoteCall {
   RemoteCall(const RemoteCall&) = delete;
 
   Kind CallKind() const { return kind; }
-  Sender WhoMaySend() const { return sender; }
   std::uint32_t Number() const { return number; }
   void WriteSampleArguments(WireWriter& writer, WireSource& source) const { sampler(writer, source); }
 

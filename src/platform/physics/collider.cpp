@@ -18,11 +18,6 @@ void Collider::SetTrigger(bool on) {
   if (std::exchange(isTrigger, on) != on) ShapeChanged();
 }
 
-void Collider::SetNoticedLayers(LayerMask layers) {
-  notices = layers;
-  ShapeChanged();
-}
-
 Ref<Rigidbody> Collider::AttachedBody() const { return GetObject().GetInParents<Rigidbody>(); }
 
 Vec3 Collider::ClosestPoint(Vec3 point) const {
@@ -94,13 +89,6 @@ void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
   type.Field("radius", &CapsuleCollider::radius);
   type.Field("height", &CapsuleCollider::height);
   type.Field("axis", &CapsuleCollider::axis);
-}
-
-void CapsuleCollider::SetShape(float newRadius, float newHeight, Axis newAxis) {
-  radius = newRadius;
-  height = newHeight;
-  axis = newAxis;
-  ShapeChanged();
 }
 
 Primitive CapsuleCollider::Shape() const {

@@ -27,7 +27,6 @@ class Collider : public Component {
   /// A trigger blocks nothing but rays, and tells `TriggerListener`s what is inside it.
   bool IsTrigger() const { return isTrigger; }
   void SetTrigger(bool on);
-  void SetNoticedLayers(LayerMask layers);
 
   /// The body on this object or its nearest ancestor with one.
   Ref<Rigidbody> AttachedBody() const;
@@ -115,7 +114,6 @@ class CapsuleCollider final : public ConvexCollider {
 
   float Radius() const { return radius; }
   float Height() const { return height; }
-  void SetShape(float newRadius, float newHeight, Axis newAxis = Axis::y);
   Primitive Shape() const override;
 
  private:

@@ -21,12 +21,6 @@ void Rigidbody::SetMass(float kilograms) {
   if (std::exchange(mass, kilograms) != kilograms) Changed();
 }
 
-void Rigidbody::SetDrag(float linear, float angular) {
-  drag = linear;
-  angularDrag = angular;
-  Changed();
-}
-
 void Rigidbody::SetKinematic(bool on) {
   if (on) velocity = angularVelocity = push = twist = {};
   if (std::exchange(isKinematic, on) != on) Changed();
@@ -34,10 +28,6 @@ void Rigidbody::SetKinematic(bool on) {
 
 void Rigidbody::SetUseGravity(bool on) {
   if (std::exchange(useGravity, on) != on) Changed();
-}
-
-void Rigidbody::SetFreezeRotation(bool on) {
-  if (std::exchange(freezeRotation, on) != on) Changed();
 }
 
 void Rigidbody::SetSteered(bool on) {
@@ -65,12 +55,6 @@ void Rigidbody::AddForce(Vec3 amount, ForceMode mode) {
   if (isKinematic || !IsFinite(amount)) return;
   (steered ? push : velocity) += ToImpulse(amount, mode) / mass;
   disturbed = true;
-}
-
-void Rigidbody::AddForceAt(Vec3 amount, Vec3 point, ForceMode mode) {
-  if (isKinematic || !IsFinite(amount) || !IsFinite(point)) return;
-  AddForce(amount, mode);
-  twist += Cross(point - centerOfMass.value_or(Position()), ToImpulse(amount, mode));
 }
 
 void Rigidbody::OnEnable() { Changed(); }

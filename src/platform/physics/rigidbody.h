@@ -21,21 +21,15 @@ class Rigidbody final : public Component {
 
   float Mass() const { return mass; }
   void SetMass(float kilograms);
-  void SetDrag(float linear, float angular);
-  bool IsKinematic() const { return isKinematic; }
   void SetKinematic(bool on);
-  bool UsesGravity() const { return useGravity; }
   void SetUseGravity(bool on);
-  void SetFreezeRotation(bool on);
 
   Vec3 Velocity() const { return velocity; }
   void SetVelocity(Vec3 metresPerSecond);
-  Vec3 AngularVelocity() const { return angularVelocity; }
   void SetAngularVelocity(Vec3 radiansPerSecond);
 
   /// A kinematic body ignores these.
   void AddForce(Vec3 amount, ForceMode mode = ForceMode::force);
-  void AddForceAt(Vec3 amount, Vec3 point, ForceMode mode = ForceMode::force);
 
   /// It has come to rest, and costs nothing until something disturbs it.
   bool IsSleeping() const { return sleeping; }

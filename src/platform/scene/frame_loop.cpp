@@ -101,8 +101,6 @@ void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
 
 Event<const FrameTimes&>& FrameLoop::Timed() { return state->timed; }
 
-float FrameLoop::FixedStepFraction() { return Clamp01(static_cast<float>(state->unsimulated / kFixedStep)); }
-
 void FrameLoop::RequestQuit(int exitStatus) { state->exitStatus = exitStatus; }
 bool FrameLoop::QuitRequested() { return state->exitStatus.has_value(); }
 int FrameLoop::ExitStatus() { return state->exitStatus.value_or(0); }

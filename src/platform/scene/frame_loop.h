@@ -38,9 +38,6 @@ void RunInRealTime(const std::function<int()>& frameRate);
 /// Raised after each frame. Frames are timed only while someone listens.
 Event<const FrameTimes&>& Timed();
 
-/// How far the game time has got from the last fixed step toward the next, in [0, 1).
-float FixedStepFraction();
-
 /// Asks whoever runs the frames to end the program after this one.
 void RequestQuit(int exitStatus = 0);
 bool QuitRequested();

@@ -148,7 +148,6 @@ std::vector<std::string> Scenes::Available() { return Content::List("scenes", ".
 Scene& Scenes::Main() { return World::Current().Main(); }
 std::vector<Ref<Scene>> Scenes::All() { return World::Current().AllScenes(); }
 Event<Scene&>& Scenes::SceneLoaded() { return World::Current().sceneLoaded; }
-Event<Scene&>& Scenes::SceneUnloading() { return World::Current().sceneUnloading; }
 
 Ref<Scene> Scenes::Find(std::string_view name) {
   for (const Ref<Scene>& scene : All()) {

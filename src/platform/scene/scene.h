@@ -64,9 +64,8 @@ Ref<Scene> Find(std::string_view name);
 /// The loaded scenes in the order they came, without the persistent objects.
 std::vector<Ref<Scene>> All();
 
-/// Raised when all of a scene's objects have woken, and just before they are destroyed.
+/// Raised when all of a scene's objects have woken.
 Event<Scene&>& SceneLoaded();
-Event<Scene&>& SceneUnloading();
 
 /// The top objects of every scene, the persistent ones included.
 std::vector<Ref<Object>> Roots();

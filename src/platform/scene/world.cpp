@@ -35,9 +35,6 @@ Scene& World::AddScene(std::string name, bool replaceOthers) {
 }
 
 void World::RemoveScenes(const std::vector<Ref<Scene>>& leaving) {
-  for (const Ref<Scene>& scene : leaving) {
-    if (scene) sceneUnloading(*scene);
-  }
   std::vector<Ref<Object>> roots;
   for (const Ref<Scene>& scene : leaving) {
     if (scene) std::ranges::move(scene->Roots(), std::back_inserter(roots));

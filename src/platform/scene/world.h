@@ -44,7 +44,6 @@ class World {
   void DestroyEverything();
 
   Event<Scene&> sceneLoaded;
-  Event<Scene&> sceneUnloading;
 
  private:
   void RunTick(Component::Tick tick, void (Component::*hook)());

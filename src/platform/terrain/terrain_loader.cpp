@@ -12,7 +12,6 @@ void JoinShifts(Object& object) {
 
 REGISTER_COMPONENT(TerrainLoader);
 REGISTER_COMPONENT(FloatingOrigin);
-REGISTER_COMPONENT(FloatingOriginMember);
 
 void TerrainLoader::Describe(Type<TerrainLoader>& type) {
   type.Field("loadMode", &TerrainLoader::loadMode);
@@ -38,10 +37,6 @@ void FloatingOrigin::LateUpdate() {
   if (!TerrainHost::Current || Length(away) <= threshold) return;
   JoinShifts(GetObject().Root());
   TerrainHost::Current->SetOrigin(DVec3(TerrainHost::Current->GetOrigin()) + DVec3(away));
-}
-
-void FloatingOriginMember::OnStart() {
-  if (TerrainHost::Current) JoinShifts(GetObject());
 }
 
 }  // namespace df

@@ -37,9 +37,4 @@ class FloatingOrigin final : public Component {
   void LateUpdate() override;
 };
 
-/// Has its object moved along with the world by a shift of the origin.
-class FloatingOriginMember final : public Component {
-  void OnStart() override;
-};
-
 }  // namespace df

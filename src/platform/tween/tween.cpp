@@ -126,11 +126,6 @@ Tween Tween::SetEase(Ease ease) const {
   return *this;
 }
 
-Tween Tween::SetDelay(float seconds) const {
-  if (const auto tween = state.lock()) tween->delay = seconds;
-  return *this;
-}
-
 Tween Tween::SetLoops(int count, Loop loop) const {
   if (const auto tween = state.lock()) {
     tween->loops = count < 0 ? kForever : std::max(count, 1);
@@ -185,10 +180,6 @@ Tween Tweens::LocalMove(Object& object, Vec3 position, float seconds) {
 
 Tween Tweens::Rotate(Object& object, Quat rotation, float seconds) {
   return Turn(object, &Object::Rotation, &Object::SetRotation, rotation, seconds);
-}
-
-Tween Tweens::LocalRotate(Object& object, Quat rotation, float seconds) {
-  return Turn(object, &Object::LocalRotation, &Object::SetLocalRotation, rotation, seconds);
 }
 
 Tween Tweens::Scale(Object& object, Vec3 scale, float seconds) {

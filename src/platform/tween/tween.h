@@ -29,7 +29,6 @@ class Tween {
 
   /// `Ease::outQuad` unless set.
   Tween SetEase(Ease ease) const;
-  Tween SetDelay(float seconds) const;
   Tween SetLoops(int count, Loop loop = Loop::restart) const;
   Tween OnComplete(std::function<void()> callback) const;
 
@@ -73,7 +72,6 @@ Tween Sequence(const Referable& owner);
 Tween Move(Object& object, Vec3 position, float seconds);
 Tween LocalMove(Object& object, Vec3 position, float seconds);
 Tween Rotate(Object& object, Quat rotation, float seconds);
-Tween LocalRotate(Object& object, Quat rotation, float seconds);
 Tween Scale(Object& object, Vec3 scale, float seconds);
 
 /// Springs out by `punch` and swings back to rest, `vibrato` times a second; `elasticity` (0 to 1) is how far it swings

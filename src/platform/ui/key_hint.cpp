@@ -1,7 +1,6 @@
 #include "platform/ui/key_hint.h"
 
 #include "platform/input/controls.h"
-#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/painter.h"
 
@@ -10,13 +9,14 @@ namespace df {
 REGISTER_COMPONENT(KeyHint);
 
 void KeyHint::Restyle(Painter& painter) const {
-  if (!hasKey || Input::UsingTouch()) painter.style.alpha = 0;
+  const auto works = [this] { return button->Interactable() && (button->back || Controls::KeyWorks(button->action)); };
+  if (!hasKey || Input::UsingTouch() || !works()) painter.style.alpha = 0;
 }
 
 void KeyHint::OnStart() {
   static const std::map<std::string, std::string> kShort{
       {"Return", "Enter"}, {"Mouse Left", "LMB"}, {"Mouse Right", "RMB"}, {"Mouse Middle", "MMB"}};
-  const Ref<Button> button = GetObject().GetInParents<Button>();
+  button = GetObject().GetInParents<Button>();
   const std::string key = button->back ? "Esc" : Controls::KeyOf(button->action);
   GetObject().GetInTree<Label>()->SetText(kShort.contains(key) ? kShort.at(key) : key);
   Show(hasKey, !key.empty());

@@ -19,7 +19,6 @@ class Picture final : public Graphic {
 
   const Sprite& GetSprite() const { return sprite; }
   void SetSprite(const Sprite& value) { Show(sprite, value); }
-  float FillAmount() const { return fillAmount; }
   void SetFillAmount(float share) { Show(fillAmount, Clamp01(share)); }
   void SetOutlineColor(Color value) { Show(outlineColor, value); }
 

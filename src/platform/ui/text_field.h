@@ -17,7 +17,6 @@ class TextField final : public Selectable {
   /// Cuts it to the limit, and raises `changed` if it then differs.
   void SetText(std::string_view wanted);
 
-  bool Editing() const { return editing; }
   void BeginEditing();
   void EndEditing();
 

@@ -20,7 +20,6 @@ class VoiceChat final : public Component {
   /// Nothing is sent, relayed or played before this.
   void StartExternally();
 
-  bool Muted() const { return muted; }
   void ToggleMute();
 
  private:

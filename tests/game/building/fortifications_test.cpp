@@ -17,6 +17,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
 #include "support/game_test.h"
 
 namespace df {
@@ -351,6 +352,45 @@ TEST_F(FortificationsTest, APlankElsewhereIsScrewedFirstAndEitherTakeGivesItsNai
       anna.OnServer()->PI->UseItemCraft(KindNamed("nails")->itemID, 4);
     });
   }
+}
+
+// A save from before a type had all its slots, or one cut short, is filled out with a new building's values.
+TEST_F(FortificationsTest, ASaveWithTooFewSlotsLoadsAsANewBuildingWithWhatItHolds) {
+  const auto category = [&](const std::string& name) {
+    return server->Do([&] {
+      for (const ConstructionBase* entry : ItemsDatabase::_instance->constructions) {
+        if (entry->AssetName() == "constructions/" + name) return entry->ID;
+      }
+      throw std::runtime_error("No construction " + name);
+    });
+  };
+  const int plankCategory = category("plank"), wallCategory = category("wooden_wall");
+  server->Do([&] {
+    std::vector<BuildingTable> tables(ConstructManager::Instance->constructions.size());
+    tables[plankCategory][0] = {.pos = {3, 1.1f, 0}, .health = 60};
+    tables[wallCategory][0] = {.pos = {-3, 0, 0}, .health = 100, .ints = {3}, .bools = {true}};
+    ConstructManager::Instance->LoadAllBuildings(tables);
+  });
+  bed.Run(0.5);
+  const auto find = [&](int kind) {
+    return server->Do([&] {
+      for (const Ref<BuildingBase>& building : Scenes::FindComponents<BuildingBase>()) {
+        if (building->construction && building->construction->ID == kind) return building;
+      }
+      return Ref<BuildingBase>();
+    });
+  };
+  const Ref<BuildingPlank> plank = find(plankCategory).As<BuildingPlank>();
+  const Ref<BuildingWoodenWall> wall = find(wallCategory).As<BuildingWoodenWall>();
+  ASSERT_TRUE(plank && wall);
+  EXPECT_EQ(Saves(plank), std::pair(Ints{-1, 0}, Bools{false, false}));
+  EXPECT_EQ(Saves(wall), std::pair(Ints{3, 0, 0, 0, 0}, Bools{true, false, false, false}));
+
+  Give(anna, "nails", 4);
+  Press(*plank, "nails", 0, 4);
+  EXPECT_EQ(Saves(plank).first, (Ints{-1, 4}));
+  EXPECT_EQ(Count("nails"), 0);
+  EXPECT_FALSE(server->Do([&] { return plank->IsBusy(); }));
 }
 
 TEST_F(FortificationsTest, EnemiesGoRoundAPlankAndAFinishedWallAlsoAfterARestart) {

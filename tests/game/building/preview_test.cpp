@@ -197,7 +197,7 @@ TEST_F(PreviewTest, ASecondMarkReplacesTheFirstAndThePlanInHandsPlacesNone) {
   EXPECT_EQ(Client().marks, 0);
 }
 
-TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNext) {
+TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNextAndOnlyWhatStandsOnTheFloorTurns) {
   anna.Place({0, 0, -1.8f});
   anna.LookAt({0, 0, 0});
   const auto yaw = [&] {
@@ -216,6 +216,15 @@ TEST_F(PreviewTest, TheYawOfOnePlacementIsKeptForTheNext) {
   anna.screen.Tap("Build");
   bed.Step();
   EXPECT_NEAR(yaw(), first, 0.5f);
+
+  for (const std::string construction : {"test/wire", "test/sign", "Constructions/WoodenBox"}) {
+    Preview(construction);
+    const bool turns = construction == "Constructions/WoodenBox";
+    EXPECT_TRUE(anna.screen.Shows("Build")) << construction;
+    EXPECT_EQ(anna.screen.Shows("BuildRotateLeft"), turns) << construction;
+    EXPECT_EQ(anna.screen.Shows("BuildRotateRight"), turns) << construction;
+    Cancel();
+  }
 }
 
 TEST_F(PreviewTest, AnyToolOfAGroupWillDoAndEveryMaterialIsNeeded) {

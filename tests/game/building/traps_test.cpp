@@ -101,6 +101,20 @@ class TrapsTest : public GameTest {
 
   PlayerStats& StatsOf(const BedPlayer& player) const { return *player.OnServer()->PS; }
 
+  /// A trip wire that Anna builds from where she stands, with Boris waiting four metres off its middle.
+  Ref<BuildingTripWire> StretchAWire(Vec3 annaAt = kSpot + Vec3(-1, 0, -3)) {
+    anna.Place(annaAt);
+    boris.Place(kWireMiddle + Vec3(0, 0, 4));
+    return Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  }
+
+  /// Hands Anna the item and mounts it with the menu's `which` place button.
+  void Mount(const Ref<BuildingTripWire>& wire, const char* item, int which) {
+    Give(anna, item);
+    Press(anna, wire, "UI/GameBuild/Place", which);
+    bed.Run(3.5);
+  }
+
   /// Mounts the charge on a new trip wire and walks Boris into it.
   void ChargeGoesOff(const char* charge, int which, double delay);
 
@@ -293,9 +307,7 @@ TEST_F(TrapsTest, AMineLoadedDugInAndArmedCannotBeTakenAndBlowsUpAnEnemy) {
 }
 
 TEST_F(TrapsTest, AShotgunOnAWireShootsWhoeverTripsItWhileItHasCartridges) {
-  anna.Place(kSpot + Vec3(-1, 0, -3));
-  boris.Place(kWireMiddle + Vec3(0, 0, 4));
-  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
+  const Ref<BuildingTripWire> wire = StretchAWire();
   ASSERT_TRUE(wire);
   EXPECT_EQ(Menu(anna, wire), std::vector<std::string>(4, Label("UI/GameBuild/Place")));
   EXPECT_LT(server->Do([&] { return Distance(wire->Vector3Saves()[0], kWireEnd); }), 0.01f);
@@ -350,12 +362,8 @@ TEST_F(TrapsTest, AShotgunOnAWireShootsWhoeverTripsItWhileItHasCartridges) {
 
 // A charge's blast kills whoever trips it, so each case has a test of its own.
 void TrapsTest::ChargeGoesOff(const char* charge, int which, double delay) {
-  anna.Place(kSpot + Vec3(-6, 0, -6));
-  boris.Place(kWireMiddle + Vec3(0, 0, 4));
-  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
-  Give(anna, charge);
-  Press(anna, wire, "UI/GameBuild/Place", which);
-  bed.Run(3.5);
+  const Ref<BuildingTripWire> wire = StretchAWire(kSpot + Vec3(-6, 0, -6));
+  Mount(wire, charge, which);
   EXPECT_EQ(server->Do([&] { return wire->IntSaves(); }), (std::vector{which, -1, 0, -1}));
 
   const int health = StatsOf(boris).health;
@@ -374,12 +382,8 @@ TEST_F(TrapsTest, AGrenadeOnAWireGoesOffThreeSecondsAfterTheTrip) { ChargeGoesOf
 TEST_F(TrapsTest, AClaymoreOnAWireGoesOffAtOnce) { ChargeGoesOff("directional_mine", 1, 0); }
 
 TEST_F(TrapsTest, AGrenadeThatStartsCountingDownWhileItIsTakenOffStaysAndGoesOff) {
-  anna.Place(kSpot + Vec3(-1, 0, -3));
-  boris.Place(kWireMiddle + Vec3(0, 0, 4));
-  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
-  Give(anna, "grenade");
-  Press(anna, wire, "UI/GameBuild/Place", 0);
-  bed.Run(3.5);
+  const Ref<BuildingTripWire> wire = StretchAWire();
+  Mount(wire, "grenade", 0);
   ASSERT_FALSE(RecordOfKind(anna, "grenade"));
   Press(anna, wire, "UI/GameBuild/TakeWep");
   bed.Run(0.5);
@@ -392,12 +396,8 @@ TEST_F(TrapsTest, AGrenadeThatStartsCountingDownWhileItIsTakenOffStaysAndGoesOff
 }
 
 TEST_F(TrapsTest, APhoneOnAWireSendsItsMessageOnceAndKeepsItsSetUpWhenTaken) {
-  anna.Place(kSpot + Vec3(-1, 0, -3));
-  boris.Place(kWireMiddle + Vec3(0, 0, 4));
-  const Ref<BuildingTripWire> wire = Build<BuildingTripWire>(anna, "trip_wire", kSpot, kWireEnd);
-  Give(anna, "phone_alarm");
-  Press(anna, wire, "UI/GameBuild/Place", 3);
-  bed.Run(3.5);
+  const Ref<BuildingTripWire> wire = StretchAWire();
+  Mount(wire, "phone_alarm", 3);
   ASSERT_TRUE(server->Do([&] { return wire->NotifierMounted(); }));
   // Her device's push id, as it comes with her join.
   const std::string id = anna.Served<PlayerInfo>([](PlayerInfo& info) { return info.oneSignalId = "anna-phone"; });

@@ -3,6 +3,7 @@
 #include "game/records/construction_base.h"
 #include "game/records/items_database.h"
 #include "gamebed/belongings.h"
+#include "platform/input/inject.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/picture.h"
@@ -66,6 +67,32 @@ TEST_F(WheelTest, TheCostsShowTheFirstToolRowThatIsHeldAndTheOtherFinger) {
   bed.Run(0.3);
   EXPECT_FALSE(anna.screen.Shows("ConstructionWheel"));
   EXPECT_FALSE(anna.peer.Do([] { return ConstructManager::curMarkupId != -1; })) << "it has no preview to show";
+}
+
+TEST_F(WheelTest, AClickOrATapWithinOneFrameChoosesItsSector) {
+  const int box = anna.peer.Do([] {
+    const auto& catalogue = ItemsDatabase::_instance->constructions;
+    return static_cast<int>(std::ranges::find(catalogue, "Constructions/WoodenBox", &ConstructionBase::nameTransID) -
+                            catalogue.begin());
+  });
+  for (const bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "a click" : "a tap");
+    anna.screen.Tap("OpenConstructions");
+    bed.Run(0.5);
+    ASSERT_TRUE(anna.screen.Shows("ConstructionWheel"));
+    const Vec2 point = anna.screen.CenterOf(fmt::format("Sector{}/Face", box));
+    if (mouse) anna.peer.Do([&] { Inject::MouseMove(point); });
+    bed.Step();
+    anna.peer.Do([&] {
+      mouse ? Inject::MouseDown(MouseButton::left, point) : Inject::FingerDown(7, point);
+      mouse ? Inject::MouseUp(MouseButton::left, point) : Inject::FingerUp(7, point);
+    });
+    bed.Run(0.5);
+    EXPECT_FALSE(anna.screen.Shows("ConstructionWheel"));
+    EXPECT_EQ(anna.peer.Do([] { return *ConstructManager::curMarkupId; }), box);
+    anna.screen.Tap("BuildCancel");
+    bed.Run(0.5);
+  }
 }
 
 TEST_F(WheelTest, WhatCannotBeBuiltYetCanStillBeMarkedButNotBuilt) {

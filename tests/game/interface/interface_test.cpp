@@ -1,6 +1,8 @@
 #include "driver/screen_driver.h"
 #include "game/interface/display_weapon.h"
 #include "game/interface/game_chat.h"
+#include "game/interface/hud_editor/customize_ui_controller.h"
+#include "game/interface/hud_editor/customize_ui_obj.h"
 #include "game/interface/ui_manager.h"
 #include "game/player/player_info.h"
 #include "game/player/player_stats.h"
@@ -12,6 +14,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/drawer.h"
 #include "platform/ui/progress.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/screen_graph.h"
 #include "support/peer_test.h"
 
@@ -82,6 +85,45 @@ TEST_F(InterfaceTest, DeathFreesThePointerAndOffersRespawnAfterTheCountdownAndTh
   hub.SetWaitingForAds(false, "");
   screen.Tap("Respawn");
   EXPECT_TRUE(Controls::Clicked("bRespawn"));
+}
+
+// Where some place hides nothing the sliders take it; in a crowd they at least leave every control's middle free.
+TEST_F(InterfaceTest, TheLayoutEditorsSlidersHideNeitherAnotherControlNorItsButtons) {
+  for (const char* event : {"Pause", "OpenPauseSettings"}) ScreenGraph::Send(event);
+  CustomizeUIController::Instance->Open();
+  bed.Step();
+  const std::vector<Ref<CustomizeUIObj>> copies = screen.Find("HudEditor/Copies")->GetAllInTree<CustomizeUIObj>();
+  Area buttons = screen.Find("HudEditor/ApplyLayout")->Parent()->Get<Rect>()->ScreenArea();
+  const auto expectHidden = [&](const CustomizeUIObj& selected, bool anyPart) {
+    for (const std::string slider : {"SizeSlider", "OpacitySlider"}) {
+      const Ref<Object> shown = screen.Find(slider);
+      if (!shown) continue;
+      const Area area = shown->Get<Rect>()->ScreenArea();
+      const std::string what = selected.GetObject().Name() + "'s " + slider;
+      EXPECT_TRUE(area.Within(buttons).Empty()) << what;
+      for (const Ref<CustomizeUIObj>& copy : copies) {
+        if (copy == &selected || copy->saveType == CustomizeUIObj::SaveType::LeftZone) continue;
+        const Area other = copy->Get<Rect>()->ScreenArea();
+        EXPECT_FALSE(anyPart ? !area.Within(other).Empty() : area.Contains(other.Center()))
+            << what << " on " << copy->GetObject().Name();
+      }
+    }
+  };
+
+  screen.Drag("HudEditor/Fire", {-120, 200});  // just above the gesture's button
+  expectHidden(*screen.Find("HudEditor/Fire")->Get<CustomizeUIObj>(), true);
+  CustomizeUIController::Instance->SetDefaults();
+  for (const IVec2& size : {IVec2(1280, 720), IVec2(2520, 1080)}) {
+    Window::Resize(size);
+    bed.Step();
+    buttons = screen.Find("HudEditor/ApplyLayout")->Parent()->Get<Rect>()->ScreenArea();
+    for (const Ref<CustomizeUIObj>& copy : copies) {
+      if (copy->saveType == CustomizeUIObj::SaveType::LeftZone) continue;
+      screen.Tap("HudEditor/" + copy->GetObject().Name());
+      bed.Step();
+      expectHidden(*copy, false);
+    }
+  }
 }
 
 TEST_F(InterfaceTest, PunchesFillTheRingWhichDrainsAndGoesWithThePlayer) {

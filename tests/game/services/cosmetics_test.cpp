@@ -143,6 +143,17 @@ TEST_F(GesturesTest, WaitsForThePlayerAndSurvivesChangesDuringABreak) {
   EXPECT_EQ(Shown(), "");
 }
 
+TEST_F(GesturesTest, TheWheelOpensAgainAtOnceAfterItWasClosed) {
+  for (int opening = 0; opening < 2; ++opening) {
+    anna.screen.Tap("OpenGestures");
+    bed.Run(0.1);
+    EXPECT_TRUE(anna.screen.Shows("CloseWheel")) << opening;
+    anna.screen.Tap("CloseWheel");
+    bed.Run(0.1);
+    EXPECT_FALSE(anna.screen.Shows("CloseWheel")) << opening;
+  }
+}
+
 TEST_F(GesturesTest, ShortSlotListsAndLostRentsPlayNothing) {
   anna.Served<PlayerGestures>([](PlayerGestures& served) {
     served.ServerSetGestures(

@@ -10,6 +10,7 @@
 #include "game/session/listing/server_list_entry.h"
 #include "platform/localization/localization.h"
 #include "platform/net/network.h"
+#include "platform/online/cloud.h"
 #include "platform/online/online.h"
 #include "platform/scene/scene.h"
 #include "platform/storage/files.h"
@@ -96,6 +97,24 @@ TEST_F(LaunchTest, AChangeWhoseWriteFailsIsWrittenLater) {
 
   LaunchToMenu();
   EXPECT_EQ(*CloudSaveManager::rentStateGestures, wanted);
+}
+
+TEST_F(LaunchTest, ADamagedRentFailsTheLoadOnceBothHaveAnsweredAndASecondLoadIsTurnedAway) {
+  LaunchToMenu();
+  bed.Run(3);  // whatever the menu changed has been written
+  const HttpCall damaging = GameServices::WriteSavedGame("rentSaveGestures", "{\"_livesLeft\": ");
+  ASSERT_TRUE(bed.RunUntil([&] { return damaging.Done(); }));
+  const RentState gestures = CloudSaveManager::rentStateGestures;
+
+  std::vector<bool> first, second;
+  CloudSaveManager::InitLoad([&](bool ok) { first.push_back(ok); });
+  CloudSaveManager::InitLoad([&](bool ok) { second.push_back(ok); });
+  EXPECT_THAT(second, testing::ElementsAre(false));
+  ASSERT_TRUE(bed.RunUntil([&] { return !first.empty(); }));
+  bed.Run(1);
+  EXPECT_THAT(first, testing::ElementsAre(false));
+  EXPECT_THAT(bed.TakeErrors(), testing::ElementsAre(HasSubstr("CloudSave rent load data failed")));
+  EXPECT_EQ(*CloudSaveManager::rentStateGestures, gestures);
 }
 
 TEST_F(LaunchTest, AnErrorPageIsNoNewsAndAnotherVersionIsTold) {

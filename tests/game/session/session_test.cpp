@@ -6,6 +6,7 @@
 #include "game/player/player_info.h"
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
+#include "game/player/player_sync_vars.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/player_spawns.h"
 #include "game/session/server_saving.h"
@@ -53,6 +54,20 @@ TEST_F(SessionTest, APlayerWhoseLyingBodyWasKilledComesBackDead) {
   EXPECT_LT(Distance(anna.OnServer()->Position(), {0, 0, -10}), 1);
   bed.Run(10, 0.1);
   EXPECT_FALSE(server->Do(Scenes::FindComponent<PlayerLies>));
+}
+
+TEST_F(SessionTest, APlayerWhoLeavesDeadLaysNoBodyAndComesBackOwingAnAdvertisement) {
+  BedPlayer anna = JoinAwake("Anna");
+  anna.Place({20, 0, 20});
+  anna.Served<PlayerStats>(Kill);
+  bed.Run(1);
+  game.Leave(anna.peer);
+  EXPECT_FALSE(server->Do(Scenes::FindComponent<PlayerLies>));
+  EXPECT_TRUE(Saved(anna).isDead && Saved(anna).needWatchAd);
+
+  game.Join(anna.peer);
+  EXPECT_LT(Distance(anna.OnServer()->Position(), {0, 0, -10}), 1);
+  EXPECT_TRUE(*anna.OnClient()->Get<PlayerSyncVars>()->needWatchAd);
 }
 
 TEST_F(SessionTest, OneDeviceIsInPlayOnlyOnce) {

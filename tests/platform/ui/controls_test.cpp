@@ -2,6 +2,8 @@
 
 #include "platform/input/inject.h"
 #include "platform/render/window.h"
+#include "platform/ui/key_hint.h"
+#include "platform/ui/painter.h"
 #include "platform/ui/touch_controls.h"
 #include "ui_test.h"
 
@@ -97,6 +99,33 @@ TEST_F(ControlsTest, APanelOrAltFreesTheMouseAndTypingMovesNobody) {
   Inject::KeyDown("W");
   bed.Step();
   EXPECT_EQ(Controls::Axis("Joystick"), Vec2(0));
+}
+
+TEST_F(ControlsTest, AButtonNamesItsKeyOnlyWhileTheKeyWorksIt) {
+  Object& hint = *Named("Fire").FindInTree("Key");
+  const auto shown = [&] {
+    Overlay overlay;
+    Painter painter(overlay);
+    hint.Get<KeyHint>()->Restyle(painter);
+    return painter.style.alpha > 0;
+  };
+  EXPECT_EQ(screen.Text("Fire"), "LMB");
+  EXPECT_TRUE(shown());
+
+  // Greyed out, the button takes no key, so it names none.
+  The<Button>("Fire").SetInteractable(false);
+  EXPECT_FALSE(shown());
+
+  The<Button>("Fire").SetInteractable(true);
+  EXPECT_TRUE(shown());
+
+  // The build button comes first for the left button, which then no longer fires.
+  Named("Build").SetActive(true);
+  bed.Step();
+  EXPECT_FALSE(shown());
+  Named("Build").SetActive(false);
+  bed.Step();
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(ControlsTest, TwoFingersZoomAroundThePointBetweenThem) {

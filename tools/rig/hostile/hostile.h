@@ -41,6 +41,9 @@ class HostileSource : public WireSource {
   /// Numbers that mean something to the other side now or meant something once: object ids, hashes, ticks.
   std::vector<std::int64_t> known;
 
+  /// The sender's own player object while a call to it is written: a building acts only for the one who sends.
+  std::int64_t own = 0;
+
   /// Real values to start from, of one kind each.
   std::vector<std::pair<const std::type_info*, const void*>> bases;
 

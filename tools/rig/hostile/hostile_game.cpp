@@ -3,17 +3,22 @@
 #include <set>
 #include <thread>
 
+#include "game/building/building_base.h"
+#include "game/building/construct_manager.h"
 #include "game/combat/throwables/item.h"
 #include "game/inventory/any_storage.h"
 #include "game/inventory/places.h"
 #include "game/inventory/player_inventory.h"
 #include "game/player/player_stats.h"
+#include "game/records/building_save.h"
+#include "game/records/construction_base.h"
 #include "game/records/craft_base.h"
 #include "game/records/create_player_message.h"
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "gamebed/belongings.h"
 #include "gamebed/game_bed.h"
+#include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/net/network_transform.h"
 #include "platform/net/replicator.h"
@@ -48,8 +53,9 @@ constexpr double kSlowestFrameSeconds = 5;
 const Vec3 kCrateAt{0, 0, 0};
 const Vec3 kHonestAt{2, 0, 0};
 
-/// What everyone starts with: none of it goes into a recipe, so nothing can be crafted, and no kind can grow.
-constexpr std::array<std::pair<const char*, int>, 16> kGifts{{{"knife", 1},
+/// What everyone starts with, less what goes into a recipe: so nothing can be crafted, and no kind can grow. The
+/// builders' tools that are no ingredient are among them.
+constexpr std::array<std::pair<const char*, int>, 19> kGifts{{{"knife", 1},
                                                               {"rifle", 1},
                                                               {"pistol", 1},
                                                               {"school_bag", 1},
@@ -64,7 +70,15 @@ constexpr std::array<std::pair<const char*, int>, 16> kGifts{{{"knife", 1},
                                                               {"chocolate", 2},
                                                               {"rag", 15},
                                                               {"grenade", 2},
-                                                              {"plank", 3}}};
+                                                              {"plank", 3},
+                                                              {"spade", 1},
+                                                              {"marker_stakes", 2},
+                                                              {"crowbar", 1}}};
+
+/// Of every construction some stand round the crate, half finished and half begun, loaded as a restarted server loads
+/// its saves. Taken back and broken, they go one by one.
+constexpr int kBuildingsOfAKind = 6;
+constexpr float kBuildingsRing = 8;
 
 /// Every item that exists, by kind; an item met twice has been doubled.
 struct Census {
@@ -78,6 +92,11 @@ struct Census {
     }
     for (const Mount& mount : kMounts) Add((*item).*mount.item);
     for (const ItemInfo::Entry& entry : item->GetAllItemsShifted()) Add(entry->itemInfo);
+  }
+
+  /// A building that can be taken back holds its item.
+  void Add(const BuildingBase& building) {
+    if (!building.IsDestroyed() && building.canBeTaken && building.itemBase) ++totals[NameOfKind(*building.itemBase)];
   }
 
   std::set<const ItemInfo*> seen;
@@ -104,6 +123,7 @@ struct Target {
   std::uint32_t component;
   const RemoteCall* call;
   std::string name;
+  bool building;
 };
 
 std::vector<Ref<NetworkComponent>> ComponentsOf(NetworkObject& object) {
@@ -159,6 +179,8 @@ class GameRound {
     Json& counts = findings.counts;
     counts["messages"] = sent;
     counts["calls"] = calls;
+    counts["building_calls"] = buildingCalls;
+    counts["buildings_standing"] = server.Do([] { return Scenes::FindComponents<BuildingBase>().size(); });
     counts["commands_known"] = known.size();
     counts["commands_sent"] = sentCommands.size();
     counts["poses"] = poses;
@@ -193,6 +215,7 @@ class GameRound {
       storage = Template("storage/supply_crate").Instantiate(kCrateAt, {}).Get<AnyStorage>();
       LearnCommands();
     });
+    StandBuildings();
 
     honestPeer.Do([this] {
       Network::Settings().transport = MakeUdpTransport();
@@ -214,6 +237,34 @@ class GameRound {
     const bool joined = bed.RunUntil(
         [this] { return std::ranges::all_of(intruders, [](const Intruder& each) { return each.woken; }); }, 30);
     if (!joined) throw std::runtime_error("The intruders could not join");
+    bed.Run(1);
+  }
+
+  void StandBuildings() {
+    // after the saves' own load, which a fresh world makes with empty tables
+    const bool loaded = bed.RunUntil(
+        [this] {
+          return server.Do(
+              [] { return *ConstructManager::Instance && !(*ConstructManager::Instance)->buildings.empty(); });
+        },
+        30);
+    if (!loaded) throw std::runtime_error("The server loaded no buildings");
+    server.Do([] {
+      ConstructManager& manager = **ConstructManager::Instance;
+      std::vector<BuildingTable> tables(manager.constructions.size());
+      const int count = static_cast<int>(manager.constructions.size()) * kBuildingsOfAKind;
+      for (int i = 0; i < count; ++i) {
+        const ConstructionBase& construction = *manager.constructions[i / kBuildingsOfAKind];
+        const Ref<BuildingBase> prototype = construction.gamePrefab.Prototype().GetInTree<BuildingBase>();
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(count);
+        const Vec3 at = kCrateAt + Vec3(std::cos(angle), 0, std::sin(angle)) * (kBuildingsRing + (i % 3) * 2.f);
+        tables[construction.ID][i] = {.pos = Navigation::SamplePosition(at, 5).value_or(at),
+                                      .rot = FromEuler({0, static_cast<float>(i * 37 % 360), 0}),
+                                      .health = prototype ? prototype->maxHealth : 100,
+                                      .builded = i % 2 == 0};
+      }
+      manager.LoadAllBuildings(tables);
+    });
     bed.Run(1);
   }
 
@@ -267,6 +318,7 @@ class GameRound {
         census.Add(item->itemInfo);
         ++census.lying;
       }
+      for (const Ref<BuildingBase>& building : Scenes::FindComponents<BuildingBase>()) census.Add(*building);
       census.totals.erase("poop");  // what is eaten comes out again
       return census;
     });
@@ -436,7 +488,8 @@ class GameRound {
       const std::vector<Ref<NetworkComponent>> components = ComponentsOf(*object);
       for (std::uint32_t index = 0; index < components.size(); ++index) {
         for (const RemoteCall* call : components[index]->RemoteCalls()) {
-          targets.push_back({object->ObjectId(), index, call, Key(*components[index], *call)});
+          targets.push_back({object->ObjectId(), index, call, Key(*components[index], *call),
+                             dynamic_cast<const BuildingBase*>(components[index].Get()) != nullptr});
         }
       }
       if (const Ref<PlayerInventory> inventory = object->GetObject().Get<PlayerInventory>()) {
@@ -463,7 +516,7 @@ class GameRound {
     for (int i = 0; i < count && sent < budget; ++i, ++sent) {
       const int roll = source.Roll(100);
       if (roll < 70 && !targets.empty()) {
-        Bundle(intruder, Call(targets[source.Roll(static_cast<int>(targets.size()))]));
+        Bundle(intruder, Call(targets[source.Roll(static_cast<int>(targets.size()))], intruder));
       } else if (roll < 82) {
         ++poses;
         Bytes pose = Pose(intruder);
@@ -498,8 +551,9 @@ class GameRound {
   }
 
   /// A call with arguments of its kinds, often on another's object, now and then cut off, overlong or misaddressed.
-  Bytes Call(const Target& target) {
+  Bytes Call(const Target& target, const Intruder& intruder) {
     ++calls;
+    buildingCalls += target.building;
     if (target.call->CallKind() == RemoteCall::Kind::command) sentCommands.insert(target.name);
     WireWriter message = protocol::Begin(Message::call);
     const bool misaddressed = source.OneIn(12);
@@ -507,7 +561,9 @@ class GameRound {
     message.Write(source.OneIn(20) ? static_cast<std::uint32_t>(source.Integer()) : target.component);
     message.Write(source.OneIn(20) ? static_cast<std::uint32_t>(source.Integer()) : target.call->Number());
     source.Begin();
+    source.own = target.building ? intruder.objectId : 0;
     target.call->WriteSampleArguments(message, source);
+    source.own = 0;
     if (source.OneIn(10)) message.bytes.resize(1 + source.Roll(static_cast<int>(message.bytes.size())));
     if (source.OneIn(20)) message.Raw(source.Garbage(30));
     return std::move(message.bytes);
@@ -554,6 +610,7 @@ class GameRound {
   Clock::time_point lastTick;
   int sent = 0;
   int calls = 0;
+  int buildingCalls = 0;
   int poses = 0;
   int garbage = 0;
   int pongs = 0;

@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 12> kWords{"",         "Range",       "Ma
 }  // namespace
 
 std::int64_t HostileSource::Integer() {
+  if (own != 0 && OneIn(2)) return own;
   switch (Roll(8)) {
     case 0: return kExtremes[Roll(kExtremes.size())];
     case 1:

@@ -28,7 +28,6 @@ class ConstrMarkConditionBase : public Component, public TriggerListener {
   static bool LayerMaskContains(LayerMask mask, int layer) { return mask.Has(layer); }
 
   bool ConditionPass() const { return conditionPass; }
-  bool ColliderPass() const { return colliderPass; }
   bool Passed() const { return conditionPass && colliderPass; }
 
   /// See-through green and red, glowing a little so that they show at night too.

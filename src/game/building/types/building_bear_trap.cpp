@@ -58,8 +58,10 @@ std::vector<BuildingBase::BuildingAction> BuildingBearTrap::GetActions() {
 
 void BuildingBearTrap::SpecificInit() {
   InitedBuild();
-  boolSaves.Add(false);
+  InitSaves();
 }
+
+void BuildingBearTrap::InitSaves() { boolSaves.Add(false); }
 
 void BuildingBearTrap::SpecificStart() {
   if (!IsServer()) DropTriggers(triggers);

@@ -25,7 +25,7 @@ class BuildingBearTrap final : public BuildingBase {
 
   std::vector<BuildingAction> GetActions() override;
 
-  bool IsOpen() const { return boolSaves.Count() > 0 && boolSaves[0]; }
+  bool IsOpen() const { return Flag(0); }
   /// The hit box caught last, until the trap lets it go. Server only.
   const Ref<Damage>& Caught() const { return dmg; }
 
@@ -35,6 +35,7 @@ class BuildingBearTrap final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}

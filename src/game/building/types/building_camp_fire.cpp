@@ -30,6 +30,10 @@ void BuildingCampFire::Describe(Type<BuildingCampFire>& type) {
 
 void BuildingCampFire::SpecificInit() {
   InitedBuild();
+  InitSaves();
+}
+
+void BuildingCampFire::InitSaves() {
   boolSaves.Add(false);
   boolSaves.Add(false);
   intSaves.Add(burningTimeMinutes);
@@ -81,7 +85,7 @@ void BuildingCampFire::SetFire() {
 }
 
 void BuildingCampFire::SetBurnt() {
-  const bool burnt = Bool(kBurnt);
+  const bool burnt = Flag(kBurnt);
   if (startModel) startModel->SetActive(!burnt);
   if (burntModel) burntModel->SetActive(burnt);
 }

@@ -26,8 +26,8 @@ class BuildingCampFire final : public BuildingBase {
 
   std::vector<BuildingAction> GetActions() override;
 
-  bool Burning() const { return Bool(kBurning); }
-  int MinutesLeft() const { return intSaves.Count() > 0 ? intSaves[0] : 0; }
+  bool Burning() const { return Flag(kBurning); }
+  int MinutesLeft() const { return Int(0); }
   Ref<HealingZone> Healing() const { return healingZone; }
   Ref<DamageZone> Flames() const { return damageZone; }
 
@@ -40,6 +40,7 @@ class BuildingCampFire final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override;
@@ -47,7 +48,6 @@ class BuildingCampFire final : public BuildingBase {
   void OnMyDestroy() override { OnDestroySpecific(); }
 
  private:
-  bool Bool(int index) const { return index < boolSaves.Count() && boolSaves[index]; }
   void SetFire();
   void SetBurnt();
   void ReleaseZones();

@@ -21,13 +21,17 @@ void BuildingDoorPanel::OnStartServer() { Init(); }
 
 void BuildingDoorPanel::SpecificInit() {
   ShowCard(-1);
-  intSaves.Add(cardType == CardType::green ? kGreen : cardType == CardType::blue ? kBlue : kRed);
+  InitSaves();
   for (const Ref<Door>& door : {linkedDoor, secondLinkderDoor}) {
     if (!door) continue;
     door->lockedKeyType = KeyType::card;
     door->cardType = cardType;
     door->canBeLocked = door->locked = true;
   }
+}
+
+void BuildingDoorPanel::InitSaves() {
+  intSaves.Add(cardType == CardType::green ? kGreen : cardType == CardType::blue ? kBlue : kRed);
 }
 
 void BuildingDoorPanel::OnIntsUpdated(ListOperation, int index, int, int newValue, bool asServer) {

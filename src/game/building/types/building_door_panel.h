@@ -31,6 +31,7 @@ class BuildingDoorPanel final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override {}
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}

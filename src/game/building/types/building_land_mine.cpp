@@ -66,6 +66,10 @@ std::vector<BuildingBase::BuildingAction> BuildingLandMine::GetActions() {
 
 void BuildingLandMine::SpecificInit() {
   InitedBuild();
+  InitSaves();
+}
+
+void BuildingLandMine::InitSaves() {
   boolSaves.Add(false);
   boolSaves.Add(false);
 }

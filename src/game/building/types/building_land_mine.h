@@ -28,9 +28,8 @@ class BuildingLandMine final : public BuildingBase {
 
   std::vector<BuildingAction> GetActions() override;
 
-  bool IsDugIn() const { return boolSaves.Count() > 0 && boolSaves[0]; }
-  bool IsArmed() const { return boolSaves.Count() > 1 && boolSaves[1]; }
-  bool Exploded() const { return exploded; }
+  bool IsDugIn() const { return Flag(0); }
+  bool IsArmed() const { return Flag(1); }
 
  private:
   void OnIntsUpdated(ListOperation, int, int, int, bool) override {}
@@ -38,6 +37,7 @@ class BuildingLandMine final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override;
   void OnDestroySpecific() override {}

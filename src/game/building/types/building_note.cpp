@@ -23,7 +23,9 @@ void BuildingNote::Describe(Type<BuildingNote>& type) {
   type.Field("screwDamage", &Self::screwDamage);
 }
 
-void BuildingNote::SpecificInit() {
+void BuildingNote::SpecificInit() { InitSaves(); }
+
+void BuildingNote::InitSaves() {
   intSaves.Add(-1);
   intSaves.Add(0);
   boolSaves.Add(false);
@@ -43,7 +45,7 @@ void BuildingNote::SetText(const std::string& text) {
 
 std::vector<BuildingBase::BuildingAction> BuildingNote::GetActions() {
   std::vector<BuildingAction> actions;
-  if (Builded() || Bool(kHammered)) return actions;
+  if (Builded() || Flag(kHammered)) return actions;
   if (Int(kNails) < nailsCount) {
     actions.emplace_back(Localization::Get("UI/GameBuild/Place"),
                          std::function<void(int, int)>([this](int netId, int count) { CmdPutNails(netId, count); }),
@@ -53,7 +55,7 @@ std::vector<BuildingBase::BuildingAction> BuildingNote::GetActions() {
                        std::function<void(int)>([this](int netId) { CmdTakeSpecific(netId); }), 0.f, nullptr, 0);
   if (Int(kNails) == nailsCount) {
     const std::string build = Localization::Get("UI/GameBuild/Build");
-    const bool screwing = !OnWood() && !Bool(kScrewed);
+    const bool screwing = !OnWood() && !Flag(kScrewed);
     for (const ItemBase* tool : screwing ? concreteTools : hammers) {
       if (screwing) {
         actions.emplace_back(build, std::function<void(int)>([this](int netId) { CmdScrewIt(netId); }), screwTime, tool,
@@ -78,7 +80,7 @@ void BuildingNote::OnCmdTakeSpecific(Connection& sender, int netId) {
 }
 
 void BuildingNote::TakeBack(PlayerControlClient& player) {
-  if (!canBeTaken || takeBlock || Builded() || Bool(kHammered) || IsDestroyed()) return;
+  if (!canBeTaken || takeBlock || Builded() || Flag(kHammered) || IsDestroyed()) return;
   if (itemBase) {
     const ItemInfoPtr note = MakeItem(itemBase, 1, ItemInfo::kRandomlyWorn);
     note->notetext = Text();
@@ -89,19 +91,19 @@ void BuildingNote::TakeBack(PlayerControlClient& player) {
 }
 
 void BuildingNote::OnCmdHammerIt(Connection& sender, int netId) {
-  if (IsBusy() || Int(kNails) != nailsCount || (!OnWood() && !Bool(kScrewed)) || Builded()) return;
+  if (IsBusy() || Int(kNails) != nailsCount || (!OnWood() && !Flag(kScrewed)) || Builded()) return;
   StartAction(HammerIt(sender.ClientId(), netId));
 }
 
 void BuildingNote::OnCmdScrewIt(Connection& sender, int netId) {
-  if (IsBusy() || Int(kNails) != nailsCount || OnWood() || Bool(kScrewed) || Builded()) return;
+  if (IsBusy() || Int(kNails) != nailsCount || OnWood() || Flag(kScrewed) || Builded()) return;
   StartAction(ScrewIt(sender.ClientId(), netId));
 }
 
 Routine BuildingNote::PutNails(int connId, int netId, int count) {
   return PutAction(connId, netId, [this, count](PlayerControlClient& player) {
     if (!nails || !player.Get<PlayerCraft>()->PlayerHasItems(*nails, count)) return;
-    intSaves.Set(kNails, Int(kNails) + count);
+    AddInt(kNails, count);
     PutIn(player, *nails, count);
   });
 }

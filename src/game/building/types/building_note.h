@@ -41,6 +41,7 @@ class BuildingNote final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override {}
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}
@@ -49,8 +50,6 @@ class BuildingNote final : public BuildingBase {
   void TakeBack(PlayerControlClient& player) override;
 
  private:
-  int Int(int index) const { return index < intSaves.Count() ? intSaves[index] : 0; }
-  bool Bool(int index) const { return index < boolSaves.Count() && boolSaves[index]; }
   bool OnWood() const { return Int(kSurface) == 0; }
 
   void OnCmdPutNails(Connection& sender, int netId, int count);

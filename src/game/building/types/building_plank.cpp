@@ -33,6 +33,10 @@ void BuildingPlank::Describe(Type<BuildingPlank>& type) {
 
 void BuildingPlank::SpecificInit() {
   needInitBuildSound = true;
+  InitSaves();
+}
+
+void BuildingPlank::InitSaves() {
   intSaves.Add(kUnknown);
   intSaves.Add(0);
   for (int slot = 0; slot < kBoolSlots; ++slot) boolSaves.Add(false);
@@ -119,7 +123,7 @@ void BuildingPlank::TakeBack(PlayerControlClient& player) {
 Routine BuildingPlank::PutNails(int connId, int netId, int count) {
   return PutAction(connId, netId, [this, count](PlayerControlClient& player) {
     if (!nails || !player.PI->PC->PlayerHasItems(*nails, count)) return;
-    intSaves.Set(kNails, Int(kNails) + count);
+    AddInt(kNails, count);
     PutIn(player, *nails, count);
   });
 }

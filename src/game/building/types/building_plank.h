@@ -39,6 +39,7 @@ class BuildingPlank final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}
@@ -46,8 +47,6 @@ class BuildingPlank final : public BuildingBase {
   /// Both take commands give back the plank and its nails, so neither gets round the other's rules.
   void TakeBack(PlayerControlClient& player) override;
 
-  int Int(int slot) const { return slot < intSaves.Count() ? intSaves[slot] : 0; }
-  bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
   bool AllNailsIn() const { return Int(kNails) == nailsCount; }
   bool OnWood() const { return Int(kSurface) == kWood; }
 

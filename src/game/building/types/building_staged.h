@@ -37,11 +37,6 @@ class BuildingStaged : public BuildingBase {
     int health = 0;                           ///< added by each unit
   };
 
-  /// An int or flag slot, or 0 and false for a slot that a damaged record lacks.
-  int Int(int slot) const { return slot < intSaves.Count() ? intSaves[slot] : 0; }
-  bool Flag(int slot) const { return slot < boolSaves.Count() && boolSaves[slot]; }
-  void AddInt(int slot, int step) { intSaves.Set(slot, Int(slot) + step); }
-
   /// Computes the health steps for this many parts, of which each adds its share twice over the stages.
   void ComputeHealth(int parts, int& healthPerPart);
 
@@ -52,6 +47,13 @@ class BuildingStaged : public BuildingBase {
 
   /// A destroyed building hurts nobody from then on, though its object may stay a moment for its effects.
   void OnMyDestroy() override;
+
+  // The staged types keep all their state in int and bool slots, react to the ints alone and load nothing extra.
+  void OnBoolsUpdated(ListOperation, int, bool, bool, bool) override {}
+  void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
+  void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
+  void SpecificLoad() override {}
+  void OnDestroySpecific() override { DisableZone(); }
 
   static std::string Label(const std::string& key);
   /// The entries for sharpening `units` parts, with each knife and each axe.

@@ -53,25 +53,33 @@ class BuildingTripWire final : public BuildingBase {
   void OpenPhoneScreen(int netId);
   void SetupPhoneNot(int netId, const std::string& msg, bool changeId) { CmdSetupPhoneNot(netId, msg, changeId); }
 
-  int MountedKind() const { return Int(0, kNothing); }
-  int Cartridges() const { return Int(2, 0); }
-  bool Stretched() const { return boolSaves.Count() > 0 && boolSaves[0]; }
-  bool NotifierMounted() const { return boolSaves.Count() > 1 && boolSaves[1]; }
+  int MountedKind() const { return Int(kKind, kNothing); }
+  int Cartridges() const { return Int(kCartridges); }
+  bool Stretched() const { return Flag(kStretched); }
+  bool NotifierMounted() const { return Flag(kNotifier); }
   bool IsExploding() const { return isExploding; }
   /// The cartridge that the mounted gun takes, or none.
   const ItemBase* CartridgeItem() const;
 
  private:
+  // The save layout, as above.
+  enum VectorSlot { kSecondPos, kSecondRot, kHolderRot };
+  enum IntSlot { kKind, kFireArmIndex, kCartridges };
+  enum StringSlot { kReceiverId, kReceiverName, kMessage };
+  enum BoolSlot { kStretched, kNotifier };
+  /// Cartridges of a gun that never runs dry.
+  static constexpr int kEndless = -1;
+
   void OnIntsUpdated(ListOperation op, int index, int oldValue, int newValue, bool asServer) override;
   void OnBoolsUpdated(ListOperation op, int index, bool oldValue, bool newValue, bool asServer) override;
   void OnVector3Updated(ListOperation op, int index, Vec3 oldValue, Vec3 newValue, bool asServer) override;
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}
 
-  int Int(int index, int fallback) const { return intSaves.Count() > index ? intSaves[index] : fallback; }
   const ItemBase* MountedFireArm() const;
 
   void OnCmdPutThread(Connection& sender, int netId);

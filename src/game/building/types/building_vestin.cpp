@@ -35,6 +35,10 @@ void BuildingVestin::SpecificInit() {
   for (const auto* pile : {&shells, &bullets, &belts}) {
     for (const Ref<Object>& part : *pile) part->SetActive(false);
   }
+  InitSaves();
+}
+
+void BuildingVestin::InitSaves() {
   for (int slot = 0; slot < 3; ++slot) intSaves.Add(0);
   boolSaves.Add(false);
 }
@@ -60,17 +64,17 @@ std::vector<BuildingBase::BuildingAction> BuildingVestin::GetActions() {
     entry("UI/GameBuild/Place", CmdPutBullets1, 0, bullet, 1);
     entry("UI/GameBuild/Place", CmdPutBullets10, 0, bullet, 10);
     entry("UI/GameBuild/Place", CmdPutBullets100, 0, bullet, 100);
-    if (Count(kBullets) > 0) entry("UI/GameBuild/TakeBullets", CmdTakeBullets, 0, nullptr, 0);
+    if (Int(kBullets) > 0) entry("UI/GameBuild/TakeBullets", CmdTakeBullets, 0, nullptr, 0);
   } else {
     entry("UI/GameBuild/Place", CmdPutShells1, 0, shell, 1);
     entry("UI/GameBuild/Place", CmdPutShells10, 0, shell, 10);
     entry("UI/GameBuild/Place", CmdPutShells100, 0, shell, 100);
-    if (Count(kShells) > 0) entry("UI/GameBuild/TakeShells", CmdTakeShells, 0, nullptr, 0);
+    if (Int(kShells) > 0) entry("UI/GameBuild/TakeShells", CmdTakeShells, 0, nullptr, 0);
   }
-  if (Count(kShells) > 0 && Count(kBullets) > 0) {
-    entry("UI/GameBuild/Load", CmdLoadBullets, timePerBullet * std::min(Count(kShells), Count(kBullets)), nullptr, 0);
+  if (Int(kShells) > 0 && Int(kBullets) > 0) {
+    entry("UI/GameBuild/Load", CmdLoadBullets, timePerBullet * std::min(Int(kShells), Int(kBullets)), nullptr, 0);
   }
-  if (Count(kBelt) > 0) entry("UI/GameBuild/TakeBelt", CmdTakeBelt, 0, nullptr, 0);
+  if (Int(kBelt) > 0) entry("UI/GameBuild/TakeBelt", CmdTakeBelt, 0, nullptr, 0);
   return actions;
 }
 
@@ -93,16 +97,16 @@ Routine BuildingVestin::PutItems(int connId, int netId, int slot, int count) {
   return PutAction(connId, netId, [this, slot, count](PlayerControlClient& player) {
     const ItemBase* item = ItemOf(slot);
     if (!item || !player.Get<PlayerCraft>()->PlayerHasItems(*item, count)) return;
-    intSaves.Set(slot, Count(slot) + count);
+    AddInt(slot, count);
     PutIn(player, *item, count);
   });
 }
 
 void BuildingVestin::TakeOut(Connection& sender, int netId, int slot) {
-  if (IsBusy() || IsDestroyed() || Count(slot) < 1) return;
+  if (IsBusy() || IsDestroyed() || Int(slot) < 1) return;
   const Ref<PlayerControlClient> player = ActingPlayer(sender, netId);
   if (!player) return;
-  const int inside = Count(slot);
+  const int inside = Int(slot);
   intSaves.Set(slot, 0);
   Resave();
   if (const ItemBase* item = ItemOf(slot)) GiveOut(*player, *item, inside);
@@ -117,7 +121,7 @@ void BuildingVestin::GiveOut(PlayerControlClient& player, const ItemBase& item, 
 }
 
 void BuildingVestin::OnCmdLoadBullets(Connection& sender, int netId) {
-  if (IsBusy() || Count(kShells) < 1 || Count(kBullets) <= 0) return;
+  if (IsBusy() || Int(kShells) < 1 || Int(kBullets) <= 0) return;
   StartAction(LoadBullets(sender.ClientId(), netId));
 }
 
@@ -127,15 +131,15 @@ Routine BuildingVestin::LoadBullets(int connId, int netId) {
     co_return;
   }
   bool first = true;
-  while (Count(kShells) > 0 && Count(kBullets) > 0) {
+  while (Int(kShells) > 0 && Int(kBullets) > 0) {
     co_await Seconds(timePerBullet);
     if (first) {
       if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) ClearHands(*player);
       first = false;
     }
-    intSaves.Set(kShells, Count(kShells) - 1);
-    intSaves.Set(kBullets, Count(kBullets) - 1);
-    intSaves.Set(kBelt, Count(kBelt) + 1);
+    AddInt(kShells, -1);
+    AddInt(kBullets, -1);
+    AddInt(kBelt, 1);
     Resave();
   }
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
@@ -145,13 +149,13 @@ Routine BuildingVestin::LoadBullets(int connId, int netId) {
 }
 
 void BuildingVestin::OnCmdTakeBelt(Connection& sender, int netId) {
-  if (IsBusy() || Count(kBelt) <= 0) return;
+  if (IsBusy() || Int(kBelt) <= 0) return;
   StartAction(TakeBelt(sender.ClientId(), netId));
 }
 
 Routine BuildingVestin::TakeBelt(int connId, int netId) {
   if (const Ref<PlayerControlClient> player = ActingPlayer(connId, netId)) {
-    const int made = Count(kBelt);
+    const int made = Int(kBelt);
     intSaves.Set(kBelt, 0);
     Resave();
     if (belt) GiveOut(*player, *belt, made);

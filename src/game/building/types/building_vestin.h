@@ -24,8 +24,7 @@ class BuildingVestin final : public BuildingBase {
 
   std::vector<BuildingAction> GetActions() override;
 
-  int Count(int slot) const { return slot < intSaves.Count() ? intSaves[slot] : 0; }
-  bool PutsBullets() const { return boolSaves.Count() > 0 && boolSaves[0]; }
+  bool PutsBullets() const { return Flag(0); }
 
   Command<int> CmdSwitch{this, &Self::OnCmdSwitch, Sender::anyone};
   Command<int> CmdPutShells1{this, &Self::OnCmdPutShells1, Sender::anyone};
@@ -45,6 +44,7 @@ class BuildingVestin final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override {}
   void SpecificLoad() override {}
   void OnDestroySpecific() override {}

@@ -51,6 +51,10 @@ void BuildingWoodSpears::OnIntsUpdated(ListOperation, int index, int, int, bool 
 void BuildingWoodSpears::SpecificInit() {
   for (const auto* row : {&placedShortSticks, &placedLongSticksDefault, &placedLongSticksSharped}) HideAll(*row);
   if (finalMesh) finalMesh->SetActive(false);
+  InitSaves();
+}
+
+void BuildingWoodSpears::InitSaves() {
   for (int slot = 0; slot < kIntSlots; ++slot) intSaves.Add(0);
   for (int slot = 0; slot < kBoolSlots; ++slot) boolSaves.Add(false);
 }

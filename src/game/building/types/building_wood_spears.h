@@ -35,13 +35,9 @@ class BuildingWoodSpears final : public BuildingStaged {
 
  private:
   void OnIntsUpdated(ListOperation op, int index, int oldValue, int newValue, bool asServer) override;
-  void OnBoolsUpdated(ListOperation, int, bool, bool, bool) override {}
-  void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
-  void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
-  void SpecificLoad() override {}
-  void OnDestroySpecific() override { DisableZone(); }
 
   void ClearFinishedSlots() override;
   void AnnounceBuilded() override { RpcBuildedRightNow(); }

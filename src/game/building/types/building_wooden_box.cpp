@@ -32,19 +32,21 @@ void BuildingWoodenBox::Describe(Type<BuildingWoodenBox>& type) {
   type.Field("hammerTime", &Self::hammerTime);
 }
 
-int BuildingWoodenBox::Slot(int index) const { return index < intSaves.Count() ? intSaves[index] : 0; }
-
 bool BuildingWoodenBox::PartsComplete() const {
-  return Slot(kPlanks) == planksCount && Slot(kMetal) == metalCount && Slot(kNails) == nailsCount;
+  return Int(kPlanks) == planksCount && Int(kMetal) == metalCount && Int(kNails) == nailsCount;
 }
 
-bool BuildingWoodenBox::Finished() const { return PartsComplete() && Slot(kHammered) == 1; }
+bool BuildingWoodenBox::Finished() const { return PartsComplete() && Int(kHammered) == 1; }
 
 void BuildingWoodenBox::SpecificInit() {
   buildedBox->SetActive(false);
   storage->SetEnabled(false);
   sticks->SetActive(true);
   for (const Ref<Object>& shown : planks) shown->SetActive(false);
+  InitSaves();
+}
+
+void BuildingWoodenBox::InitSaves() {
   for (int slot = 0; slot < 4; ++slot) intSaves.Add(0);
 }
 
@@ -77,7 +79,7 @@ void BuildingWoodenBox::OnIntsUpdated(ListOperation, int index, int, int newValu
 }
 
 void BuildingWoodenBox::SetPlanks() {
-  const int put = Slot(kPlanks);
+  const int put = Int(kPlanks);
   if (put > planksCount) return;
   for (int i = 0; i < planksCount && i < std::ssize(planks); ++i) planks[i]->SetActive(i < put);
 }
@@ -94,16 +96,16 @@ std::vector<BuildingBase::BuildingAction> BuildingWoodenBox::GetActions() {
   std::vector<BuildingAction> actions;
   if (Builded()) return actions;
   const std::string place = Localization::Get("UI/GameBuild/Place");
-  if (Slot(kPlanks) < planksCount) {
+  if (Int(kPlanks) < planksCount) {
     actions.emplace_back(place, std::function<void(int)>([this](int netId) { CmdPutPlank(netId); }), 0.f, plank, 1);
   }
-  if (Slot(kMetal) < metalCount) {
+  if (Int(kMetal) < metalCount) {
     actions.emplace_back(place, std::function<void(int)>([this](int netId) { CmdPutMetal(netId); }), 0.f, metal, 1);
   }
-  if (Slot(kNails) < nailsCount) {
+  if (Int(kNails) < nailsCount) {
     actions.emplace_back(place,
                          std::function<void(int, int)>([this](int netId, int ammo) { CmdPutNails(netId, ammo); }), 0.f,
-                         nails, nailsCount - Slot(kNails), true);
+                         nails, nailsCount - Int(kNails), true);
   }
   if (PartsComplete()) {
     const std::string build = Localization::Get("UI/GameBuild/Build");
@@ -116,17 +118,17 @@ std::vector<BuildingBase::BuildingAction> BuildingWoodenBox::GetActions() {
 }
 
 void BuildingWoodenBox::OnCmdPutPlank(Connection& sender, int netId) {
-  if (IsBusy() || Slot(kPlanks) >= planksCount) return;
+  if (IsBusy() || Int(kPlanks) >= planksCount) return;
   StartAction(PutPart(sender.ClientId(), netId, kPlanks, plank, 1));
 }
 
 void BuildingWoodenBox::OnCmdPutMetal(Connection& sender, int netId) {
-  if (IsBusy() || Slot(kMetal) >= metalCount) return;
+  if (IsBusy() || Int(kMetal) >= metalCount) return;
   StartAction(PutPart(sender.ClientId(), netId, kMetal, metal, 1));
 }
 
 void BuildingWoodenBox::OnCmdPutNails(Connection& sender, int netId, int ammo) {
-  if (IsBusy() || Slot(kNails) >= nailsCount || ammo < 1 || ammo > nailsCount - Slot(kNails)) return;
+  if (IsBusy() || Int(kNails) >= nailsCount || ammo < 1 || ammo > nailsCount - Int(kNails)) return;
   StartAction(PutPart(sender.ClientId(), netId, kNails, nails, ammo));
 }
 
@@ -138,7 +140,7 @@ void BuildingWoodenBox::OnCmdHammerIt(Connection& sender, int netId) {
 Routine BuildingWoodenBox::PutPart(int connId, int netId, int slot, const ItemBase* item, int count) {
   return PutAction(connId, netId, [this, slot, item, count](PlayerControlClient& player) {
     if (!item || !player.Get<PlayerCraft>()->PlayerHasItems(*item, count)) return;
-    intSaves.Set(slot, Slot(slot) + count);
+    AddInt(slot, count);
     if (slot == kPlanks) health += healthPerPlank;
     PutIn(player, *item, count);
   });

@@ -29,8 +29,6 @@ class BuildingWoodenBox final : public BuildingBase {
   bool Finished() const;
 
   Ref<AnyStorage> Storage() const { return storage; }
-  int HealthPerPlank() const { return healthPerPlank; }
-  int NailsHealth() const { return nailsHealth; }
 
   Command<int> CmdPutPlank{this, &Self::OnCmdPutPlank, Sender::anyone};
   Command<int> CmdPutMetal{this, &Self::OnCmdPutMetal, Sender::anyone};
@@ -44,6 +42,7 @@ class BuildingWoodenBox final : public BuildingBase {
   void OnVector3Updated(ListOperation, int, Vec3, Vec3, bool) override {}
   void OnStringUpdated(ListOperation, int, const std::string&, const std::string&, bool) override {}
   void SpecificInit() override;
+  void InitSaves() override;
   void SpecificStart() override;
   void SpecificLoad() override {}
   void OnDestroySpecific() override;
@@ -51,7 +50,6 @@ class BuildingWoodenBox final : public BuildingBase {
   void OnMyDestroy() override;
 
  private:
-  int Slot(int index) const;
   void SetPlanks();
   void SetBuilded();
   void SaveContents(const std::optional<PlayerItems>& items);

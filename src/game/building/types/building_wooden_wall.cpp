@@ -64,6 +64,10 @@ void BuildingWoodenWall::OnIntsUpdated(ListOperation, int index, int, int, bool)
 void BuildingWoodenWall::SpecificInit() {
   for (const auto* row : {&storedLogsDefault, &storedLogsSharped, &placedLogs, &digs}) HideAll(*row);
   if (finalMesh) finalMesh->SetActive(false);
+  InitSaves();
+}
+
+void BuildingWoodenWall::InitSaves() {
   for (int slot = 0; slot < kIntSlots; ++slot) intSaves.Add(0);
   for (int slot = 0; slot < kBoolSlots; ++slot) boolSaves.Add(false);
 }

@@ -26,9 +26,10 @@ void ShowGestures::Describe(Type<ShowGestures>& type) {
   type.Operation("HideMeme", &ShowGestures::HideMeme);
 }
 
+// The wheel opens at every press; the hint plays out once before it may start again.
 void ShowGestures::ShowMeme() {
-  if (std::exchange(isRunning, true)) return;
   ScreenGraph::Send("OpenGestures");
+  if (std::exchange(isRunning, true)) return;
   Object& hint = meme->GetObject();
   hint.SetLocalPosition(startPos);
   meme->SetAlpha(0);

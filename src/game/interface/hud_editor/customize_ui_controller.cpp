@@ -144,6 +144,7 @@ void CustomizeUIController::SetHasChanges(bool on) {
 void CustomizeUIController::LinkSliders(CustomizeUIObj& control) {
   DisableSliders();
   selected = control;
+  slidersPlace = 0;
   sliderScale->GetObject().SetActive(control.haveScale);
   sliderScale->SetRange(control.SizeRange().x, control.SizeRange().y);
   sliderScale->SetValueQuietly(control.Size());
@@ -163,17 +164,61 @@ void CustomizeUIController::DisableSliders() {
   }
 }
 
-// The size's slider is above the control and the opacity's below. Where the screen ends, they share a side.
+// The size's slider is above the control and the opacity's below. Where the screen ends, they share a side. Where that
+// would hide another control or the editor's buttons, they go together above, below or beside the control,
+// wherever they hide the least, and above all no control's middle.
 void CustomizeUIController::LateUpdate() {
   if (!selected) return;
   const Vec2 size = sliderScale->GetRect().Size(), reach = (copies->Get<Rect>()->Size() - size) / 2.f;
   const Area control = selected->Get<Rect>()->ScreenArea();
+  const auto onScreen = [&](Vec2 at) { return glm::clamp(at, -reach, reach); };
+
   float above = control.max.y + slidersOffset, below = control.min.y - slidersOffset;
   if (above > reach.y) above = std::exchange(below, below - size.y);
   if (below < -reach.y) below = std::exchange(above, above + size.y);
-  const float x = std::clamp(control.Center().x, -reach.x, reach.x);
-  sliderScale->GetObject().SetPosition({x, above, 0});
-  sliderTrans->GetObject().SetPosition({x, below, 0});
+  const float x = control.Center().x, side = slidersOffset - size.y / 2 + size.x / 2;
+  std::vector<std::pair<Vec2, Vec2>> places{
+      {{x, above}, {x, below}},
+      {{x, control.max.y + slidersOffset + size.y}, {x, control.max.y + slidersOffset}},
+      {{x, control.min.y - slidersOffset}, {x, control.min.y - slidersOffset - size.y}},
+  };
+  for (const float beside : {control.min.x - side, control.max.x + side}) {
+    for (const float lift : {0.f, size.y, -size.y}) {
+      const Vec2 middle(beside, control.Center().y + lift);
+      places.emplace_back(middle + Vec2(0, size.y / 2), middle - Vec2(0, size.y / 2));
+    }
+  }
+
+  std::vector<Area> others{applyButton->GetObject().Parent()->Get<Rect>()->ScreenArea()};
+  for (const ObjectsPair& pair : allUIObjects) {
+    const Object& copy = pair.setupObj->GetObject();
+    if (pair.setupObj != selected && copy.Active() && pair.setupObj->saveType != CustomizeUIObj::SaveType::LeftZone)
+      others.push_back(pair.setupObj->Get<Rect>()->ScreenArea());
+  }
+  // How many middles of other controls a slider hides, and then how much of them.
+  using Hidden = std::pair<int, float>;
+  const auto hidden = [&](const Slider& slider, Vec2 at) {
+    Hidden sum{0, 0.f};
+    if (!slider.GetObject().ActiveSelf()) return sum;
+    for (const Area& other : others) {
+      const Area slid = Area::Around(at, size), both = slid.Within(other);
+      if (both.Empty()) continue;
+      sum.first += slid.Contains(other.Center());
+      sum.second += both.Size().x * both.Size().y;
+    }
+    return sum;
+  };
+  const auto cost = [&](const std::pair<Vec2, Vec2>& place) {
+    const Hidden scale = hidden(*sliderScale, onScreen(place.first)),
+                 trans = hidden(*sliderTrans, onScreen(place.second));
+    return Hidden{scale.first + trans.first, scale.second + trans.second};
+  };
+  // While a control is dragged they stay where they are unless another place hides less, so that they do not flicker.
+  const auto best = std::ranges::min_element(places, {}, cost);
+  if (cost(*best) < cost(places.at(slidersPlace))) slidersPlace = static_cast<int>(best - places.begin());
+  const auto& [scaleAt, transAt] = places[slidersPlace];
+  sliderScale->GetObject().SetPosition(Vec3(onScreen(scaleAt), 0));
+  sliderTrans->GetObject().SetPosition(Vec3(onScreen(transAt), 0));
 }
 
 }  // namespace df

@@ -54,6 +54,7 @@ class CustomizeUIController final : public Component {
 
   std::vector<ObjectsPair> allUIObjects;
   Ref<CustomizeUIObj> selected;
+  int slidersPlace = 0;  // of those tried, first the size above and the opacity below
   std::string backPortalName;
   bool inited = false;
   bool hasChanges = false;

@@ -13,8 +13,10 @@ REGISTER_COMPONENT(PlayerVoice);
 
 void VoiceChatInitializer::OnWake() { Get<VoiceChat>()->StartExternally(); }
 
+// A game of one has nobody to hear it, so it offers no microphone.
 void PlayerVoice::OnWake() {
   vpbt = Get<VoiceChat>();
+  if (UIManager::Instance) UIManager::Instance->SetMicButton(!Network::IsServer());
   if (Network::IsServer()) {
     SetEnabled(false);
     Destroy();
