@@ -10,6 +10,9 @@ namespace {
 /// A collider may move this far before its tree has to change.
 constexpr float kSlack = 0.3f;
 
+/// Leaves added one by one make a lopsided tree, so it is rebuilt once a quarter of it is new.
+constexpr int kRebuildAfter = 64;
+
 btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
 btDbvtVolume ToBullet(const Bounds& bounds) { return btDbvtVolume::FromMM(ToBullet(bounds.min), ToBullet(bounds.max)); }
 
@@ -25,6 +28,7 @@ struct ColliderIndex::Shelf {
   btDbvt tree;
   btNodeStack stack;
   std::vector<Collider*> stale;
+  int inserted = 0;  // leaves added since the tree was last rebuilt
 };
 
 ColliderIndex::ColliderIndex() : shelves(std::make_unique<std::array<Shelf, 2 * kLayerCount>>()) {}
@@ -64,7 +68,12 @@ void ColliderIndex::Refresh(Shelf& shelf) {
       shelf.tree.update(collider.leaf, volume, kSlack);
     } else {
       collider.leaf = shelf.tree.insert(volume, &collider);
+      ++shelf.inserted;
     }
+  }
+  if (shelf.inserted >= kRebuildAfter && shelf.inserted * 4 >= shelf.tree.m_leaves) {
+    shelf.tree.optimizeTopDown();
+    shelf.inserted = 0;
   }
 }
 
