@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -11,6 +12,7 @@
 namespace df {
 
 class NetworkObject;
+struct Replica;
 
 /// One client, as the server sees it and as it sees itself. On a host the two are the same object. Hold it by `Ref`:
 /// it is destroyed when the client has left.
@@ -68,6 +70,7 @@ class Connection final : public Referable {
   Vec3 viewpoint;
   std::set<std::string> scenes;
   std::vector<Ref<NetworkObject>> owned;
+  std::unordered_map<int, Replica*> observing;    // by id, until their despawn has been sent
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
 };
 
