@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -70,7 +71,8 @@ class Connection final : public Referable {
   Vec3 viewpoint;
   std::set<std::string> scenes;
   std::vector<Ref<NetworkObject>> owned;
-  std::unordered_map<int, Replica*> observing;    // by id, until their despawn has been sent
+  std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent
+  std::unordered_map<int, Replica*> ranged;       // those of them that have a view distance
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
 };
 

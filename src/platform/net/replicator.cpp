@@ -117,7 +117,10 @@ void Replicator::Deliver(const Entry& entry) {
     if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
   } else {
     if (entry.kind == Entry::Kind::despawn) {
-      for (Connection* observer : replica.observers) observer->observing.erase(replica.id);
+      for (Connection* observer : replica.observers) {
+        observer->observing.erase(replica.id);
+        observer->ranged.erase(replica.id);
+      }
     }
     for (Connection* observer : replica.observers) {
       const Bytes& message =
@@ -140,7 +143,8 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
 void Replicator::Show(Replica& replica, Connection& connection) {
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(&connection);
-  connection.observing[replica.id] = &replica;
+  connection.observing.insert(replica.id);
+  if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
   connection.Queue(replica.object ? SpawnMessage(*replica.object, forOwner) : replica.lastSpawnMessage[forOwner]);
   if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
 }
@@ -171,6 +175,7 @@ void Replicator::RemoveViewer(Connection& connection) {
   for (const auto& [id, replica] : replicas) std::erase(replica->observers, &connection);
   for (const Entry& entry : outbox) std::erase(entry.replica->observers, &connection);
   connection.observing.clear();
+  connection.ranged.clear();
   if (connection.IsLocal()) handedOver.clear();
 }
 
@@ -196,39 +201,42 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 // observes, those it owns and those in the squares around it. The neighbourhoods must be settled.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
+  std::vector<Replica*> turning;
+  const auto consider = [&](Replica& replica, bool observing) {
+    if (ShouldObserve(replica, connection, observing ? kKeepingReach : 1) != observing) turning.push_back(&replica);
+  };
+  const auto look = [&](Replica& replica) {
+    if (everything || replica.viewDistance > 0) consider(replica, connection.observing.contains(replica.id));
+  };
   if (everything) {
-    for (const auto& [id, replica] : replicas) Review(*replica, connection);
-    return;
-  }
-  std::vector<Replica*> near;
-  for (const auto& [id, replica] : connection.observing) near.push_back(replica);
-  for (const Ref<NetworkObject>& object : connection.owned) {
-    if (object && object->replica) near.push_back(object->replica.get());
-  }
-  for (const Neighbourhood& neighbourhood : neighbourhoods) {
-    const std::uint64_t centre = SquareOf(connection.viewpoint, neighbourhood.side);
-    for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
-      for (const std::uint64_t square : {row - 1, row, row + 1}) {
-        const auto found = neighbourhood.squares.find(square);
-        if (found != neighbourhood.squares.end()) std::ranges::copy(found->second, std::back_inserter(near));
+    for (const auto& [id, replica] : replicas) look(*replica);
+  } else {
+    for (const auto& [id, replica] : connection.ranged) consider(*replica, true);
+    for (const Ref<NetworkObject>& object : connection.owned) {
+      if (object && object->replica) look(*object->replica);
+    }
+    for (const Neighbourhood& neighbourhood : neighbourhoods) {
+      const std::uint64_t centre = SquareOf(connection.viewpoint, neighbourhood.side);
+      for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
+        for (const std::uint64_t square : {row - 1, row, row + 1}) {
+          const auto found = neighbourhood.squares.find(square);
+          if (found == neighbourhood.squares.end()) continue;
+          for (Replica* replica : found->second) look(*replica);
+        }
       }
     }
   }
-  std::erase_if(near, [](const Replica* replica) { return replica->viewDistance <= 0; });
-  std::ranges::sort(near, {}, &Replica::id);  // in the order of their spawns, as a client expects them
-  near.erase(std::ranges::unique(near).begin(), near.end());
-  for (Replica* replica : near) Review(*replica, connection);
-}
-
-void Replicator::Review(Replica& replica, Connection& connection) {
-  const bool observing = connection.observing.contains(replica.id);
-  if (ShouldObserve(replica, connection, observing ? kKeepingReach : 1) == observing) return;
-  if (observing) {
-    std::erase(replica.observers, &connection);
-    connection.observing.erase(replica.id);
-    connection.Queue(protocol::Make(Message::despawn, replica.id, false));
-  } else {
-    Show(replica, connection);
+  // In the order of their spawns, as a client expects them.
+  std::ranges::sort(turning, {}, &Replica::id);
+  turning.erase(std::ranges::unique(turning).begin(), turning.end());
+  for (Replica* replica : turning) {
+    if (connection.observing.erase(replica->id)) {
+      connection.ranged.erase(replica->id);
+      std::erase(replica->observers, &connection);
+      connection.Queue(protocol::Make(Message::despawn, replica->id, false));
+    } else {
+      Show(*replica, connection);
+    }
   }
 }
 

@@ -88,7 +88,6 @@ class Replicator {
   void Deliver(const Entry& entry);
   void Show(Replica& replica, Connection& connection);
   void UpdateView(Connection& connection, bool everything);
-  void Review(Replica& replica, Connection& connection);
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
   void Unsettle(Replica& replica);
