@@ -143,10 +143,10 @@ std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, floa
     colliders = Admitted(current.index.Near(area, Select(wanted)), wanted);
     bounds.clear();
     for (const Collider* collider : colliders) bounds.push_back(collider->WorldBounds());
-    changes = current.index.Changes();
     world = current;
     filter = wanted;
   }
+  changes = current.index.Changes();  // all looked at by now
   // Those that the line passes by, as the index would have found them.
   const Vec3 seam(1e-3f);
   const Bounds reached{line.min - seam, line.max + seam};
