@@ -150,7 +150,7 @@ std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, floa
   // Those that the line passes by, as the index would have found them.
   const Vec3 seam(1e-3f);
   const Bounds reached{line.min - seam, line.max + seam};
-  std::vector<Collider*> passed;
+  passed.clear();
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     if (bounds[i].Overlaps(reached)) passed.push_back(colliders[i]);
   }

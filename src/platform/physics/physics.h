@@ -50,6 +50,7 @@ class NearbyColliders {
   QueryFilter filter{LayerMask()};
   std::vector<Collider*> colliders;
   std::vector<Bounds> bounds;  // of each collider
+  std::vector<Collider*> passed;
 };
 
 /// Questions to the current peer's colliders. They see every pose and layer as it is at that moment. Casts ignore a
