@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "game/player/player_animations.h"
 #include "game/player/player_lies.h"
 #include "game/player/player_stats.h"
@@ -110,15 +112,15 @@ void OnADedicatedServer(Tour& tour, GameBed& game) {
   });
 
   const std::filesystem::path playersFile = server->Do([] { return SaveFile::PathOf("players.txt"); });
+  std::optional<BedPlayer> rejoined;  // the server that he knew is gone after the first restart
   for (const bool damaged : {false, true}) {
-    if (damaged) tour.bed.Run(300, 0.5);  // until the backup
-    // He may have healed a little since he came back; the first server is the only one that knows him as `boris`.
-    const Standing atStop = damaged ? before : StandingOf(boris);
+    if (damaged) tour.bed.Run(300, 0.5);                               // until the backup
+    const Standing atStop = StandingOf(rejoined ? *rejoined : boris);  // he may have healed a little since he came back
     game.Quit(*server);
     if (damaged) Files::Write(playersFile, "{\"savedPl");
     server = &game.Serve(tour.bed.AddPeer("server"));
     tour.Check(tour.bed.TakeErrors().size() == damaged, "only a damaged file is reported");
-    const Standing after = StandingOf(game.Join(boris.peer));
+    const Standing after = StandingOf(rejoined.emplace(game.Join(boris.peer)));
     tour.Check(damaged ? Distance(after.position, before.position) < 0.1f : after.Matches(atStop),
                damaged ? "the backup brings him back" : "and after a restart");
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/net/network_component.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/layer_mask.h"
 
 namespace df {
@@ -115,6 +116,7 @@ class PlayerControlClient final : public NetworkComponent {
   Vec2 move;
   Vec2 movePrev;
   bool grounded = true;
+  NearbyColliders ground;  // under the feet, for the server's ground ray
   bool inited = false;
   float recoilSpeed = 4;
   float curX = 0, curY = 0;  // recoil still to be taken back: vertical, horizontal

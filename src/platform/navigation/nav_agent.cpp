@@ -128,8 +128,8 @@ void NavAgent::Update() {
   StepOver(from, step);
 
   Vec3 feet = PointAt(corridor->getPos());
-  const QueryFilter ground = QueryFilter::Solids(groundLayers, &GetObject());
-  if (const auto hit = Physics::Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, ground)) feet = hit->point;
+  const QueryFilter solids = QueryFilter::Solids(groundLayers, &GetObject());
+  if (const auto hit = ground.Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids)) feet = hit->point;
   MoveTo(feet, velocity);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/component.h"
 #include "platform/scene/layer_mask.h"
 
@@ -59,6 +60,7 @@ class NavAgent final : public Component {
   float radius = 0.3f;
   LayerMask groundLayers;
   LayerMask avoidLayers;
+  NearbyColliders ground;  // under its feet
 
   std::unique_ptr<dtPathCorridor> corridor;
   std::optional<Vec3> placedAt;  // where it last put its object

@@ -3,6 +3,8 @@
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -11,6 +13,7 @@
 namespace df {
 
 class NetworkObject;
+struct Replica;
 
 /// One client, as the server sees it and as it sees itself. On a host the two are the same object. Hold it by `Ref`:
 /// it is destroyed when the client has left.
@@ -67,6 +70,8 @@ class Connection final : public Referable {
   Vec3 viewpoint;
   std::set<std::string> scenes;
   std::vector<Ref<NetworkObject>> owned;
+  std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent
+  std::unordered_map<int, Replica*> ranged;       // those of them that have a view distance
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
 };
 

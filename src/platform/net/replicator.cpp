@@ -15,6 +15,10 @@ constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
 
+/// Squares of the neighbourhoods.
+constexpr std::uint64_t kSquareRow = std::uint64_t{1} << 32;
+constexpr float kFarthestSquare = 1 << 30;
+
 PeerLocal<Replicator> current;
 
 int PoseRate(float squaredDistance) {
@@ -49,6 +53,7 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   object.replica = replicas[replica->id] = replica;
   object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
   if (owner) owner->owned.emplace_back(object);
+  if (replica->viewDistance > 0) Settle(*replica);
   outbox.push_back({Entry::Kind::spawn, replica});
 }
 
@@ -61,6 +66,7 @@ void Replicator::Retire(NetworkObject& object) {
     if (std::ranges::any_of(viewers, &Connection::IsLocal)) handedOver[replica->id] = object;
   }
   if (replica->owner) std::erase(replica->owner->owned, replica->object);
+  Unsettle(*replica);
   replica->object = nullptr;
   replicas.erase(replica->id);
   outbox.push_back({Entry::Kind::despawn, replica, protocol::Make(Message::despawn, replica->id, true)});
@@ -108,8 +114,14 @@ void Replicator::Deliver(const Entry& entry) {
       if (ShouldObserve(replica, *viewer, 1)) Show(replica, *viewer);
     }
   } else if (entry.kind == Entry::Kind::toOne) {
-    if (entry.target && replica.ObservedBy(*entry.target)) entry.target->Queue(entry.message);
+    if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
   } else {
+    if (entry.kind == Entry::Kind::despawn) {
+      for (Connection* observer : replica.observers) {
+        observer->observing.erase(replica.id);
+        observer->ranged.erase(replica.id);
+      }
+    }
     for (Connection* observer : replica.observers) {
       const Bytes& message =
           replica.owner == observer && !entry.ownerMessage.empty() ? entry.ownerMessage : entry.message;
@@ -131,6 +143,8 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
 void Replicator::Show(Replica& replica, Connection& connection) {
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(&connection);
+  connection.observing.insert(replica.id);
+  if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
   connection.Queue(replica.object ? SpawnMessage(*replica.object, forOwner) : replica.lastSpawnMessage[forOwner]);
   if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
 }
@@ -160,14 +174,21 @@ void Replicator::RemoveViewer(Connection& connection) {
   std::erase(viewers, &connection);
   for (const auto& [id, replica] : replicas) std::erase(replica->observers, &connection);
   for (const Entry& entry : outbox) std::erase(entry.replica->observers, &connection);
+  connection.observing.clear();
+  connection.ranged.clear();
   if (connection.IsLocal()) handedOver.clear();
 }
 
 void Replicator::UpdateViews(std::uint32_t tick) {
+  bool settledAgain = false;
   for (Connection* viewer : viewers) {
     if (viewer->IsLocal()) continue;
     UpdateViewpoint(*viewer);
-    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) UpdateView(*viewer, false);
+    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates != 0) continue;
+    if (!std::exchange(settledAgain, true)) {
+      for (Replica* replica : settled) Settle(*replica);
+    }
+    UpdateView(*viewer, false);
   }
 }
 
@@ -176,19 +197,98 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 }
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
+// Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
+// observes, those it owns and those in the squares around it. The neighbourhoods must be settled.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
-  for (const auto& [id, replica] : replicas) {
-    if (!everything && replica->viewDistance <= 0) continue;
-    const bool observing = replica->ObservedBy(connection);
-    if (ShouldObserve(*replica, connection, observing ? kKeepingReach : 1) == observing) continue;
-    if (observing) {
+  std::vector<Replica*> turning;
+  const auto consider = [&](Replica& replica, bool observing) {
+    if (ShouldObserve(replica, connection, observing ? kKeepingReach : 1) != observing) turning.push_back(&replica);
+  };
+  const auto look = [&](Replica& replica) {
+    if (everything || replica.viewDistance > 0) consider(replica, connection.observing.contains(replica.id));
+  };
+  if (everything) {
+    for (const auto& [id, replica] : replicas) look(*replica);
+  } else {
+    for (const auto& [id, replica] : connection.ranged) consider(*replica, true);
+    for (const Ref<NetworkObject>& object : connection.owned) {
+      if (object && object->replica) look(*object->replica);
+    }
+    for (const Neighbourhood& neighbourhood : neighbourhoods) {
+      const std::uint64_t centre = SquareOf(connection.viewpoint, neighbourhood.side);
+      for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
+        for (const std::uint64_t square : {row - 1, row, row + 1}) {
+          const auto found = neighbourhood.squares.find(square);
+          if (found == neighbourhood.squares.end()) continue;
+          for (Replica* replica : found->second) look(*replica);
+        }
+      }
+    }
+  }
+  // In the order of their spawns, as a client expects them.
+  std::ranges::sort(turning, {}, &Replica::id);
+  turning.erase(std::ranges::unique(turning).begin(), turning.end());
+  for (Replica* replica : turning) {
+    if (connection.observing.erase(replica->id)) {
+      connection.ranged.erase(replica->id);
       std::erase(replica->observers, &connection);
-      connection.Queue(protocol::Make(Message::despawn, id, false));
+      connection.Queue(protocol::Make(Message::despawn, replica->id, false));
     } else {
       Show(*replica, connection);
     }
   }
+}
+
+// Squares are numbered by row and column, each well inside 32 bits, so that the neighbours of a square are its
+// number plus or minus one and plus or minus a row.
+std::uint64_t Replicator::SquareOf(Vec3 position, float side) {
+  const auto index = [side](float coordinate) {
+    const float square =
+        std::isnan(coordinate) ? 0 : std::clamp(std::floor(coordinate / side), -kFarthestSquare, kFarthestSquare);
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(square) + (std::int64_t{1} << 31));
+  };
+  return index(position.z) * kSquareRow + index(position.x);
+}
+
+// Puts it in the square where it is now.
+void Replicator::Settle(Replica& replica) {
+  if (replica.neighbourhood < 0) {
+    auto same = std::ranges::find(neighbourhoods, replica.viewDistance, &Neighbourhood::side);
+    if (same == neighbourhoods.end()) same = neighbourhoods.insert(same, {.side = replica.viewDistance});
+    replica.neighbourhood = static_cast<int>(same - neighbourhoods.begin());
+    replica.inSettled = static_cast<int>(settled.size());
+    settled.push_back(&replica);
+  }
+  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
+  const std::uint64_t square = SquareOf(position, replica.viewDistance);
+  if (replica.inSquare >= 0) {
+    if (square == replica.square) return;
+    LeaveSquare(replica);
+  }
+  std::vector<Replica*>& members = neighbourhoods[replica.neighbourhood].squares[square];
+  replica.square = square;
+  replica.inSquare = static_cast<int>(members.size());
+  members.push_back(&replica);
+}
+
+void Replicator::LeaveSquare(Replica& replica) {
+  auto& squares = neighbourhoods[replica.neighbourhood].squares;
+  const auto found = squares.find(replica.square);
+  std::vector<Replica*>& members = found->second;
+  members.back()->inSquare = replica.inSquare;
+  members[std::exchange(replica.inSquare, -1)] = members.back();
+  members.pop_back();
+  if (members.empty()) squares.erase(found);
+}
+
+void Replicator::Unsettle(Replica& replica) {
+  if (replica.neighbourhood < 0) return;
+  LeaveSquare(replica);
+  settled.back()->inSettled = replica.inSettled;
+  settled[std::exchange(replica.inSettled, -1)] = settled.back();
+  settled.pop_back();
+  replica.neighbourhood = -1;
 }
 
 // The message's last byte is the rate, from which the receiver knows how long to glide.

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/network_object.h"
@@ -10,8 +11,6 @@ namespace df {
 
 /// One spawn of an object, as the server keeps track of it. It lasts until its despawn has been sent.
 struct Replica {
-  bool ObservedBy(const Connection& connection) const { return std::ranges::count(observers, &connection) > 0; }
-
   int id = 0;
   Ref<NetworkObject> object;  // empty once despawned
   Ref<Connection> owner;
@@ -20,6 +19,12 @@ struct Replica {
   std::vector<Connection*> observers;
   bool announced = false;
   bool changed = false;
+
+  // Its square in the neighbourhood of its view distance, while it is in one.
+  int neighbourhood = -1;
+  std::uint64_t square = 0;
+  int inSquare = -1;
+  int inSettled = -1;
 
   // What is left of an object that was despawned before it had been announced.
   Vec3 lastPosition;
@@ -67,7 +72,15 @@ class Replicator {
     Ref<Connection> target;
   };
 
+  /// The objects of one view distance by squares of that side, so that a client's view need only look at the nine
+  /// squares around it for those it may gain.
+  struct Neighbourhood {
+    float side = 0;
+    std::unordered_map<std::uint64_t, std::vector<Replica*>> squares;
+  };
+
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
+  static std::uint64_t SquareOf(Vec3 position, float side);
   static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach);
   static void UpdateViewpoint(Connection& connection);
 
@@ -75,12 +88,17 @@ class Replicator {
   void Deliver(const Entry& entry);
   void Show(Replica& replica, Connection& connection);
   void UpdateView(Connection& connection, bool everything);
+  void Settle(Replica& replica);
+  void LeaveSquare(Replica& replica);
+  void Unsettle(Replica& replica);
 
   std::map<int, std::shared_ptr<Replica>> replicas;
   std::vector<Connection*> viewers;
   std::vector<std::shared_ptr<Replica>> changed;
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;
+  std::vector<Neighbourhood> neighbourhoods;
+  std::vector<Replica*> settled;  // all that are in a neighbourhood
   int lastId = 0;
 };
 

@@ -10,8 +10,16 @@ namespace {
 /// A collider may move this far before its tree has to change.
 constexpr float kSlack = 0.3f;
 
+/// Leaves added one by one make a lopsided tree, so it is rebuilt once a quarter of it is new.
+constexpr int kRebuildAfter = 64;
+
+/// Changes kept on each shelf for `ChangedSince`; half are forgotten when there are more.
+constexpr std::size_t kChangesKept = 1024;
+
 btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
 btDbvtVolume ToBullet(const Bounds& bounds) { return btDbvtVolume::FromMM(ToBullet(bounds.min), ToBullet(bounds.max)); }
+Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Bounds FromBullet(const btDbvtVolume& volume) { return {FromBullet(volume.Mins()), FromBullet(volume.Maxs())}; }
 
 struct Collector final : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<Collider*>(leaf->data)); }
@@ -25,6 +33,14 @@ struct ColliderIndex::Shelf {
   btDbvt tree;
   btNodeStack stack;
   std::vector<Collider*> stale;
+  int inserted = 0;  // leaves added since the tree was last rebuilt
+
+  struct Change {
+    std::uint64_t number;
+    Bounds bounds;  // where it was and where it is
+  };
+  std::vector<Change> changes;  // the latest
+  std::uint64_t forgotten = 0;  // the number of the last change dropped
 };
 
 ColliderIndex::ColliderIndex() : shelves(std::make_unique<std::array<Shelf, 2 * kLayerCount>>()) {}
@@ -38,7 +54,10 @@ void ColliderIndex::Add(Collider& collider) {
 void ColliderIndex::Remove(Collider& collider) {
   if (collider.shelf < 0) return;
   Shelf& shelf = (*shelves)[std::exchange(collider.shelf, -1)];
-  if (collider.leaf) shelf.tree.remove(std::exchange(collider.leaf, nullptr));
+  if (collider.leaf) {
+    Record(shelf, FromBullet(collider.leaf->volume));
+    shelf.tree.remove(std::exchange(collider.leaf, nullptr));
+  }
   if (collider.staleSlot < 0) return;
   shelf.stale.back()->staleSlot = collider.staleSlot;
   shelf.stale[std::exchange(collider.staleSlot, -1)] = shelf.stale.back();
@@ -61,11 +80,41 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
     btDbvtVolume volume = ToBullet(bounds);
     if (collider.leaf) {
+      Bounds both = FromBullet(collider.leaf->volume);
       shelf.tree.update(collider.leaf, volume, kSlack);
+      both.Add(FromBullet(collider.leaf->volume));
+      Record(shelf, both);
     } else {
       collider.leaf = shelf.tree.insert(volume, &collider);
+      Record(shelf, FromBullet(collider.leaf->volume));
+      ++shelf.inserted;
     }
   }
+  if (shelf.inserted >= kRebuildAfter && shelf.inserted * 4 >= shelf.tree.m_leaves) {
+    shelf.tree.optimizeTopDown();
+    shelf.inserted = 0;
+  }
+}
+
+void ColliderIndex::Record(Shelf& shelf, const Bounds& bounds) {
+  if (shelf.changes.size() >= kChangesKept) {
+    shelf.forgotten = shelf.changes[kChangesKept / 2 - 1].number;
+    shelf.changes.erase(shelf.changes.begin(), shelf.changes.begin() + kChangesKept / 2);
+  }
+  shelf.changes.push_back({++changes, bounds});
+}
+
+bool ColliderIndex::ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) {
+  std::uint64_t wanted = selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
+  for (; wanted != 0; wanted &= wanted - 1) {
+    Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    Refresh(shelf);
+    if (shelf.forgotten > since) return true;
+    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change) {
+      if (change->bounds.Overlaps(area)) return true;
+    }
+  }
+  return false;
 }
 
 template <class Search>

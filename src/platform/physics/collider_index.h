@@ -28,14 +28,23 @@ class ColliderIndex {
   std::vector<Collider*> Near(const Bounds& area, Selection selection);
   std::vector<Collider*> Along(Vec3 from, Vec3 to, Selection selection);
 
+  /// A count of the additions, moves and removals, for `ChangedSince`.
+  std::uint64_t Changes() const { return changes; }
+
+  /// Whether a collider of the selection has come into `area`, moved within it or left it since `Changes` was
+  /// `since`. When too long ago to tell, true.
+  bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection);
+
  private:
   struct Shelf;
 
   template <class Search>
   std::vector<Collider*> Collect(Selection selection, Search search);
-  static void Refresh(Shelf& shelf);
+  void Refresh(Shelf& shelf);
+  void Record(Shelf& shelf, const Bounds& bounds);
 
   std::unique_ptr<std::array<Shelf, 2 * kLayerCount>> shelves;
+  std::uint64_t changes = 0;
 };
 
 }  // namespace df

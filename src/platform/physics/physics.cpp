@@ -18,6 +18,13 @@ std::vector<Collider*> Admitted(std::vector<Collider*> colliders, const QueryFil
   return colliders;
 }
 
+/// How far around a kept ray the colliders are gathered.
+constexpr float kNearbyMargin = 1.5f;
+
+RayHit HitOn(Collider& collider, const Touch& touch) {
+  return {collider, collider.AttachedBody(), touch.point, touch.normal, touch.distance};
+}
+
 /// A ray, or with a radius a moving sphere.
 struct Cast {
   Cast(Vec3 origin, float radius, Vec3 direction, float reach)
@@ -34,6 +41,20 @@ struct Cast {
     Physics::Querying()(Primitive::Capsule(origin, End(), radius), filter.layers);
     return Admitted(radius > 0 ? Index().Near(Sweep(), Select(filter)) : Index().Along(origin, End(), Select(filter)),
                     filter);
+  }
+
+  /// The nearest hit among `colliders`, which must hold every collider that the cast may meet.
+  std::optional<RayHit> Nearest(std::span<Collider* const> colliders) {
+    Collider* nearest = nullptr;
+    Touch first;
+    for (Collider* collider : colliders) {
+      if (const auto touch = Against(*collider)) {
+        nearest = collider;
+        first = *touch;
+        reach = touch->distance;
+      }
+    }
+    return nearest ? std::optional(HitOn(*nearest, first)) : std::nullopt;
   }
 
   std::optional<Touch> Against(const Collider& collider) const {
@@ -54,10 +75,6 @@ struct Cast {
   float reach;
 };
 
-RayHit HitOn(Collider& collider, const Touch& touch) {
-  return {collider, collider.AttachedBody(), touch.point, touch.normal, touch.distance};
-}
-
 }  // namespace
 
 QueryFilter QueryFilter::Solids(LayerMask layers, const Object* except) {
@@ -77,16 +94,7 @@ std::optional<RayHit> Physics::Linecast(Vec3 from, Vec3 to, QueryFilter filter) 
 
 std::optional<RayHit> Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, float reach, QueryFilter filter) {
   Cast cast(origin, radius, direction, reach);
-  Collider* nearest = nullptr;
-  Touch first;
-  for (Collider* collider : cast.Candidates(filter)) {
-    if (const auto touch = cast.Against(*collider)) {
-      nearest = collider;
-      first = *touch;
-      cast.reach = touch->distance;
-    }
-  }
-  return nearest ? std::optional(HitOn(*nearest, first)) : std::nullopt;
+  return cast.Nearest(cast.Candidates(filter));
 }
 
 std::vector<RayHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float reach, QueryFilter filter) {
@@ -118,6 +126,36 @@ void Physics::VisitNear(const Bounds& area, QueryFilter filter, const Collider::
 }
 
 Event<const Primitive&, LayerMask>& Physics::Querying() { return *querying; }
+
+std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter wanted) {
+  Cast cast(origin, 0, direction, reach);
+  if (!cast.Valid()) return std::nullopt;
+  Physics::Querying()(Primitive::Capsule(origin, cast.End(), 0), wanted.layers);
+  PhysicsWorld& current = PhysicsWorld::Current();
+  const Bounds line = cast.Sweep();
+  const bool same = world.Get() == &current && wanted.layers == filter.layers && wanted.triggers == filter.triggers &&
+                    wanted.except == filter.except;
+  if (!same || !area.Contains(line.min) || !area.Contains(line.max) ||
+      current.index.ChangedSince(changes, area, Select(wanted))) {
+    area = line;
+    area.min -= Vec3(kNearbyMargin);
+    area.max += Vec3(kNearbyMargin);
+    colliders = Admitted(current.index.Near(area, Select(wanted)), wanted);
+    bounds.clear();
+    for (const Collider* collider : colliders) bounds.push_back(collider->WorldBounds());
+    world = current;
+    filter = wanted;
+  }
+  changes = current.index.Changes();  // all looked at by now
+  // Those that the line passes by, as the index would have found them.
+  const Vec3 seam(1e-3f);
+  const Bounds reached{line.min - seam, line.max + seam};
+  passed.clear();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    if (bounds[i].Overlaps(reached)) passed.push_back(colliders[i]);
+  }
+  return cast.Nearest(passed);
+}
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Current().Ignore(a, b, ignore); }
 

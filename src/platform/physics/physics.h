@@ -34,6 +34,25 @@ struct QueryFilter {
   const Object* except = nullptr;
 };
 
+class PhysicsWorld;
+
+/// Rays that stay in one place for a while, as a walker's to the ground under its feet. It keeps the colliders around
+/// the last ray and looks among those while the next stays within their area and nothing on the filter's layers has
+/// been added, moved or removed, so that the answers are those of `Physics::Raycast`.
+class NearbyColliders {
+ public:
+  std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter);
+
+ private:
+  Bounds area;
+  std::uint64_t changes = 0;
+  Ref<PhysicsWorld> world;
+  QueryFilter filter{LayerMask()};
+  std::vector<Collider*> colliders;
+  std::vector<Bounds> bounds;  // of each collider
+  std::vector<Collider*> passed;
+};
+
 /// Questions to the current peer's colliders. They see every pose and layer as it is at that moment. Casts ignore a
 /// collider that they start inside, and hit nothing when the direction is zero or a number is not finite.
 namespace Physics {

@@ -153,5 +153,39 @@ TEST_F(EnemyZonesTest, TheyHaveGroundAndCannotNoticeAWakingPlayer) {
   }
 }
 
+// A zombie may appear anywhere in its zone's square, and notices a player within his sensor's 20 m. The first house,
+// shed or barn that a newcomer reaches from where he wakes, where he comes unarmed to look for his first tools, stands
+// clear of that: its middle lies 25 m from every square, the 20 m and about half a building's width to its walls.
+TEST_F(EnemyZonesTest, TheFirstShelterReachedFromWhereAPlayerWakesIsQuiet) {
+  constexpr float kQuiet = 25, kListed = 40;
+  GameBed game(bed);
+  const Peer::Scope scope = game.Serve(bed.AddPeer("server")).Enter();
+  const auto plan = [](const Object& object) { return Vec2(object.Position().x, object.Position().z); };
+  std::vector<const Object*> shelters;
+  for (const Ref<Object>& root : Scenes::Roots()) {
+    root->ForEachInTree([&shelters](const Object& object) {
+      if (object.TemplateName().starts_with("buildings/")) shelters.push_back(&object);
+    });
+  }
+  ASSERT_FALSE(shelters.empty());
+  const std::vector<Ref<EnemiesSpawnZone>> zones = Scenes::FindComponents<EnemiesSpawnZone>();
+  for (const Ref<Object>& spawn : Template("map/spawn_points").Prototype().Children()) {
+    const Object& shelter = **std::ranges::min_element(
+        shelters, {}, [&](const Object* each) { return glm::distance(plan(*each), plan(*spawn)); });
+    std::string near;
+    float nearest = kListed;
+    for (const Ref<EnemiesSpawnZone>& zone : zones) {
+      const Vec2 half = Vec2(zone->GetObject().Scale().x, zone->GetObject().Scale().z) / 2.f;
+      const float gap = glm::length(glm::max(glm::abs(plan(shelter) - plan(zone->GetObject())) - half, Vec2(0)));
+      if (gap >= kListed) continue;
+      near +=
+          fmt::format(" {} {} {:.0f} m away;", zone->GetObject().Name(), ToJson(plan(zone->GetObject())).Dump(), gap);
+      nearest = std::min(nearest, gap);
+    }
+    EXPECT_GE(nearest, kQuiet) << spawn->Name() << " reaches " << shelter.TemplateName() << " at "
+                               << ToJson(plan(shelter)).Dump() << ":" << near;
+  }
+}
+
 }  // namespace
 }  // namespace df

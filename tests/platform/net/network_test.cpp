@@ -277,9 +277,18 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   EXPECT_TRUE(TillOn(client, coin->ObjectId()));
   EXPECT_EQ(TillOn(client, safe->ObjectId())->total, 3);
 
-  coin->GetObject().SetPosition({});
-  bed.Run(1);
-  EXPECT_FALSE(TillOn(client, coin->ObjectId()));
+  // Far jumps of either, across zero too.
+  const std::tuple<Vec3, Vec3, bool> moves[]{{{180, 0, 0}, {}, false},
+                                             {{180, 0, 0}, {185, 0, -30}, true},
+                                             {{-380, 0, 0}, {185, 0, -30}, false},
+                                             {{-380, 0, 0}, {-420, 0, 10}, true},
+                                             {{-380, 0, 0}, {-380, 0, 400}, false}};
+  for (const auto& [viewer, at, seen] : moves) {
+    client.Do([viewer] { OwnTill()->GetObject().SetPosition(viewer); });
+    coin->GetObject().SetPosition(at);
+    bed.Run(1);
+    EXPECT_EQ(bool(TillOn(client, coin->ObjectId())), seen) << at.x << " " << at.z;
+  }
 }
 
 TEST_F(NetworkTest, TheOwnersMovementArrivesSmoothlyOverABadLinkAndRestIsSilent) {

@@ -77,5 +77,41 @@ TEST_F(QueryTest, ATrunkIsPartOfItsTerrainAndCanBeFelled) {
   EXPECT_FALSE(cast());
 }
 
+// A walker keeps the colliders under it between steps; what comes, moves or goes must show in the next ray at once.
+TEST_F(QueryTest, AKeptRayAnswersAsAFreshOne) {
+  AddLand();
+  Ref<BoxCollider> step;
+  const std::vector<float> here{0.5f, 1, 1.5f}, away{2, 3, 5, 3, 2, 1};
+  const std::tuple<std::string, std::function<void()>, std::vector<float>> cases[]{
+      {"level land", [] {}, here},
+      {"a step comes",
+       [&] {
+         step = AddBox("step", kGround, {1, 0.2f, 0}, {1, 0.4f, 1});
+       },
+       here},
+      {"it is raised", [&] { step->GetObject().SetPosition(kFarOut + Vec3(1, 0.3f, 0)); }, here},
+      {"it goes far", [&] { step->GetObject().SetPosition(kFarOut + Vec3(30, 0, 0)); }, here},
+      {"it comes back", [&] { step->GetObject().SetPosition(kFarOut + Vec3(1.2f, 0.1f, 0.2f)); }, here},
+      {"the walker leaves and returns", [] {}, away},
+      {"it is another layer's", [&] { step->GetObject().SetLayer(kThing); }, here},
+      {"it is ours again", [&] { step->GetObject().SetLayer(kGround); }, here},
+      {"it is destroyed", [&] { step->GetObject().DestroyNow(); }, here},
+  };
+  NearbyColliders nearby;
+  const QueryFilter ground = QueryFilter::Solids(LayerMask::Of({kGround}));
+  for (const auto& [what, change, walk] : cases) {
+    change();
+    for (const float x : walk) {
+      const Vec3 from = kFarOut + Vec3(x, 0.7f, 0);
+      const auto kept = nearby.Raycast(from, kDown, 1.4f, ground);
+      const auto fresh = Physics::Raycast(from, kDown, 1.4f, ground);
+      ASSERT_EQ(kept.has_value(), fresh.has_value()) << what << " at " << x;
+      if (!fresh) continue;
+      EXPECT_EQ(kept->collider, fresh->collider) << what << " at " << x;
+      EXPECT_EQ(kept->point, fresh->point) << what << " at " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df

@@ -103,6 +103,7 @@ void Site::Describe(Type<Site>& type) {
   type.Field("plots", &Site::plots);
   type.Field("trees", &Site::trees);
   type.Field("objects", &Site::objects);
+  type.Field("wakes", &Site::wakes);
 }
 
 void GroundColors::Describe(Type<GroundColors>& type) {

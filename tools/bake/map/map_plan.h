@@ -115,6 +115,7 @@ struct Site {
   std::vector<Plot> plots;
   std::vector<PlantedTree> trees;
   std::vector<SiteObject> objects;
+  std::vector<Vec2> wakes;  ///< where its players wake, when not all round it
 };
 
 struct GroundColors {

@@ -110,19 +110,32 @@ void ChooseSpawnPoints(Landscape& land) {
   constexpr float kGoldenAngle = 137.5f;
   constexpr int kTries = 300;
   for (const Site& site : land.plan.sites) {
-    int found = 0;
-    for (int i = 0; site.settlement && i < kTries && found < land.plan.spawnPointsEach; ++i) {
-      const Vec2 place =
-          site.at + Turned({0, site.radius + 8 + static_cast<float>(i * 7 % 25)}, kGoldenAngle * static_cast<float>(i));
+    if (!site.settlement) continue;
+    const auto take = [&](Vec2 place) {
       const Vec3 feet = land.Ground(place);
       const bool fit = feet.y > kSeaLevel + 1.5f && land.SlopeAt(place) < 0.25f && land.room.Sample(place) > 4;
-      if (!fit || !InSight(land, feet + kUp * 1.6f, land.Ground(site.at) + kUp * 3.f)) continue;
+      if (!fit || !InSight(land, feet + kUp * 1.6f, land.Ground(site.at) + kUp * 3.f)) return false;
       land.spawnPoints.push_back({site.name, feet + kUp * 0.1f, Bearing(site.at - place)});
       Grid::ForEachNear(place, 2 * kCellSize,
                         [&land](IVec2 corner, Vec2) { land.room[corner] = std::min(land.room[corner], 2.f); });
-      ++found;
+      return true;
+    };
+    // Where the site names its wakes, each gives one point, found within a few metres of it.
+    for (std::size_t wake = 0; wake < site.wakes.size(); ++wake) {
+      int i = 0;
+      while (i < kTries && !take(site.ToMap(site.wakes[wake]) +
+                                 Turned({0, 0.05f * static_cast<float>(i)}, kGoldenAngle * static_cast<float>(i))))
+        ++i;
+      if (i == kTries)
+        throw DataError(
+            fmt::format("map/sites/{}.json: wake {} has no level ground that sees the site", site.name, wake));
     }
-    if (site.settlement && found == 0)
+    int found = 0;
+    for (int i = 0; site.wakes.empty() && i < kTries && found < land.plan.spawnPointsEach; ++i) {
+      found += take(site.at + Turned({0, site.radius + 8 + static_cast<float>(i * 7 % 25)},
+                                     kGoldenAngle * static_cast<float>(i)));
+    }
+    if (site.wakes.empty() && found == 0)
       throw DataError(fmt::format("map/sites/{}.json: cannot be seen from anywhere around it", site.name));
   }
 }
