@@ -291,20 +291,6 @@ void PlankTheDoor(Tour& tour) {
       "the zombie comes in by the other door",
       [&] {
         const Vec3 at = server.Do([&] { return zombie->Position(); });
-        static int dbg = 0;
-        if (++dbg % 30 == 0) {
-          const Vec3 l = server.Do([&] { return house->ToLocal(at); });
-          fmt::print("DBG {} {} {}\n", l.x, l.y, l.z);
-          server.Do([&] {
-            const NavPath path = zombie->GetObject().Get<NavAgent>()->CalculatePath(vera.OnServer()->Position());
-            fmt::print("  path {} :", static_cast<int>(path.status));
-            for (Vec3 c : path.corners) {
-              const Vec3 lc = house->ToLocal(c);
-              fmt::print(" ({:.2f} {:.2f} {:.2f})", lc.x, lc.y, lc.z);
-            }
-            fmt::print("\n");
-          });
-        }
         throughPlank = throughPlank || across(planked, ground, at);
         byOther = byOther || across(other, otherGround, at);
         return inside(at);

@@ -87,8 +87,10 @@ void ScareAndKill(Visit& v) {
   const Ref<EnemyControl> victim = PlaceEnemy(v.server, ZombieType::kShambler, v.InTown(-16, 0));
   victim->SetDrop(v.anna.Make("horn"));
   const std::size_t horns = v.anna.InWorld("horn").size();
-  for (int i = 0; i < 16; ++i)
-    PlaceEnemy(v.server, i % 2, v.InTown(-3.f + static_cast<float>(i / 4), -3.f + 2 * (i % 4)));
+  for (int i = 0; i < 16; ++i) {
+    const int row = i / 4, column = i % 4;
+    PlaceEnemy(v.server, i % 2, v.InTown(-3.f + static_cast<float>(row), -3.f + 2.f * static_cast<float>(column)));
+  }
   v.tour.bed.Run(0.5);
   v.anna.LookAt(victim->Position() + kUp * 1.6f);
   v.server.Do([&] { victim->enemyStats->health = 20; });

@@ -173,7 +173,9 @@ void PlayerStats::ReleasePlayer() {
 }
 
 void PlayerStats::OnCmdGetOutPunch() {
-  if (canMove || !spawned || (getoutProgress += punchForce) < 1) return;
+  if (canMove || !spawned) return;
+  getoutProgress += punchForce;
+  if (getoutProgress < 1) return;
   enemiesHoldingCount = 0;
   ReleasePlayer();
 }

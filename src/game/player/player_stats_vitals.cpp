@@ -22,7 +22,8 @@ constexpr float kBloodiedBelow = 30;
 
 /// Counts down, and tells when the counter has run out and been refilled.
 bool RunsOut(float& counter, float amount, float refill) {
-  if ((counter -= amount) > 0) return false;
+  counter -= amount;
+  if (counter > 0) return false;
   counter = refill;
   return true;
 }

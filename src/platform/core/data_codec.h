@@ -68,12 +68,14 @@ struct Erased {
   }
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type
 #define DECLARE_DATA_CODEC(Value)                          \
   template <>                                              \
   struct DataCodec<Value> {                                \
     static void Read(const DataReader& reader, Value& to); \
     static Json Write(const Value& value);                 \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 DECLARE_DATA_CODEC(bool);
 DECLARE_DATA_CODEC(float);

@@ -132,7 +132,8 @@ class Exchange {
 
   static std::size_t OnHeader(char* bytes, std::size_t, std::size_t count, Exchange* self) {
     constexpr std::size_t kMaxHeaderBytes = 256 << 10;
-    if ((self->headerBytes += count) > kMaxHeaderBytes) return 0;
+    self->headerBytes += count;
+    if (self->headerBytes > kMaxHeaderBytes) return 0;
     const std::string_view line(bytes, count);
     if (line.starts_with("HTTP/")) {
       self->response.headers.clear();  // those of a redirect

@@ -55,9 +55,7 @@ struct WireSample<T> {
       writer.Write(source.Chance());
     } else if constexpr (std::is_floating_point_v<T>) {
       writer.Write(static_cast<T>(source.Real()));
-    } else if constexpr (std::is_enum_v<T>) {
-      writer.Write(static_cast<T>(source.Integer()));
-    } else {
+    } else {  // integers and enumerations
       writer.Write(static_cast<T>(source.Integer()));
     }
   }

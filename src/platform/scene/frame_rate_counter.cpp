@@ -23,7 +23,8 @@ FrameRateCounter::FrameRateCounter() { FrameLoop::On(Phase::update).Add(this, &F
 
 void FrameRateCounter::Count() {
   ++frames;
-  if ((seconds += Clock::Delta()) < kSamplePeriod) return;
+  seconds += Clock::Delta();
+  if (seconds < kSamplePeriod) return;
   samples.push_back(RoundToInt(static_cast<float>(std::exchange(frames, 0)) / std::exchange(seconds, 0)));
   if (samples.size() > kSamplesKept) samples.pop_front();
 }

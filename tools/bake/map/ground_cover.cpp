@@ -148,7 +148,8 @@ class TileCutter {
         {stones, snow < 0.1f ? 0.025f + 0.25f * (1 - soft) : 0.001f}};
     float sum = 0;
     for (const auto& [kind, chance] : chances) {
-      if (lot < (sum += chance)) {
+      sum += chance;
+      if (lot < sum) {
         TreeInstance& detail = data.details.emplace_back(Instance(kind, place, random.Float(0.7f, 1.3f), random));
         if (kind == drift) {
           detail.rotation = kWind + random.Float(-12, 12);

@@ -115,7 +115,8 @@ bool EnemiesSpawnZone::SpawnEnemy() {
 void EnemiesSpawnZone::SetupItems(EnemyControl& enemy) const {
   float roll = RandomFloat(0, 100);
   for (const SpawnItems& row : items) {
-    if ((roll -= row.spawnChance) <= 0) return enemy.SetDrop(RollCarried(row));
+    roll -= row.spawnChance;
+    if (roll <= 0) return enemy.SetDrop(RollCarried(row));
   }
 }
 

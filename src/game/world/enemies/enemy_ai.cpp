@@ -239,10 +239,10 @@ Routine EnemyAI::CheckPlayers() {
 }
 
 void EnemyAI::StartOOR() {
-  if (!outOfRange.Running()) outOfRange = StartRoutine(_OutOfRangeWait());
+  if (!outOfRange.Running()) outOfRange = StartRoutine(OutOfRangeWait());
 }
 
-Routine EnemyAI::_OutOfRangeWait() {
+Routine EnemyAI::OutOfRangeWait() {
   co_await Seconds(kLonelyTime);
   while (enemyControl->spawnZone && !enemyControl->spawnZone->NoPlayers()) co_await Seconds(kNearbyCheckPeriod);
   enemyControl->DeSpawn(enemyStats->isDead);

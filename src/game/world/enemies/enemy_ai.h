@@ -77,7 +77,7 @@ class EnemyAI final : public NetworkComponent {
 
   Routine CheckPlayers();
   void StartOOR();
-  Routine _OutOfRangeWait();
+  Routine OutOfRangeWait();
 
   LayerMask attackLayers;
   float removeTime = 5;  // for which a report of a near player counts

@@ -103,14 +103,14 @@ void EnemyControl::Death() {
   enemyAnimation->AnimationsDisable();
   enemyPhysics->PhysicsRagdollEnable();
   stunCor.Stop();
-  if (!despawnWaitCor.Running()) despawnWaitCor = StartRoutine(_DespawnDeathWait());
+  if (!despawnWaitCor.Running()) despawnWaitCor = StartRoutine(DespawnDeathWait());
 }
 
 void EnemyControl::DropItem() {
   if (dropItem) ItemsSpawnManager::_instance->DropItem(std::exchange(dropItem, nullptr), Position() + kUp);
 }
 
-Routine EnemyControl::_DespawnDeathWait() {
+Routine EnemyControl::DespawnDeathWait() {
   co_await NextFrame();
   co_await NextFrame();
   co_await Seconds(kLyingTime);

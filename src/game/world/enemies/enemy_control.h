@@ -61,7 +61,7 @@ class EnemyControl final : public NetworkComponent {
   void ServerEnemyDeathCallback();
   void Death();
   void DropItem();
-  Routine _DespawnDeathWait();
+  Routine DespawnDeathWait();
   void Stun();
   Routine UnStunDelay();
   void UnStunAfterAnimation();

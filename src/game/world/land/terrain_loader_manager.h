@@ -14,7 +14,7 @@ class TerrainLoaderManager final : public TerrainHost {
   using Tiles = std::vector<std::shared_ptr<TerrainTile>>;
 
   enum class CenterSceneViewLoadingOn { SceneViewCamera, WorldOrigin };
-  enum class CacheSizePreset { _Off, _1GB, _2GB, _3GB, _4GB, _5GB, _6GB, _7GB, _8GB, Custom };
+  enum class CacheSizePreset { Off, _1GB, _2GB, _3GB, _4GB, _5GB, _6GB, _7GB, _8GB, Custom };
 
   /// The name of its object in the map's scene.
   static constexpr std::string_view kObjectName = "Terrain Loader Manager";
