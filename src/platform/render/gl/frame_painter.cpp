@@ -27,6 +27,22 @@ unsigned LightingSwitches(const CameraUniforms& uniforms) {
   return switches;
 }
 
+/// A shadow map takes only depth, to which the materials make no difference, so runs of opaque sections that follow
+/// each other in the indices are drawn as one.
+void MergeForDepth(std::vector<Mesh::Section>& sections) {
+  std::size_t kept = 0;
+  for (const Mesh::Section& section : sections) {
+    Mesh::Section* last = kept > 0 ? &sections[kept - 1] : nullptr;
+    if (last && !last->material.blend && !section.material.blend &&
+        last->firstIndex + last->indexCount == section.firstIndex) {
+      last->indexCount += section.indexCount;
+    } else {
+      sections[kept++] = section;
+    }
+  }
+  sections.resize(kept);
+}
+
 }  // namespace
 
 FramePainter::Stream::Stream(std::size_t stride, std::initializer_list<VertexAttribute> layout)
@@ -157,8 +173,14 @@ void FramePainter::PaintBatch(const DrawList::Batch& batch, unsigned passSwitche
   const bool asOne = batch.material || batch.mesh->sections.empty();
   const unsigned switches = passSwitches | (batch.joints.empty() ? 0u : kSkinned) |
                             (batch.dissolving ? kDissolving : 0u) | (batch.water ? kWater : 0u);
+  std::span<const Mesh::Section> sections = asOne ? std::span(&whole, 1) : std::span(batch.mesh->sections);
+  if (passSwitches & kDepthOnly && sections.size() > 1) {
+    depthSections.assign(sections.begin(), sections.end());
+    MergeForDepth(depthSections);
+    sections = depthSections;
+  }
   bool bound = false;
-  for (const Mesh::Section& section : asOne ? std::span(&whole, 1) : std::span(batch.mesh->sections)) {
+  for (const Mesh::Section& section : sections) {
     const Material& material = batch.material ? *batch.material : section.material;
     if ((material.blend || batch.water) != ((passSwitches & kBlended) != 0)) continue;
     if (!std::exchange(bound, true)) {

@@ -53,6 +53,7 @@ class FramePainter {
   RenderTarget scene;
   RenderTarget picture;
   FrameStatistics statistics;
+  std::vector<Mesh::Section> depthSections;  // a shadow's draws of the current batch, kept for their room
   bool upsideDown = false;
 };
 
