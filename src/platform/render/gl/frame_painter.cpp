@@ -79,6 +79,7 @@ FramePainter::FramePainter()
 }
 
 FrameStatistics FramePainter::Paint(const FramePlan& plan, IVec2 size, bool toWindow) {
+  if (std::exchange(preparedQuality, Graphics::Quality()) != Graphics::Quality()) PrepareShaders();
   statistics = {};
   cache.DropOrphans();
 
@@ -103,6 +104,26 @@ FrameStatistics FramePainter::Paint(const FramePlan& plan, IVec2 size, bool toWi
   PaintOverlay(plan.overlay, size);
   if (const GLenum error = glGetError()) Log::Error("OpenGL reported error {:#x}", error);
   return statistics;
+}
+
+/// The first frame of a quality level compiles what a fight may need later: the bodies that bend, see-through things,
+/// and the dead that dissolve, by day and by night, with and without lamps about.
+void FramePainter::PrepareShaders() {
+  const unsigned shadows = kShadows | (Graphics::CurrentQuality().softShadows ? kSoftShadows : 0u);
+  for (unsigned kind = 0; kind < 8; ++kind) {
+    const unsigned bodies = (kind & 1 ? kSkinned : 0u) | (kind & 2 ? kDissolving : 0u);
+    shaders.Prepare("mesh", kDepthOnly | bodies);
+    for (const unsigned lighting : {0u, unsigned{kLamps}, shadows, shadows | kLamps}) {
+      for (const unsigned textured : {0u, unsigned{kTextured}}) {
+        shaders.Prepare("mesh", lighting | bodies | textured | (kind & 4 ? kBlended : 0u));
+      }
+    }
+  }
+  for (const unsigned textured : {0u, unsigned{kTextured}}) {
+    shaders.Prepare("quad", textured);
+    shaders.Prepare("overlay", textured);
+  }
+  shaders.Prepare("sky");
 }
 
 Image FramePainter::ReadPicture() const {
