@@ -36,7 +36,7 @@ struct QualityLevel {
   int samples = 0;  ///< of anti-aliasing
   int pixelLightCount = 0;
   float detail = 1;        ///< scales the distances at which meshes get coarser and small things vanish
-  int figureShadows = -1;  ///< how many of the nearest figures throw shadows in each shadow map; -1 all
+  int figureShadows = -1;  ///< how many figures throw shadows in each shadow map, the nearest in view first; -1 all
 };
 
 struct GraphicsSettings {

@@ -42,7 +42,7 @@ class Renderer : public Component {
   /// To be called when `ComputeBounds` would give another answer, other than because the object moved.
   void BoundsChanged();
 
-  /// A figure bent by its bones. Each quality level limits how many of them throw shadows, the nearest first.
+  /// A figure bent by its bones. Each quality level limits how many of them throw shadows.
   bool figure = false;
 
   /// A draw of `mesh` with this renderer's settings.
