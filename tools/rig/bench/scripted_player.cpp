@@ -2,6 +2,7 @@
 
 #include "game/combat/player_attack.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/create_player_message.h"
@@ -33,6 +34,8 @@ constexpr std::uint32_t kTicksPerSecond = ScriptedPlayer::kTicksPerSecond;
 constexpr std::uint32_t kTicksBetweenBursts = 10 * kTicksPerSecond;
 constexpr std::uint32_t kBurstTicks = 10;
 constexpr std::uint32_t kSleepTicks = 2 * kTicksPerSecond;  // on the sleeping screen before waking
+// A client gets its movement back only once its player has stood up.
+constexpr auto kStandUpTicks = static_cast<std::uint32_t>(PlayerAnimations::kStandUpTime * kTicksPerSecond);
 constexpr float kSpeed = 3;
 const Vec3 kEyes{0, 1.665f, 0};
 
@@ -131,7 +134,7 @@ void ScriptedPlayer::Play() {
     awake = true;
     wokeAt = age;
   }
-  if (!awake) return SendPose(heading);
+  if (!awake || age < wokeAt + kStandUpTicks) return SendPose(heading);
   if (age == wokeAt + 6 * kTicksPerSecond) Command<PlayerInventory>(kCmdTakeInHands, kFirstWeaponButton);
   Walk();
 
