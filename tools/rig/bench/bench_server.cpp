@@ -266,21 +266,25 @@ class BenchServer final : public RigCommand {
     result["zombies_at_start"] = CountOf("EnemyControl");
     result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
-    std::vector<double> frameMs;
+    // Frames counted by their time in hundredths of a millisecond, so that hours of them take no more memory than one.
+    std::map<long, long> frameCounts;
+    long frames = 0;
     FrameTimes totals{};
     const Referable listener;
     const auto rounded = [](double value) { return std::round(value * 100) / 100; };
     FrameTimes slowest{};
     double slowestMs = 0;
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
-      frameMs.push_back(0);
+      double frameMs = 0;
       for (std::size_t phase = 0; phase < times.size(); ++phase) {
-        frameMs.back() += times[phase] * 1000;
+        frameMs += times[phase] * 1000;
         totals[phase] += times[phase] * 1000;
       }
-      if (frameMs.back() > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs.back(), times);
+      ++frameCounts[std::lround(frameMs * 100)];
+      ++frames;
+      if (frameMs > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs, times);
       if (!backingUp) return;
-      backupFrameMs = std::max(backupFrameMs, frameMs.back());
+      backupFrameMs = std::max(backupFrameMs, frameMs);
       if (ServerSaving::isBackuping()) return;
       backingUp = false;
       backupSeconds = Clock::Now() - backupStart;
@@ -306,7 +310,13 @@ class BenchServer final : public RigCommand {
       result["samples"] = samples;
     }
 
-    std::ranges::sort(frameMs);
+    const auto percentile = [&](long percent) {
+      long below = 0;
+      for (const auto& [hundredths, count] : frameCounts) {
+        if ((below += count) > frames * percent / 100) return static_cast<double>(hundredths) / 100;
+      }
+      return 0.0;
+    };
     const int present = NetworkManagerCustom::Instance->GetPlayersCount();
     const auto bytes = static_cast<double>(Network::Server().BytesSent() - bytesBefore);
     // the crowd shares a stepped run's process, and its seconds are not the machine's
@@ -317,9 +327,9 @@ class BenchServer final : public RigCommand {
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
     result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
-    result["frame_ms_p50"] = rounded(frameMs[frameMs.size() / 2]);
-    result["frame_ms_p99"] = rounded(frameMs[frameMs.size() * 99 / 100]);
-    result["frame_ms_max"] = rounded(frameMs.back());
+    result["frame_ms_p50"] = percentile(50);
+    result["frame_ms_p99"] = percentile(99);
+    result["frame_ms_max"] = rounded(slowestMs);
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
     result["down_kb_per_client_s"] = rounded(bytes / 1024 / seconds / std::max(present, 1));
     if (backup) {
@@ -329,7 +339,7 @@ class BenchServer final : public RigCommand {
     }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
-      result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frameMs.size()));
+      result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frames));
       result["slowest_ms"][EnumName(Phase(phase))] = rounded(slowest[phase] * 1000);
     }
     findings = std::move(result);
