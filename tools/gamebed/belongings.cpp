@@ -58,6 +58,16 @@ PlayerItemPtr RecordOfKind(const BedPlayer& player, const std::string& kind) {
   return found == records.end() ? nullptr : *found;
 }
 
+std::vector<int> StacksOfKind(const BedPlayer& player, const std::string& kind) {
+  const int id = player.server.Do([&] { return KindNamed(kind)->itemID; });
+  std::vector<int> stacks;
+  for (const PlayerItemPtr& record : ServerRecords(player)) {
+    if (record->itemID == id) stacks.push_back(record->curStuck);
+  }
+  std::ranges::sort(stacks, std::greater());
+  return stacks;
+}
+
 std::vector<std::string> Listing(const PlayerItems& records) {
   std::vector<std::string> lines;
   for (const PlayerItemPtr& record : records) lines.push_back(Line(*record));

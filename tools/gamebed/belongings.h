@@ -26,6 +26,9 @@ PlayerItems ShownRecords(const BedPlayer& player);
 /// The server's first record of that kind, or null.
 PlayerItemPtr RecordOfKind(const BedPlayer& player, const std::string& kind);
 
+/// The stacks of a kind that the server has the player carry, largest first.
+std::vector<int> StacksOfKind(const BedPlayer& player, const std::string& kind);
+
 /// The records in a form to compare, whatever their order, identities and entry numbers.
 std::vector<std::string> Listing(const PlayerItems& records);
 

@@ -76,6 +76,8 @@ class NetworkManagerCustom final : public Component {
 
   /// A player's present state, as the save would hold it.
   SavedPlayer RecordOf(const PlayerControlClient& player) const;
+  /// A returning player's saved items come back a second after he appears; until then his inventory is still empty.
+  bool RestoringItems(const PlayerControlClient& player) const;
   bool HasPlayer(const std::string& id) const;
 
   /// On a host, for a player whose object is being destroyed, and for one who has died.

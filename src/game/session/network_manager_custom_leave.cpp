@@ -26,8 +26,7 @@ SavedPlayer NetworkManagerCustom::RecordOf(const PlayerControlClient& player) co
                      .food = stats.food,
                      .thirst = stats.thirst,
                      .inBunker = stats.inBunker};
-  if (const auto restore = itemRestores.find(player.OwnerId());
-      restore != itemRestores.end() && restore->second.Running()) {
+  if (RestoringItems(player)) {
     SavedPlayer stored = ServerSaving::Instance->GetPlayerData(id);  // the inventory is still empty
     record.playerItems = std::move(stored.playerItems);
     record.backpackItems = std::move(stored.backpackItems);
@@ -36,6 +35,11 @@ SavedPlayer NetworkManagerCustom::RecordOf(const PlayerControlClient& player) co
     record.backpackItems = player.PI->GetBackpackItems();
   }
   return record;
+}
+
+bool NetworkManagerCustom::RestoringItems(const PlayerControlClient& player) const {
+  const auto restore = itemRestores.find(player.OwnerId());
+  return restore != itemRestores.end() && restore->second.Running();
 }
 
 void NetworkManagerCustom::OnServerDisconnect(Connection& conn) {

@@ -1,5 +1,7 @@
 #include "platform/core/clock.h"
 
+#include <time.h>
+
 #include <optional>
 
 #include "platform/core/peer.h"
@@ -40,5 +42,11 @@ void Clock::BeginFrame(double seconds) {
 }
 
 void Clock::SetDelta(float seconds) { state->delta = seconds; }
+
+double Clock::ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 }  // namespace df

@@ -24,6 +24,9 @@ UtcTime Utc();
 /// Detaches `Utc` from the machine: it reads `start` now and then advances with the game.
 void StepWallTimeFrom(UtcTime start);
 
+/// The processor time that the calling thread has used, in seconds: what it worked, and not what it waited.
+double ThreadSeconds();
+
 void BeginFrame(double seconds);
 void SetDelta(float seconds);
 

@@ -23,6 +23,7 @@ struct View {
   float smallestSize = 0;                  ///< what is smaller than this is left out,
   float smallestAngle = 0;                 ///< and so is what is smaller than this times its distance
   bool forShadows = false;
+  Frustum seen;            ///< of a shadow map: its camera's
   bool sortOpaque = true;  ///< what is not see-through is drawn near to far, or else in the order it came
 
   float DistanceTo(const Bounds& box) const { return Distance(box.ClosestPoint(eye), eye); }

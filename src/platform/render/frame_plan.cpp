@@ -88,6 +88,7 @@ View ShadowView(View view, Vec3 toSun, float radius, float texel) {
   constexpr float kAhead = 0.6f;
   const Quat toLight = Inverse(LookRotation(-toSun));
   const Vec3 center = glm::round(toLight * (view.eye + view.rotation * kForward * (radius * kAhead)) / texel) * texel;
+  view.seen = view.frustum;
   view.viewProjection = glm::ortho(-radius, radius, -radius, radius, -radius - kCasterReach, radius) *
                         glm::translate(Mat4(1), -center) * glm::mat4_cast(toLight);
   view.frustum = Frustum(view.viewProjection);

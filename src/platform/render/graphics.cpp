@@ -12,8 +12,13 @@ namespace df {
 namespace {
 
 const std::array<QualityLevel, Graphics::kQualityLevelCount> kLevels{{
-    {.shadowMapSize = 1024, .shadowDistances = {36}, .pixelLightCount = 2, .detail = 0.6f},
-    {.shadowMapSize = 1536, .shadowDistances = {18, 70}, .samples = 2, .pixelLightCount = 4, .detail = 0.8f},
+    {.shadowMapSize = 1024, .shadowDistances = {36}, .pixelLightCount = 2, .detail = 0.6f, .figureShadows = 6},
+    {.shadowMapSize = 1536,
+     .shadowDistances = {18, 70},
+     .samples = 2,
+     .pixelLightCount = 4,
+     .detail = 0.8f,
+     .figureShadows = 12},
     {.shadowMapSize = 2048, .shadowDistances = {22, 110}, .softShadows = true, .samples = 4, .pixelLightCount = 8},
 }};
 

@@ -35,7 +35,8 @@ struct QualityLevel {
   bool softShadows = false;
   int samples = 0;  ///< of anti-aliasing
   int pixelLightCount = 0;
-  float detail = 1;  ///< scales the distances at which meshes get coarser and small things vanish
+  float detail = 1;        ///< scales the distances at which meshes get coarser and small things vanish
+  int figureShadows = -1;  ///< how many figures throw shadows in each shadow map, the nearest in view first; -1 all
 };
 
 struct GraphicsSettings {
@@ -52,8 +53,9 @@ struct GraphicsSettings {
 struct FrameStatistics {
   int triangles = 0;
   int drawCalls = 0;
-  double prepareSeconds = 0;  ///< culling, sorting and the overlay: the main thread's time without the driver's
-  double driverSeconds = 0;
+  /// Culling, sorting and the overlay: the main thread's processor time, before any of the driver's.
+  double prepareSeconds = 0;
+  double driverSeconds = 0;  ///< real seconds from then to the end of the frame, the driver's threads' work within
 };
 
 /// The current peer's drawing as a whole. All of it can be used without a window.

@@ -11,6 +11,7 @@ constexpr float kFogReach = 2.4f;         // times the density's inverse: less t
 constexpr float kSmallestAngle = 0.006f;  // radians, about four pixels
 constexpr float kPlainFieldOfView = 60;   // a narrower one magnifies, and so calls for more detail
 constexpr float kGreatestMagnification = 3;
+constexpr float kUnseenFigure = 1e6f;  // added to the distance of a figure out of view, whose shadow matters less
 
 PeerLocal<RenderWorld> world;
 
@@ -110,12 +111,24 @@ void RenderWorld::Gather(DrawList& list) {
   SortInChanged();
   const View& view = list.GetView();
   const float reach = std::ranges::max(view.reach);
+  const int figureShadows = view.forShadows ? Graphics::CurrentQuality().figureShadows : -1;
+  // The figures whose shadows are limited: those in the camera's view come first, and the nearer first among them.
+  std::vector<std::pair<float, Renderer*>> figures;
   for (const auto& [key, cell] : cells) {
     if (view.DistanceTo(cell.bounds) > reach || !view.frustum.Touches(cell.bounds)) continue;
     for (const Entry& entry : cell.entries) {
-      if (Sees(view, entry)) entry.renderer->Submit(list);
+      if (!Sees(view, entry)) continue;
+      if (figureShadows >= 0 && entry.renderer->figure) {
+        const float unseen = view.seen.Touches(entry.bounds) ? 0 : kUnseenFigure;
+        figures.emplace_back(unseen + view.DistanceTo(entry.bounds), entry.renderer);
+      } else {
+        entry.renderer->Submit(list);
+      }
     }
   }
+  const auto nearest = figures.begin() + std::min<std::ptrdiff_t>(std::max(figureShadows, 0), std::ssize(figures));
+  std::ranges::partial_sort(figures.begin(), nearest, figures.end(), {}, &std::pair<float, Renderer*>::first);
+  for (auto figure = figures.begin(); figure != nearest; ++figure) figure->second->Submit(list);
   list.Sort();
 }
 

@@ -42,6 +42,9 @@ class Renderer : public Component {
   /// To be called when `ComputeBounds` would give another answer, other than because the object moved.
   void BoundsChanged();
 
+  /// A figure bent by its bones. Each quality level limits how many of them throw shadows.
+  bool figure = false;
+
   /// A draw of `mesh` with this renderer's settings.
   MeshDraw DrawOf(const std::shared_ptr<const Mesh>& mesh, const Mat4& matrix) const;
 

@@ -17,6 +17,8 @@ class SkinnedMeshRenderer final : public Renderer {
  public:
   static void Describe(Type<SkinnedMeshRenderer>& type);
 
+  SkinnedMeshRenderer() { figure = true; }
+
   const ModelRef& GetModel() const { return model; }
 
   /// With no node named, it draws every skinned mesh of the model.

@@ -1,5 +1,6 @@
 #include "platform/render/window.h"
 
+#include "platform/core/clock.h"
 #include "platform/core/peer.h"
 #include "platform/render/gl/frame_painter.h"
 #include "platform/render/render_world.h"
@@ -29,12 +30,13 @@ struct WindowState : Referable {
 
   void Draw(bool toWindow) {
     using Timer = std::chrono::steady_clock;
-    const auto start = Timer::now();
+    const double threadStart = Clock::ThreadSeconds();
     const FramePlan plan = FramePlan::Make();
+    const double threadPlanned = Clock::ThreadSeconds();
     const auto planned = Timer::now();
     surface->MakeCurrent();
     FrameStatistics& statistics = Graphics::LastFrame() = painter->Paint(plan, surface->Size(), toWindow);
-    statistics.prepareSeconds = std::chrono::duration<double>(planned - start).count();
+    statistics.prepareSeconds = threadPlanned - threadStart;
     statistics.driverSeconds = std::chrono::duration<double>(Timer::now() - planned).count();
   }
 

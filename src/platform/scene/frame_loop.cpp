@@ -22,6 +22,8 @@ struct LoopState {
   Event<const FrameTimes&> timed;
   std::optional<FrameTimes> times;
   std::chrono::steady_clock::time_point lapStart;
+  double threadStart = 0;
+  double threadSeconds = 0;
   double unsimulated = 0;
   std::optional<int> exitStatus;
 };
@@ -62,6 +64,7 @@ void FrameLoop::Step(double seconds) {
   if (!state->timed.Empty()) {
     state->times.emplace();
     state->lapStart = std::chrono::steady_clock::now();
+    state->threadStart = Clock::ThreadSeconds();
   }
   Clock::BeginFrame(seconds);
   Workers::DeliverCompletions();
@@ -84,7 +87,9 @@ void FrameLoop::Step(double seconds) {
   RoutineScheduler::ResumeEndOfFrame();
   world.DestroyDoomed();
   Lap(Phase::draw);
-  if (state->times) state->timed(*std::exchange(state->times, std::nullopt));
+  if (!state->times) return;
+  state->threadSeconds = Clock::ThreadSeconds() - state->threadStart;
+  state->timed(*std::exchange(state->times, std::nullopt));
 }
 
 void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
@@ -100,6 +105,7 @@ void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
 }
 
 Event<const FrameTimes&>& FrameLoop::Timed() { return state->timed; }
+double FrameLoop::TimedThreadSeconds() { return state->threadSeconds; }
 
 void FrameLoop::RequestQuit(int exitStatus) { state->exitStatus = exitStatus; }
 bool FrameLoop::QuitRequested() { return state->exitStatus.has_value(); }

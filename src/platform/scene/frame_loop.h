@@ -38,6 +38,10 @@ void RunInRealTime(const std::function<int()>& frameRate);
 /// Raised after each frame. Frames are timed only while someone listens.
 Event<const FrameTimes&>& Timed();
 
+/// Within `Timed`: the processor time that the frame took on this thread. Unlike the phases' real seconds, it leaves
+/// out the time that the thread waited for the machine while other threads and programs ran.
+double TimedThreadSeconds();
+
 /// Asks whoever runs the frames to end the program after this one.
 void RequestQuit(int exitStatus = 0);
 bool QuitRequested();

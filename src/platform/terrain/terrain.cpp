@@ -47,10 +47,29 @@ std::vector<std::vector<MeshLevel>> BuildChunks(const TerrainData& data, std::sp
 
 REGISTER_COMPONENT(Terrain);
 
+/// The surface of the roads and the tracks, which tells what is underfoot.
+struct Terrain::Road {
+  Surface surface;
+  std::shared_ptr<CollisionMesh> mesh;
+};
+
 struct Terrain::Visuals {
   std::vector<std::vector<MeshLevel>> chunks;
   std::vector<TreeInstance> details;
+  std::vector<Road> roads;
 };
+
+std::vector<Terrain::Road> Terrain::BuildRoads(const TerrainData& data) {
+  std::vector<Road> roads;
+  for (const Surface surface : {Surface::Asphalt, Surface::Dirt}) {
+    Mesh mesh = TerrainMesh::Surface(data, surface);
+    if (mesh.indices.empty()) continue;
+    std::vector<Vec3> corners;
+    for (const Mesh::Vertex& vertex : mesh.vertices) corners.push_back(vertex.position);
+    roads.push_back({surface, std::make_shared<CollisionMesh>(std::move(corners), std::move(mesh.indices))});
+  }
+  return roads;
+}
 
 void Vegetation::Level::Describe(Type<Level>& type) {
   type.Field("model", &Level::model);
@@ -83,15 +102,25 @@ void Terrain::Reload() {
   if (!vegetation) throw DataError(GetObject().Path() + ": a terrain needs its \"vegetation\"");
   const auto data = std::make_shared<const TerrainData>(TerrainData::Decode(Content::Read(file), file));
   size = data->Size();
-  if (!impostor) AddColliders(*data);
+  if (!impostor) {
+    if (!collider) collider = GetObject().Add<HeightFieldCollider>();
+    collider->SetField(std::make_shared<HeightField>(data->field));
+  }
   SetTrees(data->trees);
   ready = !Window::IsOpen();
-  if (ready) return;
+  if (ready) {
+    if (!impostor) AddRoads(BuildRoads(*data));
+    return;
+  }
+  // A client builds the roads' colliders with the pictures, away from its frames; it stands on the height field.
   Workers::Compute<Visuals>([data, far = impostor] {
     const int cells = data->field.cells;
-    if (far) return Visuals{BuildChunks(*data, kImpostorLevels, cells), {}};
-    return Visuals{BuildChunks(*data, kGroundLevels, std::min(kChunkCells, cells)), data->details};
-  }).Then(this, [this](const Visuals& visuals) { Show(visuals); });
+    if (far) return Visuals{BuildChunks(*data, kImpostorLevels, cells), {}, {}};
+    return Visuals{BuildChunks(*data, kGroundLevels, std::min(kChunkCells, cells)), data->details, BuildRoads(*data)};
+  }).Then(this, [this](const Visuals& visuals) {
+    AddRoads(visuals.roads);
+    Show(visuals);
+  });
 }
 
 Object& Terrain::AddPart(std::string name, int layer) {
@@ -101,17 +130,11 @@ Object& Terrain::AddPart(std::string name, int layer) {
   return part;
 }
 
-void Terrain::AddColliders(const TerrainData& data) {
-  if (!collider) collider = GetObject().Add<HeightFieldCollider>();
-  collider->SetField(std::make_shared<HeightField>(data.field));
-  for (const Surface surface : {Surface::Asphalt, Surface::Dirt}) {
-    Mesh mesh = TerrainMesh::Surface(data, surface);
-    if (mesh.indices.empty()) continue;
-    std::vector<Vec3> corners;
-    for (const Mesh::Vertex& vertex : mesh.vertices) corners.push_back(vertex.position);
-    Object& road = AddPart("Road", GetObject().Layer());
-    road.SetTag(std::string(EnumName(surface)));
-    road.Add<MeshCollider>().SetMesh(std::make_shared<CollisionMesh>(std::move(corners), std::move(mesh.indices)));
+void Terrain::AddRoads(const std::vector<Road>& roads) {
+  for (const Road& road : roads) {
+    Object& part = AddPart("Road", GetObject().Layer());
+    part.SetTag(std::string(EnumName(road.surface)));
+    part.Add<MeshCollider>().SetMesh(road.mesh);
   }
 }
 

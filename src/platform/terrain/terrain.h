@@ -61,9 +61,11 @@ class Terrain final : public Component {
 
  private:
   struct Visuals;
+  struct Road;
 
   void OnWake() override { Reload(); }
-  void AddColliders(const TerrainData& data);
+  static std::vector<Road> BuildRoads(const TerrainData& data);
+  void AddRoads(const std::vector<Road>& roads);
   void Show(const Visuals& visuals);
   Object& AddPart(std::string name, int layer);
   std::vector<InstanceBatch::Instance> Place(const std::vector<TreeInstance>& instances, std::size_t kinds) const;

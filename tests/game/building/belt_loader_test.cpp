@@ -40,15 +40,7 @@ class BeltLoaderTest : public CampTest {
   }
 
   /// The stacks of a kind that the player carries, largest first.
-  std::vector<int> Stacks(const std::string& kind) const {
-    const int id = server->Do([&] { return KindNamed(kind)->itemID; });
-    std::vector<int> stacks;
-    for (const PlayerItemPtr& record : ServerRecords(anna)) {
-      if (record->itemID == id) stacks.push_back(record->curStuck);
-    }
-    std::ranges::sort(stacks, std::greater());
-    return stacks;
-  }
+  std::vector<int> Stacks(const std::string& kind) const { return StacksOfKind(anna, kind); }
 
   BedPlayer anna = Equipped("Anna");
 };

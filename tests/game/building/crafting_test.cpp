@@ -10,6 +10,7 @@
 #include "game/records/item_base.h"
 #include "game/records/items_database.h"
 #include "gamebed/belongings.h"
+#include "platform/ui/button.h"
 #include "support/game_test.h"
 
 namespace df {
@@ -40,15 +41,7 @@ struct CraftingTest : GameTest {
     anna.Own<PlayerCraft>([&](PlayerCraft& craft) { craft.CmdWannaCraft(recipe, alternative, units); });
   }
 
-  std::vector<int> Stacks(const std::string& kind) const {
-    const int id = server->Do([&] { return KindNamed(kind)->itemID; });
-    std::vector<int> stacks;
-    for (const PlayerItemPtr& record : ServerRecords(anna)) {
-      if (record->itemID == id) stacks.push_back(record->curStuck);
-    }
-    std::ranges::sort(stacks, std::greater());
-    return stacks;
-  }
+  std::vector<int> Stacks(const std::string& kind) const { return StacksOfKind(anna, kind); }
 
   int Count(const std::string& kind) const {
     int count = 0;
@@ -173,6 +166,85 @@ TEST_F(CraftingTest, PlacesOfOneKindAddUpAndToolsAloneAllowAHundredUnits) {
   EXPECT_EQ(Count("stick"), 2);
   EXPECT_EQ(Count("rope"), 2);
   server->Do([] { ItemsDatabase::_instance->gameCrafts.pop_back(); });
+}
+
+/// The same at the crafting screen: enough for nails, not for a hatchet (it also takes a stick).
+struct CraftPanelTest : CraftingTest {
+  CraftPanelTest() { Tap("OpenCraft"); }
+
+  void Tap(std::string_view widget) {
+    anna.screen.Tap(widget);
+    bed.Run(0.3);
+  }
+
+  void Show(const std::string& search) {
+    anna.screen.Type("CraftSearch", search);
+    bed.Run(0.2);
+    Tap("Recipe");
+  }
+
+  bool CanCraft() {
+    return anna.peer.Do([&] { return anna.screen.Find("CraftButton")->Get<Button>()->Interactable(); });
+  }
+};
+
+TEST_F(CraftPanelTest, TheCountStaysWithinOneAndAHundredAndATypoMakesItOne) {
+  Show("nails");
+  for (const auto& [typed, kept] : {std::pair("0", "1"), {"150", "100"}, {"abc", "1"}, {"4", "4"}}) {
+    anna.screen.Type("CraftCount", typed);
+    bed.Run(0.2);
+    EXPECT_EQ(anna.screen.Text("CraftCount"), kept) << typed;
+  }
+  EXPECT_EQ(anna.screen.Text("CraftYield"), "80");
+  EXPECT_TRUE(CanCraft());
+  anna.screen.Type("CraftCount", "7");
+  bed.Run(0.2);
+  EXPECT_FALSE(CanCraft()) << "six scrap metal make six units";
+}
+
+TEST_F(CraftPanelTest, AKeptToolIsNeededOnceAndAConsumedItemForEachUnit) {
+  Show("nails");
+  anna.screen.Type("CraftCount", "3");
+  bed.Run(0.2);
+  EXPECT_EQ(anna.screen.Text("Ingredients"), "3\u00d7\nScrap Metal\n6\n/ 3\n1\u00d7\nHammer\n1\n/ 1");
+  Tap("CraftMax");
+  EXPECT_EQ(anna.screen.Text("CraftCount"), "6");
+}
+
+TEST_F(CraftPanelTest, WithAPlaceMissingMaxCountsOneAndTheButtonStaysOff) {
+  Show("HATCHET");
+  EXPECT_FALSE(CanCraft());
+  Tap("CraftMax");
+  EXPECT_EQ(anna.screen.Text("CraftCount"), "1");
+  EXPECT_FALSE(CanCraft());
+}
+
+TEST_F(CraftPanelTest, TheSearchLooksWithinTheCategory) {
+  anna.screen.Type("CraftSearch", "NAILS");
+  bed.Run(0.2);
+  EXPECT_TRUE(anna.screen.Shows("Recipe"));
+  Tap("CraftSurvival");
+  EXPECT_FALSE(anna.screen.Shows("Recipe")) << "nails are a material";
+  Tap("CraftMaterials");
+  EXPECT_TRUE(anna.screen.Shows("Recipe"));
+  anna.screen.Type("CraftSearch", "");
+  Tap("CraftAll");
+  EXPECT_GT(anna.peer.Do([&] { return anna.screen.Find("Recipes/Content")->ChildCount(); }), 10);
+}
+
+// The list is built anew when a craft ends: the button then makes what the screen shows, not what was chosen before.
+TEST_F(CraftPanelTest, AfterACraftTheButtonMakesTheRecipeShown) {
+  Show("nails");
+  Tap("CraftButton");
+  Show("HATCHET");  // looked at while the nails are made
+  bed.Run(5.5);
+  EXPECT_EQ(Count("nails"), 20);
+  EXPECT_EQ(anna.screen.Text("CraftName"), "Nails");
+  ASSERT_TRUE(CanCraft());
+  Tap("CraftButton");
+  bed.Run(5.5);
+  EXPECT_EQ(Count("nails"), 40);
+  EXPECT_EQ(Count("scrap_metal"), 4);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene/template.h"
@@ -25,6 +27,33 @@ TEST_F(ModelObjectsTest, AnotherBodyFollowsTheBonesOfEachCopy) {
   EXPECT_TRUE(covered());
   figure.FindInTree("Hips")->SetPosition({0.8f, 1, 0});
   EXPECT_FALSE(covered());
+}
+
+TEST_F(ModelObjectsTest, TheLowerLevelsLimitTheFiguresThatThrowShadows) {
+  AddContent("templates/figure.json", R"({"model": "characters/survivor"})");
+  Window::Open({.size = {256, 256}, .offScreen = true});
+  Object::Create("Camera").Add<Camera>().GetObject().SetPosition({0, 1.5f, -6});
+  Light& sun = Object::Create("Sun").Add<Light>();
+  sun.kind = Light::Kind::directional;
+  sun.GetObject().SetRotation(FromEuler(50, 20, 0));
+  const auto drawn = [] { return Window::Capture(), Graphics::LastFrame(); };
+
+  Object& first = Template("figure").Instantiate();
+  sun.SetEnabled(false);
+  const int alone = drawn().triangles;
+  first.SetActive(false);
+  const int figure = alone - drawn().triangles;
+  first.SetActive(true);
+  for (int i = 1; i < 20; ++i) Template("figure").Instantiate({(i % 5 - 2) * 1.2f, 0, (i / 5) * 2.f}, {});
+  const int unlit = drawn().triangles;
+  sun.SetEnabled(true);
+  for (int level = 0; level < Graphics::kQualityLevelCount; ++level) {
+    Graphics::SetQuality(level);
+    const int maps = static_cast<int>(Graphics::CurrentQuality().shadowDistances.size());
+    const int casting = Graphics::CurrentQuality().figureShadows < 0 ? 20 : Graphics::CurrentQuality().figureShadows;
+    const FrameStatistics lit = drawn();
+    EXPECT_EQ(lit.triangles - unlit, casting * figure * maps) << "at level " << level;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class BenchFight final : public RigCommand {
     options.Add("--seconds", &seconds, "How long to measure");
     options.Add("--quality", &quality, "The graphics quality level");
     options.Add("--size", &size, "Width,height in pixels");
+    options.Add("--out", &out, "A PNG file for the last frame drawn, to look at");
     options.Add("--draw-every", &drawEvery,
                 "Frames between those that are drawn; the others count as costing the same to prepare");
   }
@@ -51,18 +52,23 @@ class BenchFight final : public RigCommand {
       PlaceEnemy(server, ZombieType::kShambler, middle + Vec3(std::sin(angle), 0, std::cos(angle)) * distance);
     }
     bed.Run(2);
+    viewer.Do([] { Window::Capture(); });  // the first picture of the place, which the game draws while it loads
 
-    std::vector<double> cpuMs;
+    // Each frame's own processor time on the main thread: its logic, then the preparing of its draw. The driver's
+    // share of drawing (its threads, and what it does on this one) is left out, as a GPU would take it over.
+    struct Sample {
+      FrameTimes phases;
+      double logic = 0;
+      double prepare = -1;  // when drawn
+      double Ms(double carried) const { return (logic + (prepare >= 0 ? prepare : carried)) * 1000; }
+    };
+    std::vector<Sample> samples;
     int triangles = 0, drawCalls = 0, present = 0;
-    double prepareSeconds = 0;  // the last drawn frame's, which the frames between are taken to cost too
+    Image picture;
     const Referable listener;
     viewer.Do([&] {
       FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
-        double sum = 0;
-        for (std::size_t phase = 0; phase < times.size(); ++phase) {
-          if (Phase(phase) != Phase::draw) sum += times[phase];
-        }
-        cpuMs.push_back((sum + prepareSeconds) * 1000);
+        samples.push_back({.phases = times, .logic = FrameLoop::TimedThreadSeconds()});
       });
     });
     const int finger = player.screen.Press("Fire");
@@ -70,17 +76,26 @@ class BenchFight final : public RigCommand {
       bed.Step();
       if (frame % std::max(1, drawEvery) != 0) continue;
       viewer.Do([&] {
-        Window::Capture();
+        Image drawn = Window::Capture();
+        if (!out.empty()) picture = std::move(drawn);
         triangles = std::max(triangles, Graphics::LastFrame().triangles);
         drawCalls = std::max(drawCalls, Graphics::LastFrame().drawCalls);
-        prepareSeconds = Graphics::LastFrame().prepareSeconds;
-        if (!cpuMs.empty()) cpuMs.back() += prepareSeconds * 1000;
-        present = std::max(present, static_cast<int>(EnemiesOn(viewer).size()));
+        if (!samples.empty()) samples.back().prepare = Graphics::LastFrame().prepareSeconds;
+        if (frame % 50 == 0) present = std::max(present, static_cast<int>(EnemiesOn(viewer).size()));
       });
     }
     player.screen.Lift(finger);
+    if (!out.empty()) picture.Save(out);
     if (const auto errors = bed.TakeErrors(); !errors.empty()) throw std::runtime_error(errors.front());
 
+    // the frames between two drawn ones are taken to cost as much to prepare as the one before
+    std::vector<double> cpuMs;
+    double carried = 0;
+    for (const Sample& sample : samples) {
+      if (sample.prepare >= 0) carried = sample.prepare;
+      cpuMs.push_back(sample.Ms(carried));
+    }
+    const Sample& slowest = samples.at(std::ranges::max_element(cpuMs) - cpuMs.begin());
     std::ranges::sort(cpuMs);
     Json result = Json::Members{{"zombies_seen", present},
                                 {"triangles_max", triangles},
@@ -89,6 +104,12 @@ class BenchFight final : public RigCommand {
                                 {"cpu_ms_p99", Rounded(cpuMs.at(cpuMs.size() * 99 / 100))},
                                 {"cpu_ms_max", Rounded(cpuMs.back())},
                                 {"health_left", player.Health()}};
+    // where the slowest frame went, in real milliseconds by phase, and the processor's for its logic and its draw
+    for (std::size_t phase = 0; phase < slowest.phases.size(); ++phase) {
+      result["slowest_ms"][EnumName(Phase(phase))] = Rounded(slowest.phases[phase] * 1000);
+    }
+    result["slowest_ms"]["logic"] = Rounded(slowest.logic * 1000);
+    if (slowest.prepare >= 0) result["slowest_ms"]["prepare"] = Rounded(slowest.prepare * 1000);
     fmt::print("{}\n", result.Dump());
     return 0;
   }
@@ -97,7 +118,8 @@ class BenchFight final : public RigCommand {
   float seconds = 20;
   int quality = 0;
   IVec2 size{1280, 720};
-  int drawEvery = 10;
+  int drawEvery = 1;
+  std::string out;
 };
 
 REGISTER_RIG_COMMAND(BenchFight, "bench fight",

@@ -20,6 +20,7 @@
 #include "game/world/enemies/enemy_control.h"
 #include "game/world/land/main_surface.h"
 #include "game/world/loot/items_spawn_manager.h"
+#include "gamebed/game_bed.h"
 #include "platform/core/content.h"
 #include "platform/navigation/nav_data.h"
 #include "platform/navigation/nav_surface.h"
@@ -37,9 +38,10 @@ namespace {
 /// For the players to stand up and the zones around them to fill.
 constexpr float kWarmUpSeconds = 15;
 
-/// The players are there to make work, so each has a rifle that never runs dry and cannot be killed.
-void Provide(PlayerControlClient& player) {
-  player.PS->health = 10'000;
+/// The players are there to make work, so each has a rifle that never runs dry and, unless they are to die, cannot be
+/// killed.
+void Provide(PlayerControlClient& player, bool mortal) {
+  if (!mortal) player.PS->health = 10'000;
   PlayerInventory& inventory = *player.Get<PlayerInventory>();
   const ItemBase& rifle = DataAsset::Load<ItemBase>("items/rifle");
   if (inventory.allPlayerItems.Count() == 0) inventory.AddCraftedItem(MakeItem(&rifle, 1));
@@ -51,8 +53,12 @@ void Provide(PlayerControlClient& player) {
   }
 }
 
-void ProvideForAll() {
-  for (const auto& [id, player] : NetworkManagerCustom::Instance->PlayersControls()) Provide(*player);
+/// A player who comes back is given the rifle from his save, so not before that is back in his hands.
+void ProvideForAll(bool mortal) {
+  const NetworkManagerCustom& session = **NetworkManagerCustom::Instance;
+  for (const auto& [id, player] : session.PlayersControls()) {
+    if (!session.RestoringItems(*player) && player->PS->IsAlive()) Provide(*player, mortal);
+  }
 }
 
 /// The active objects that have a component of that name.
@@ -156,9 +162,17 @@ class BenchServer final : public RigCommand {
     options.Add("--churn", &churn, "Seconds between one player leaving and another of the same name joining");
     options.Add("--sample-every", &sampleEvery, "Seconds between samples of the memory and the objects in play");
     options.Add("--backup", &backup, "Starts the backup of every save as the measuring starts, and times its frames");
+    options.Add("--deaths", &deaths,
+                "Seconds between one player killing himself, and then respawning and waking as a player does; the "
+                "players can then be killed by zombies too");
+    options.Add("--stepped", &stepped,
+                "Runs the server and the players in one process on a stepped clock, as fast as the machine allows, so "
+                "that hours of play pass in minutes");
+    options.Add("--seed", &seed, "The seed of a stepped run, which then plays the same way every time");
   }
 
   int Run() override {
+    if (stepped) return RunStepped();
     std::array<int, 2> portPipe{};
     if (pipe(portPipe.data()) != 0) throw std::runtime_error("Cannot make a pipe");
     const pid_t server = fork();
@@ -170,20 +184,68 @@ class BenchServer final : public RigCommand {
     return FrameLoop::ExitStatus();
   }
 
-  void Serve(int portPipe) {
-    auto settings = FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
-    settings.server = {.name = "Bench", .listen = "127.0.0.1", .port = 0, .maxPlayers = std::max(players, 1)};
+  GameSettings::Server ServerSettings() const {
+    // with room for one who comes back before the server has seen him go
+    return {.name = "Bench", .listen = "127.0.0.1", .port = 0, .maxPlayers = players + 1};
+  }
+
+  void CountErrors() {
     Log::SetPrinting(false);
     Log::Received().Add([this](const LogEntry& entry) {
       if (entry.IsFailure() && errors++ < 5) fmt::print(stderr, "{}\n", entry.text);
     });
+  }
+
+  void Serve(int portPipe) {
+    auto settings = FromJson<GameSettings>(Content::ReadJson("settings.json"), "settings.json");
+    settings.server = ServerSettings();
+    CountErrors();
     StartScene::Launch(StartScene::Role::dedicatedServer, settings);
-    StartPeerRoutine(MeasureCor(portPipe));
+    StartPeerRoutine(MeasureCor([portPipe](std::uint16_t port) { return write(portPipe, &port, sizeof port) > 0; }));
     FrameLoop::RunInRealTime([] { return 60; });
+    fmt::print("{}\n", findings.Dump());
     StartScene::Quit();
   }
 
-  Routine MeasureCor(int portPipe) {
+  /// The server's frames at the dedicated server's own rate, and the crowd's ticks in between, on one clock. The saves
+  /// go to a folder of their own, which the run's end removes.
+  int RunStepped() {
+    constexpr double kFrame = 1.0 / 60;
+    TestBed bed(static_cast<std::uint64_t>(seed));
+    GameBed game(bed);
+    game.zombies = true;
+    game.settings.server = ServerSettings();
+    BedPeer& server = bed.AddPeer("server");
+    server.Do([this] { CountErrors(); });
+    game.Serve(server);
+    std::uint16_t port = 0;
+    server.Do([&] {
+      StartPeerRoutine(MeasureCor([&port](std::uint16_t open) {
+        port = open;
+        return true;
+      }));
+    });
+    while (port == 0 && !server.Do(FrameLoop::QuitRequested)) bed.Step(kFrame);
+    const auto start = std::chrono::steady_clock::now();
+    const double startTime = server.Do(Clock::Now);
+    BedPeer& crowdPeer = bed.AddPeer("crowd");
+    crowdPeer.Do([&] { StartCrowd(bed.Link(), port, 2); });
+    while (!server.Do(FrameLoop::QuitRequested)) bed.Step(kFrame);
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    findings["real_s"] = std::round(realSeconds);
+    findings["speed"] = std::round((server.Do(Clock::Now) - startTime) / realSeconds * 10) / 10;
+    findings["deaths"] = ScriptedPlayer::totals.deaths;
+    findings["wakes_after_death"] = ScriptedPlayer::totals.wakesAfterDeath;
+    findings["left_dead"] = leftDead;
+    fmt::print("{}\n", findings.Dump());
+    crowdPeer.Do([this] { crowd.clear(); });
+    // Each may still be on his way back from one death.
+    const auto& [died, woke] = ScriptedPlayer::totals;
+    const bool wokeAgain = deaths <= 0 || (died > 0 && died - leftDead - woke <= players);
+    return wokeAgain ? server.Do(FrameLoop::ExitStatus) : 1;
+  }
+
+  Routine MeasureCor(std::function<bool(std::uint16_t port)> announce) {
     while (!MainSurface::surfaceLoaded) co_await NextFrame();
     Json result;
     result["ready_s"] = static_cast<float>(Clock::Now());
@@ -192,8 +254,8 @@ class BenchServer final : public RigCommand {
       while (!*ConstructManager::Instance || (*ConstructManager::Instance)->buildings.empty()) co_await NextFrame();
       RaiseBuildings(buildings);
     }
-    if (write(portPipe, &Network::Settings().port, sizeof(std::uint16_t)) < 0) co_return FrameLoop::RequestQuit(1);
-    NetworkManagerCustom::Instance->CallEvery("Provide", 1, 1, ProvideForAll);
+    if (!announce(Network::Settings().port)) co_return FrameLoop::RequestQuit(1);
+    NetworkManagerCustom::Instance->CallEvery("Provide", 1, 1, [mortal = deaths > 0] { ProvideForAll(mortal); });
     // Filled during the warm-up only, so that the measured frames carry none of it.
     for (float waited = 0; waited < kWarmUpSeconds; waited += 1) {
       TopUpItems(items);
@@ -204,21 +266,25 @@ class BenchServer final : public RigCommand {
     result["zombies_at_start"] = CountOf("EnemyControl");
     result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
-    std::vector<double> frameMs;
+    // Frames counted by their time in hundredths of a millisecond, so that hours of them take no more memory than one.
+    std::map<long, long> frameCounts;
+    long frames = 0;
     FrameTimes totals{};
     const Referable listener;
     const auto rounded = [](double value) { return std::round(value * 100) / 100; };
     FrameTimes slowest{};
     double slowestMs = 0;
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
-      frameMs.push_back(0);
+      double frameMs = 0;
       for (std::size_t phase = 0; phase < times.size(); ++phase) {
-        frameMs.back() += times[phase] * 1000;
+        frameMs += times[phase] * 1000;
         totals[phase] += times[phase] * 1000;
       }
-      if (frameMs.back() > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs.back(), times);
+      ++frameCounts[std::lround(frameMs * 100)];
+      ++frames;
+      if (frameMs > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs, times);
       if (!backingUp) return;
-      backupFrameMs = std::max(backupFrameMs, frameMs.back());
+      backupFrameMs = std::max(backupFrameMs, frameMs);
       if (ServerSaving::isBackuping()) return;
       backingUp = false;
       backupSeconds = Clock::Now() - backupStart;
@@ -233,31 +299,37 @@ class BenchServer final : public RigCommand {
       result["backup_start_ms"] =
           rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    if (sampleEvery > 0) {
-      NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [&result, rounded] {
-        result["samples"].Push(Json::Members{{"s", rounded(Clock::Now())},
-                                             {"rss_mb", Graphics::MemoryInUse() >> 20},
-                                             {"objects", Scenes::FindComponents<NetworkComponent>().size()},
-                                             {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
-                                             {"zombies", CountOf("EnemyControl")},
-                                             {"items", Scenes::FindComponents<Item>().size()}});
-      });
-    }
+    // Stopped with the measuring, as the last would fall due in the frame in which this routine ends.
+    if (sampleEvery > 0) NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this] { TakeSample(); });
     const std::clock_t cpuBefore = std::clock();
     const std::uint64_t bytesBefore = Network::Server().BytesSent();
     co_await Seconds(seconds);
+    if (sampleEvery > 0) {
+      NetworkManagerCustom::Instance->CancelCall("Sample");
+      TakeSample();
+      result["samples"] = samples;
+    }
 
-    std::ranges::sort(frameMs);
+    const auto percentile = [&](long percent) {
+      long below = 0;
+      for (const auto& [hundredths, count] : frameCounts) {
+        if ((below += count) > frames * percent / 100) return static_cast<double>(hundredths) / 100;
+      }
+      return 0.0;
+    };
     const int present = NetworkManagerCustom::Instance->GetPlayersCount();
     const auto bytes = static_cast<double>(Network::Server().BytesSent() - bytesBefore);
-    result["cpu_percent"] = rounded(100.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC / seconds);
+    // the crowd shares a stepped run's process, and its seconds are not the machine's
+    if (!stepped) {
+      result["cpu_percent"] = rounded(100.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC / seconds);
+    }
     result["players"] = present;
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
     result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
-    result["frame_ms_p50"] = rounded(frameMs[frameMs.size() / 2]);
-    result["frame_ms_p99"] = rounded(frameMs[frameMs.size() * 99 / 100]);
-    result["frame_ms_max"] = rounded(frameMs.back());
+    result["frame_ms_p50"] = percentile(50);
+    result["frame_ms_p99"] = percentile(99);
+    result["frame_ms_max"] = rounded(slowestMs);
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
     result["down_kb_per_client_s"] = rounded(bytes / 1024 / seconds / std::max(present, 1));
     if (backup) {
@@ -267,44 +339,72 @@ class BenchServer final : public RigCommand {
     }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
-      result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frameMs.size()));
+      result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frames));
       result["slowest_ms"][EnumName(Phase(phase))] = rounded(slowest[phase] * 1000);
     }
-    fmt::print("{}\n", result.Dump());
-    FrameLoop::RequestQuit(present >= players - (churn > 0 ? 1 : 0) ? 0 : 1);  // one may be on his way back
+    findings = std::move(result);
+    const bool allThere = present >= players - (churn > 0 ? 1 : 0);  // one may be on his way back
+    FrameLoop::RequestQuit(allThere && errors == 0 ? 0 : 1);
+  }
+
+  void TakeSample() {
+    const Json sample = Json::Members{{"s", std::round(Clock::Now() * 100) / 100},
+                                      {"rss_mb", Graphics::MemoryInUse() >> 20},
+                                      {"objects", Scenes::FindComponents<NetworkComponent>().size()},
+                                      {"network_objects", Scenes::FindComponents<NetworkObject>().size()},
+                                      {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
+                                      {"zombies", CountOf("EnemyControl")},
+                                      {"items", Scenes::FindComponents<Item>().size()},
+                                      {"buildings", Scenes::FindComponents<BuildingBase>().size()}};
+    samples.Push(sample);
+    if (stepped) fmt::print(stderr, "{}\n", sample.Dump());  // a long run shows how it goes
   }
 
   void Play(int portPipe, pid_t server) {
+    std::uint16_t port = 0;
+    if (read(portPipe, &port, sizeof port) != sizeof port) throw std::runtime_error("The server did not start");
+    const std::shared_ptr<Transport> udp = MakeUdpTransport();
+    StartCrowd(*udp, port, 1);
+    const Referable listener;
+    FrameLoop::On(Phase::update).Add(&listener, [server] {
+      if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
+    });
+    FrameLoop::RunInRealTime([] { return static_cast<int>(ScriptedPlayer::kTicksPerSecond); });
+    crowd.clear();
+  }
+
+  /// The scripted players, who tick once in `framesPerTick` frames of the current peer.
+  void StartCrowd(Transport& transport, std::uint16_t port, int framesPerTick) {
     NavSurface& surface = Object::Create("Surface").Add<NavSurface>();
     surface.data = NavData::Decode(Content::Read("navmesh-surface"), "navmesh-surface");
     surface.AddData();
-    std::uint16_t port = 0;
-    if (read(portPipe, &port, sizeof port) != sizeof port) throw std::runtime_error("The server did not start");
 
     // Two in three go to the settlements, and the rest spread over every site.
     const std::vector<MapPlaces::Site> sites = MapPlaces::Load().sites;
     std::vector<MapPlaces::Site> settlements;
     std::ranges::copy_if(sites, std::back_inserter(settlements), &MapPlaces::Site::settlement);
-    std::deque<ScriptedPlayer> crowd;
-    const auto siteOf = [&](int i) {
+    const auto siteOf = [=](int i) {
       return i % 3 == 2 ? sites[i / 3 % sites.size()] : settlements[i % settlements.size()];
     };
-    for (int i = 0; i < players; ++i) crowd.emplace_back(i, port, siteOf(i));
-    const Referable listener;
+    for (int i = 0; i < players; ++i) crowd.emplace_back(i, transport, port, siteOf(i));
     double nextLeave = churn > 0 ? kWarmUpSeconds + churn : -1;
-    int leaving = 0;
-    FrameLoop::On(Phase::update).Add(&listener, [&] {
-      if (nextLeave > 0 && Clock::Now() >= nextLeave && !crowd.empty()) {
+    double nextDeath = deaths > 0 ? kWarmUpSeconds + deaths : -1;
+    FrameLoop::On(Phase::update).Add(&crowdListener, [=, this, &transport, frame = 0]() mutable {
+      if (frame++ % framesPerTick != 0 || crowd.empty()) return;
+      if (nextLeave > 0 && Clock::Now() >= nextLeave) {
         // The one who leaves comes back at once under the same name, so the saves give him back what he had.
         const int number = leaving++ % players;
+        leftDead += crowd[number].Dead() ? 1 : 0;
         { const ScriptedPlayer gone = std::move(crowd[number]); }
-        crowd[number] = ScriptedPlayer(number, port, siteOf(number));
+        crowd[number] = ScriptedPlayer(number, transport, port, siteOf(number));
         nextLeave += churn;
       }
+      if (nextDeath > 0 && Clock::Now() >= nextDeath) {
+        crowd[RandomInt(0, players)].Die();
+        nextDeath += deaths;
+      }
       for (ScriptedPlayer& player : crowd) player.Tick();
-      if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
     });
-    FrameLoop::RunInRealTime([] { return 30; });
   }
 
   int players = 50;
@@ -316,6 +416,15 @@ class BenchServer final : public RigCommand {
   bool backup = false;
   float churn = 0;
   float sampleEvery = 0;
+  float deaths = 0;
+  bool stepped = false;
+  int seed = 1;
+  Json findings;
+  Json samples;
+  std::deque<ScriptedPlayer> crowd;
+  Referable crowdListener;
+  int leaving = 0;
+  int leftDead = 0;
   bool backingUp = false;
   double backupStart = 0;
   double backupSeconds = 0;

@@ -2,6 +2,7 @@
 
 #include "game/combat/player_attack.h"
 #include "game/inventory/player_inventory.h"
+#include "game/player/player_animations.h"
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/create_player_message.h"
@@ -17,6 +18,11 @@ using protocol::Message;
 
 // The numbers of the calls that it makes, each within its component.
 constexpr std::uint32_t kCmdSpawn = 0;
+constexpr std::uint32_t kTargetDeath = 4;
+constexpr std::uint32_t kCmdDie = 6;
+constexpr std::uint32_t kCmdRespawn = 7;
+constexpr std::uint32_t kCmdTeleported = 8;
+constexpr std::uint32_t kTargetRespawn = 10;
 constexpr std::uint32_t kSyncMoveVar = 0;
 constexpr std::uint32_t kCmdInteractRequest = 2;
 constexpr std::uint32_t kCmdTakeInHands = 24;
@@ -24,9 +30,12 @@ constexpr std::uint32_t kCmdWannaShot = 3;
 constexpr std::uint32_t kCmdWannaStopShot = 5;
 
 constexpr int kFirstWeaponButton = 2;
-constexpr std::uint32_t kTicksPerSecond = 30;
+constexpr std::uint32_t kTicksPerSecond = ScriptedPlayer::kTicksPerSecond;
 constexpr std::uint32_t kTicksBetweenBursts = 10 * kTicksPerSecond;
 constexpr std::uint32_t kBurstTicks = 10;
+constexpr std::uint32_t kSleepTicks = 2 * kTicksPerSecond;  // on the sleeping screen before waking
+// A client gets its movement back only once its player has stood up.
+constexpr auto kStandUpTicks = static_cast<std::uint32_t>(PlayerAnimations::kStandUpTime * kTicksPerSecond);
 constexpr float kSpeed = 3;
 const Vec3 kEyes{0, 1.665f, 0};
 
@@ -42,8 +51,8 @@ std::uint32_t IndexOnPlayer() {
 
 }  // namespace
 
-ScriptedPlayer::ScriptedPlayer(int number, std::uint16_t port, MapPlaces::Site site)
-    : number(number), site(std::move(site)), socket(MakeUdpTransport()->Connect("127.0.0.1", port)) {
+ScriptedPlayer::ScriptedPlayer(int number, Transport& transport, std::uint16_t port, MapPlaces::Site site)
+    : number(number), site(std::move(site)), socket(transport.Connect("127.0.0.1", port)) {
   reliable.Block(protocol::Make(Message::hello, protocol::Fingerprint()));
 }
 
@@ -67,6 +76,7 @@ void ScriptedPlayer::Receive(ByteView packet) {
   protocol::ForEachMessage(packet, [this](Message kind, WireReader& body) {
     if (kind == Message::spawn) OnSpawn(body);
     if (kind == Message::despawn) items.erase(body.Read<int>());
+    if (kind == Message::call) OnCall(body);
     if (kind != Message::welcome) return;
     clientId = body.Read<int>();
     const std::string name = fmt::format("Bot {}", number);
@@ -87,11 +97,45 @@ void ScriptedPlayer::OnSpawn(WireReader& body) {
   position = Navigation::SamplePosition(site.position, site.radius).value();
   Command<PlayerStats>(kCmdSpawn);
   Command<PlayerControlClient>(kSyncMoveVar, 0.f, 0.65f);
+  awake = true;
+}
+
+void ScriptedPlayer::OnCall(WireReader& body) {
+  const int id = body.Read<int>();
+  const auto component = body.Read<std::uint32_t>();
+  const auto call = body.Read<std::uint32_t>();
+  if (id != objectId || component != IndexOnPlayer<PlayerStats>()) return;
+  if (call == kTargetDeath) {
+    awake = false;
+    way.clear();
+    ++totals.deaths;
+    respawnAt = age + static_cast<std::uint32_t>(body.Read<int>() + 1) * kTicksPerSecond;
+  }
+  if (call == kTargetRespawn) {
+    // confirmed before and after the move, as the client's own teleport does
+    Command<PlayerStats>(kCmdTeleported, position, false);
+    position = body.Read<Vec3>();
+    way.clear();
+    Command<PlayerStats>(kCmdTeleported, position, true);
+    wakeAt = age + kSleepTicks;
+  }
+}
+
+void ScriptedPlayer::Die() {
+  if (awake && objectId >= 0) Command<PlayerStats>(kCmdDie);
 }
 
 void ScriptedPlayer::Play() {
   ++age;
-  if (age == 6 * kTicksPerSecond) Command<PlayerInventory>(kCmdTakeInHands, kFirstWeaponButton);
+  if (age == respawnAt) Command<PlayerStats>(kCmdRespawn);
+  if (age == wakeAt) {
+    ++totals.wakesAfterDeath;
+    Command<PlayerStats>(kCmdSpawn);
+    awake = true;
+    wokeAt = age;
+  }
+  if (!awake || age < wokeAt + kStandUpTicks) return SendPose(heading);
+  if (age == wokeAt + 6 * kTicksPerSecond) Command<PlayerInventory>(kCmdTakeInHands, kFirstWeaponButton);
   Walk();
 
   const auto item = items.find(wantedItem);

@@ -10,17 +10,33 @@
 namespace df {
 
 /// A client that speaks the protocol without running the game, so that one process can be hundreds of them. It wakes,
-/// roams a site on the navigation mesh, picks up what it passes, and fires a burst now and then.
+/// roams a site on the navigation mesh, picks up what it passes, and fires a burst now and then. When it dies it waits
+/// out the countdown, asks to respawn, confirms the move and wakes again, with the commands that a client sends.
 class ScriptedPlayer {
  public:
-  ScriptedPlayer(int number, std::uint16_t port, MapPlaces::Site site);
+  static constexpr std::uint32_t kTicksPerSecond = 30;
+
+  /// What all of them have been through, in this process.
+  static inline struct {
+    int deaths;
+    int wakesAfterDeath;
+  } totals{};
+
+  ScriptedPlayer(int number, Transport& transport, std::uint16_t port, MapPlaces::Site site);
 
   /// One network tick.
   void Tick();
 
+  /// Kills itself, as the respawn button on the pause screen does. Only while awake.
+  void Die();
+
+  /// Between a death and the wake-up after it.
+  bool Dead() const { return respawnAt > wokeAt; }
+
  private:
   void Receive(ByteView packet);
   void OnSpawn(WireReader& body);
+  void OnCall(WireReader& body);
   void Play();
   void Walk();
   void ChooseGoal();
@@ -37,6 +53,10 @@ class ScriptedPlayer {
   int clientId = -1;
   int objectId = -1;
   std::uint32_t age = 0;  // ticks since its player was spawned
+  bool awake = false;
+  std::uint32_t wokeAt = 0;
+  std::uint32_t respawnAt = 0;  // the tick to ask for a respawn, once dead
+  std::uint32_t wakeAt = 0;     // the tick to wake up, once respawned
   Vec3 position;
   Vec3 heading = kForward;
   std::deque<Vec3> way;

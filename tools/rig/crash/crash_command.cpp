@@ -245,13 +245,14 @@ class Crowd {
     do number = std::uniform_int_distribution<int>(0, size * 2 - 1)(random);
     while (numbers.contains(number));
     numbers.insert(number);
-    present.emplace_back(number, std::make_unique<ScriptedPlayer>(number, port, site));
+    present.emplace_back(number, std::make_unique<ScriptedPlayer>(number, *udp, port, site));
   }
 
   int size;
   std::mt19937& random;
   MapPlaces::Site site;
   std::uint16_t port = 0;
+  std::shared_ptr<Transport> udp = MakeUdpTransport();
   std::deque<std::pair<int, std::unique_ptr<ScriptedPlayer>>> present;
   std::set<int> numbers;
   Steady::time_point lastChange;

@@ -27,6 +27,22 @@ unsigned LightingSwitches(const CameraUniforms& uniforms) {
   return switches;
 }
 
+/// A shadow map takes only depth, to which the materials make no difference, so runs of opaque sections that follow
+/// each other in the indices are drawn as one.
+void MergeForDepth(std::vector<Mesh::Section>& sections) {
+  std::size_t kept = 0;
+  for (const Mesh::Section& section : sections) {
+    Mesh::Section* last = kept > 0 ? &sections[kept - 1] : nullptr;
+    if (last && !last->material.blend && !section.material.blend &&
+        last->firstIndex + last->indexCount == section.firstIndex) {
+      last->indexCount += section.indexCount;
+    } else {
+      sections[kept++] = section;
+    }
+  }
+  sections.resize(kept);
+}
+
 }  // namespace
 
 FramePainter::Stream::Stream(std::size_t stride, std::initializer_list<VertexAttribute> layout)
@@ -63,6 +79,7 @@ FramePainter::FramePainter()
 }
 
 FrameStatistics FramePainter::Paint(const FramePlan& plan, IVec2 size, bool toWindow) {
+  if (std::exchange(preparedQuality, Graphics::Quality()) != Graphics::Quality()) PrepareShaders();
   statistics = {};
   cache.DropOrphans();
 
@@ -87,6 +104,26 @@ FrameStatistics FramePainter::Paint(const FramePlan& plan, IVec2 size, bool toWi
   PaintOverlay(plan.overlay, size);
   if (const GLenum error = glGetError()) Log::Error("OpenGL reported error {:#x}", error);
   return statistics;
+}
+
+/// The first frame of a quality level compiles what a fight may need later: the bodies that bend, see-through things,
+/// and the dead that dissolve, by day and by night, with and without lamps about.
+void FramePainter::PrepareShaders() {
+  const unsigned shadows = kShadows | (Graphics::CurrentQuality().softShadows ? kSoftShadows : 0u);
+  for (unsigned kind = 0; kind < 8; ++kind) {
+    const unsigned bodies = (kind & 1 ? kSkinned : 0u) | (kind & 2 ? kDissolving : 0u);
+    shaders.Prepare("mesh", kDepthOnly | bodies);
+    for (const unsigned lighting : {0u, unsigned{kLamps}, shadows, shadows | kLamps}) {
+      for (const unsigned textured : {0u, unsigned{kTextured}}) {
+        shaders.Prepare("mesh", lighting | bodies | textured | (kind & 4 ? kBlended : 0u));
+      }
+    }
+  }
+  for (const unsigned textured : {0u, unsigned{kTextured}}) {
+    shaders.Prepare("quad", textured);
+    shaders.Prepare("overlay", textured);
+  }
+  shaders.Prepare("sky");
 }
 
 Image FramePainter::ReadPicture() const {
@@ -157,8 +194,14 @@ void FramePainter::PaintBatch(const DrawList::Batch& batch, unsigned passSwitche
   const bool asOne = batch.material || batch.mesh->sections.empty();
   const unsigned switches = passSwitches | (batch.joints.empty() ? 0u : kSkinned) |
                             (batch.dissolving ? kDissolving : 0u) | (batch.water ? kWater : 0u);
+  std::span<const Mesh::Section> sections = asOne ? std::span(&whole, 1) : std::span(batch.mesh->sections);
+  if (passSwitches & kDepthOnly && sections.size() > 1) {
+    depthSections.assign(sections.begin(), sections.end());
+    MergeForDepth(depthSections);
+    sections = depthSections;
+  }
   bool bound = false;
-  for (const Mesh::Section& section : asOne ? std::span(&whole, 1) : std::span(batch.mesh->sections)) {
+  for (const Mesh::Section& section : sections) {
     const Material& material = batch.material ? *batch.material : section.material;
     if ((material.blend || batch.water) != ((passSwitches & kBlended) != 0)) continue;
     if (!std::exchange(bound, true)) {

@@ -31,6 +31,7 @@ class FramePainter {
     GlName array, vertices, indices;
   };
 
+  void PrepareShaders();
   void PaintPass(const FramePlan::Pass& pass, RenderTarget& target, IVec2 size);
   void PaintShadows(const FramePlan::Pass& pass);
   void PaintMeshes(const DrawList& list, unsigned passSwitches);
@@ -53,7 +54,9 @@ class FramePainter {
   RenderTarget scene;
   RenderTarget picture;
   FrameStatistics statistics;
+  std::vector<Mesh::Section> depthSections;  // a shadow's draws of the current batch, kept for their room
   bool upsideDown = false;
+  int preparedQuality = -1;
 };
 
 }  // namespace df

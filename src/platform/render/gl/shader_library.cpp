@@ -56,6 +56,13 @@ void ShaderLibrary::Use(std::string_view name, unsigned switches) {
   if (std::exchange(current, &program) != &program) glUseProgram(program.name);
 }
 
+void ShaderLibrary::Prepare(std::string_view name, unsigned switches) {
+  Program& program = programs[{name, switches}];
+  if (program.name) return;
+  program.name = Compile(name, switches);
+  current = nullptr;  // compiling made it the driver's current one
+}
+
 int ShaderLibrary::Uniform(std::string_view name) {
   const auto [entry, isNew] = current->uniforms.try_emplace(name);
   if (isNew) entry->second = glGetUniformLocation(current->name, name.data());

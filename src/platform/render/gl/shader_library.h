@@ -7,7 +7,7 @@
 
 namespace df {
 
-/// The programs of data/shaders, each compiled when a set of its switches is first asked for.
+/// The programs of data/shaders, each compiled when a set of its switches is first asked for or prepared.
 class ShaderLibrary {
  public:
   enum Switch : unsigned {
@@ -26,6 +26,9 @@ class ShaderLibrary {
 
   /// Makes a program the current one. `name` must be a literal. Raises `GraphicsError` if it does not compile.
   void Use(std::string_view name, unsigned switches = 0);
+
+  /// Compiles a program ahead of its first use, so that no frame waits for it.
+  void Prepare(std::string_view name, unsigned switches = 0);
 
   /// Where the current program has a uniform; the name must be a literal too.
   int Uniform(std::string_view name);
