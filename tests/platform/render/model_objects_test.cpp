@@ -44,7 +44,10 @@ TEST_F(ModelObjectsTest, TheLowerLevelsLimitTheFiguresThatThrowShadows) {
   first.SetActive(false);
   const int figure = alone - drawn().triangles;
   first.SetActive(true);
-  for (int i = 1; i < 20; ++i) Template("figure").Instantiate({(i % 5 - 2) * 1.2f, 0, (i / 5) * 2.f}, {});
+  for (int i = 1; i < 20; ++i) {
+    const int row = i / 5, column = i % 5;
+    Template("figure").Instantiate({static_cast<float>(column - 2) * 1.2f, 0, static_cast<float>(row) * 2.f}, {});
+  }
   const int unlit = drawn().triangles;
   sun.SetEnabled(true);
   for (int level = 0; level < Graphics::kQualityLevelCount; ++level) {

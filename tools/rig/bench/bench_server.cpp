@@ -313,7 +313,8 @@ class BenchServer final : public RigCommand {
     const auto percentile = [&](long percent) {
       long below = 0;
       for (const auto& [hundredths, count] : frameCounts) {
-        if ((below += count) > frames * percent / 100) return static_cast<double>(hundredths) / 100;
+        below += count;
+        if (below > frames * percent / 100) return static_cast<double>(hundredths) / 100;
       }
       return 0.0;
     };
