@@ -300,7 +300,7 @@ struct Hands {
     visit.tour.bed.Run(0.2);
     Tap("Recipe");
     const auto allowed = [&] {
-      return visit.screen.Text("Ingredients").starts_with(from) &&
+      return visit.screen.Text("Ingredients/Name").starts_with(from) &&
              visit.peer.Do([&] { return visit.screen.Find("CraftButton")->Get<Selectable>()->Interactable(); });
     };
     for (int next = 0; next < 5 && !allowed(); ++next) Tap("NextRecipe", 0.3);
