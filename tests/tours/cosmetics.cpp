@@ -103,7 +103,9 @@ void RearrangeTheHud(Visit& visit) {
   screen.Drag("SizeSlider", {30, 0});
   screen.Tap("OpacitySlider");
   visit.Shot("hud-editor");
-  for (const char* button : {"CloseEditor", "Yes", "Back"}) screen.Tap(button);
+  for (const char* button : {"CloseEditor", "Yes"}) screen.Tap(button);
+  visit.Expect("the way back from the editor leads to its button", [&] { return screen.Shows("Customize"); });
+  screen.Tap("Back");
   visit.tour.bed.Run(2);
 }
 

@@ -1,5 +1,6 @@
 #include "game/interface/widgets/vertical_line.h"
 
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 
@@ -18,6 +19,7 @@ void VerticalLine::Describe(Type<VerticalLine>& type) {
   type.Field("defCol", &VerticalLine::defCol);
   type.Field("selectedCol", &VerticalLine::selectedCol);
   type.Operation("MoveLineTo", &VerticalLine::MoveLineTo);
+  type.Operation("ShowChosen", &VerticalLine::ShowChosen);
 }
 
 void VerticalLine::MoveLineTo(int buttonId) {
@@ -39,6 +41,12 @@ void VerticalLine::MoveLineTo(int buttonId) {
   });
 }
 
+void VerticalLine::ShowChosen() {
+  const Object& buttons = layout->GetObject();
+  if (curId >= buttons.ChildCount()) return;
+  if (Button* button = buttons.Child(curId).Peek<Button>()) button->onClick();
+}
+
 Routine VerticalLine::MeasureCor() {
   co_await NextFrame();
   const Object& buttons = layout->GetObject();
@@ -48,7 +56,7 @@ Routine VerticalLine::MeasureCor() {
   space = layout->spacing.y;
   lineT->SetHeight(lineHeight + lineOffset);
   fillT->GetObject().SetLocalScale(Vec3(1));
-  MoveLineTo(0);
+  MoveLineTo(curId);
 }
 
 Label& VerticalLine::TextOf(int buttonId) const { return *layout->GetObject().Child(buttonId).GetInTree<Label>(); }

@@ -17,6 +17,9 @@ class VerticalLine final : public Component {
 
   void MoveLineTo(int buttonId);
 
+  /// Does again what its chosen button did, so that a screen shown anew opens where the player left it.
+  void ShowChosen();
+
  private:
   void OnEnable() override { StartRoutine(MeasureCor()); }
   Routine MeasureCor();
