@@ -173,14 +173,24 @@ class WorldTour {
                          loader.followTransform);
       });
     };
-    for (const char* button : {"Pause", "Settings", "GraphicsTab", "LandNone"}) anna.screen.Tap(button);
+    const auto marked = [&] {
+      std::string shown;
+      for (const char* button : {"LandNone", "LandNear", "LandFar"}) {
+        if (anna.screen.Shows(fmt::format("{}/Mark", button))) shown += button;
+      }
+      return shown;
+    };
+    for (const char* button : {"Pause", "Settings", "GraphicsTab"}) anna.screen.Tap(button);
+    tour.Check(marked() == "LandFar", "the land loaded at first is marked as the one in force");
+    anna.screen.Tap("LandNone");
     tour.bed.Run(0.5);  // the screen fades in, and the tab's mark slides to it
     tour.Shot(anna.peer, "land-settings");
     tour.Check(box() == std::pair(2000.0, false), "with no land chosen, her box of land sinks below the world");
+    tour.Check(marked() == "LandNone", "and the button of no land is marked");
     anna.screen.Tap("LandNear");
-    tour.Check(box() == std::pair(200.0, true), "the nearest land follows her again");
+    tour.Check(box() == std::pair(200.0, true) && marked() == "LandNear", "the nearest land follows her again");
     anna.screen.Tap("LandFar");
-    tour.Check(box() == std::pair(800.0, true), "and so does the farthest");
+    tour.Check(box() == std::pair(800.0, true) && marked() == "LandFar", "and so does the farthest");
     anna.screen.Key("Escape");
     anna.screen.Key("Escape");
     anna.WaitFor("Play");

@@ -12,6 +12,7 @@ constexpr double kBelowTheWorld = -2000;
 }  // namespace
 
 REGISTER_COMPONENT(TerrainLoaderChange);
+REGISTER_COMPONENT(LandDistanceMarks);
 
 void TerrainLoaderChange::Describe(Type<TerrainLoaderChange>& type) {
   type.Field("standartBounds", &TerrainLoaderChange::standartBounds);
@@ -22,6 +23,16 @@ void TerrainLoaderChange::Describe(Type<TerrainLoaderChange>& type) {
   type.Operation("Set0", &TerrainLoaderChange::Set0);
 }
 
+std::optional<TerrainLoaderChange::Preset> TerrainLoaderChange::Chosen() const {
+  for (const Ref<TerrainLoader>& loader : Scenes::FindComponents<TerrainLoader>()) {
+    const Ref<NetworkObject> player = loader->Get<NetworkObject>();
+    if (!player || !player->IsOwner()) continue;
+    if (!loader->followTransform) return Preset::none;
+    return loader->regular.size.x <= bounds100.x * 2.0 ? Preset::near : Preset::far;
+  }
+  return std::nullopt;
+}
+
 void TerrainLoaderChange::Apply(DVec3 halfSize, bool follow) {
   for (const Ref<TerrainLoader>& loader : Scenes::FindComponents<TerrainLoader>()) {
     const Ref<NetworkObject> player = loader->Get<NetworkObject>();
@@ -30,6 +41,26 @@ void TerrainLoaderChange::Apply(DVec3 halfSize, bool follow) {
     loader->followTransform = follow;
     if (!follow) loader->regular.center.y = kBelowTheWorld;
   }
+}
+
+}  // namespace df
+
+namespace df {
+
+void LandDistanceMarks::Describe(Type<LandDistanceMarks>& type) {
+  type.Field("none", &LandDistanceMarks::none);
+  type.Field("near", &LandDistanceMarks::near);
+  type.Field("far", &LandDistanceMarks::far);
+}
+
+void LandDistanceMarks::Update() {
+  using Preset = TerrainLoaderChange::Preset;
+  const Ref<TerrainLoaderChange> presets = Scenes::FindComponent<TerrainLoaderChange>();
+  const std::optional<Preset> found = presets ? presets->Chosen() : std::nullopt;
+  const int chosen = found ? static_cast<int>(*found) : -1;
+  none->SetActive(chosen == static_cast<int>(Preset::none));
+  near->SetActive(chosen == static_cast<int>(Preset::near));
+  far->SetActive(chosen == static_cast<int>(Preset::far));
 }
 
 }  // namespace df

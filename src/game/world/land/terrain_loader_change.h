@@ -7,7 +7,12 @@ namespace df {
 /// Presets of the box within which the local player has tiles loaded, for controls to call. They are half sizes.
 class TerrainLoaderChange final : public Component {
  public:
+  enum class Preset { none, near, far };
+
   static void Describe(Type<TerrainLoaderChange>& type);
+
+  /// The preset of the local player's box; nothing without a local player.
+  std::optional<Preset> Chosen() const;
 
   void SetStandart() { Apply(standartBounds, true); }
   void Set100() { Apply(bounds100, true); }
@@ -21,6 +26,19 @@ class TerrainLoaderChange final : public Component {
   DVec3 standartBounds{400};
   DVec3 bounds100{100};
   DVec3 bounds0{0};
+};
+
+/// Shows which of the presets' buttons is the one in force, by its mark.
+class LandDistanceMarks final : public Component {
+ public:
+  static void Describe(Type<LandDistanceMarks>& type);
+
+ private:
+  void Update() override;
+
+  Ref<Object> none;
+  Ref<Object> near;
+  Ref<Object> far;
 };
 
 }  // namespace df
