@@ -21,7 +21,9 @@ void SendButton(Kind kind, MouseButton button, Vec2 point) {
 void Inject::FingerDown(std::int64_t finger, Vec2 point) { SendFinger(Kind::fingerDown, finger, point); }
 void Inject::FingerMove(std::int64_t finger, Vec2 point) { SendFinger(Kind::fingerMove, finger, point); }
 void Inject::FingerUp(std::int64_t finger, Vec2 point) { SendFinger(Kind::fingerUp, finger, point); }
-void Inject::KeyDown(std::string key) { Window::Inject({.kind = Kind::keyDown, .key = std::move(key)}); }
+void Inject::KeyDown(std::string key, bool control) {
+  Window::Inject({.kind = Kind::keyDown, .key = std::move(key), .control = control});
+}
 void Inject::KeyUp(std::string key) { Window::Inject({.kind = Kind::keyUp, .key = std::move(key)}); }
 void Inject::Text(std::string text) { Window::Inject({.kind = Kind::text, .text = std::move(text)}); }
 void Inject::MouseDown(MouseButton button, Vec2 point) { SendButton(Kind::mouseDown, button, point); }

@@ -14,7 +14,7 @@ namespace Inject {
 void FingerDown(std::int64_t finger, Vec2 point);
 void FingerMove(std::int64_t finger, Vec2 point);
 void FingerUp(std::int64_t finger, Vec2 point);
-void KeyDown(std::string key);
+void KeyDown(std::string key, bool control = false);
 void KeyUp(std::string key);
 void Text(std::string text);
 void MouseDown(MouseButton button, Vec2 point = {});

@@ -1,3 +1,5 @@
+#include "platform/input/inject.h"
+#include "platform/render/window.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/screen_graph.h"
@@ -45,6 +47,41 @@ TEST_F(WidgetsTest, AFieldEditsWholeCharactersWithinItsLimit) {
   for (const char* key : {"Left", "Backspace", "Home", "Backspace", "Return", "Delete"}) screen.Key(key);
   EXPECT_EQ(screen.Text("Name"), "<b>я文");
   EXPECT_THAT(ended, ElementsAre("<b>я文"));
+}
+
+TEST_F(WidgetsTest, AFieldSelectsAllAndCopiesCutsAndReplacesTheSelection) {
+  Show(R"({"name": "Name", "template": "ui/field"})");
+  const auto control = [&](const char* key) {
+    peer.Do([&] { Inject::KeyDown(key, true); });
+    bed.Step();
+  };
+  const auto clipboard = [&] { return peer.Do([] { return Window::Clipboard(); }); };
+  screen.Type("Name", "снег");
+  control("C");
+  EXPECT_EQ(clipboard(), "") << "nothing is selected, so nothing is copied";
+  control("A");
+  EXPECT_TRUE(screen.Shows("Name/Selection"));
+  control("C");
+  screen.Key("Right");
+  EXPECT_FALSE(screen.Shows("Name/Selection"));
+  control("V");
+  EXPECT_EQ(screen.Text("Name"), "снегснег");
+
+  control("A");
+  control("X");
+  EXPECT_EQ(screen.Text("Name"), "");
+  EXPECT_EQ(clipboard(), "снегснег");
+  screen.Type("Name", "лёд");
+  control("A");
+  control("V");
+  EXPECT_EQ(screen.Text("Name"), "снегснег") << "a paste replaces the selection";
+  control("A");
+  peer.Do([] { Inject::Text("x"); });
+  bed.Step();
+  EXPECT_EQ(screen.Text("Name"), "x") << "so does typing";
+  control("A");
+  screen.Key("Backspace");
+  EXPECT_EQ(screen.Text("Name"), "");
 }
 
 TEST_F(WidgetsTest, DraggingAListScrollsItInsteadOfClickingItsRow) {
