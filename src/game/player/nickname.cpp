@@ -1,5 +1,6 @@
 #include "game/player/nickname.h"
 
+#include "game/player/player_stats.h"
 #include "platform/net/network.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/label.h"
@@ -30,11 +31,12 @@ void Nickname::SetNick(const std::string& nick, int ni) {
 
 void Nickname::ClearNick() {
   SetNick("", -1);
+  parentDead = false;
   parent = nullptr;
 }
 
 void Nickname::OnStartClient() {
-  canvas->SetActive(parentNi != Network::Client().LocalConnection()->ClientId());
+  ShowCanvas();
   text->SetText(Label::Literal(*playerName));
   headMsgCanvasGroup->GetObject().SetActive(false);
 }
@@ -43,8 +45,19 @@ void Nickname::OnNameChange(const std::string&, const std::string& after, bool a
   if (!asServer) text->SetText(Label::Literal(after));
 }
 
+void Nickname::OnParentDeadChange(bool, bool, bool) {
+  if (IsClient()) ShowCanvas();
+}
+
+void Nickname::ShowCanvas() {
+  canvas->SetActive(parentNi != Network::Client().LocalConnection()->ClientId() && !parentDead);
+}
+
+// The body of a dead player lies where he fell, and his name no longer floats where he stood.
 void Nickname::LateUpdate() {
-  if (parent) GetObject().SetPosition(parent->Position() + kHeight * kUp);
+  if (!parent) return;
+  GetObject().SetPosition(parent->Position() + kHeight * kUp);
+  if (const PlayerStats* stats = parent->Peek<PlayerStats>()) parentDead = *stats->isDead;
 }
 
 void Nickname::ShowMessage(const std::string& msg) {

@@ -1,7 +1,10 @@
+#include "game/player/nickname.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_info.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/label.h"
 #include "support/game_test.h"
 
 namespace df {
@@ -119,6 +122,28 @@ TEST_F(PlayerTest, ALateJoinerSeesAnAwakePlayerAndAReusedCopyStartsAfresh) {
   EXPECT_EQ(*copy->Get<PlayerInfo>()->playerName, "Clara");
   const Vec3 head = copy->GetObject().FindInTree("Head")->Position();
   EXPECT_LT(Distance(head, {5, 1.6f, 5}), 0.3f);
+}
+
+TEST_F(PlayerTest, TheOthersSeeNoNameplateOverADeadPlayer) {
+  BedPlayer boris = JoinAwake("Boris");
+  const auto shown = [&] {
+    return boris.peer.Do([] {
+      for (const Ref<Nickname>& plate : Scenes::FindComponents<Nickname>()) {
+        const Object& object = plate->GetObject();
+        if (object.FindInTree("Name")->Get<Label>()->PlainText() == "Anna")
+          return object.FindInTree("Plate")->ActiveSelf();
+      }
+      throw std::runtime_error("Boris knows no plate of Anna's");
+    });
+  };
+  EXPECT_TRUE(shown());
+  Hurt(500);
+  bed.Run(11, 0.1);
+  EXPECT_FALSE(shown());
+  anna.peer.Do([&] { mirror.CmdRespawn(); });
+  anna.WaitFor("Asleep");
+  bed.Run(0.5);
+  EXPECT_TRUE(shown()) << "she is alive again where she wakes";
 }
 
 TEST_F(PlayerTest, AnOverlongChatLineReachesTheOthersShortened) {
