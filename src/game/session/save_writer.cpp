@@ -28,7 +28,13 @@ SaveWriter::SaveWriter(std::string_view fileName, std::string lane)
 
 bool SaveWriter::Load(const Step& read, const LoadTexts& texts) {
   const auto open = [&] { read(*(file = std::make_shared<SaveFile>(path))); };
+  // A file that is gone while its copy is still there was lost, and the copy holds the last of it.
   Errors first;
+  if (!std::filesystem::exists(path) && SaveFile::RestoreBackup(path) && Attempt(open, "", first)) {
+    Log::Warning("{}", texts.backupLoaded);
+    return false;
+  }
+  first.clear();
   if (Attempt(open, "", first)) return true;
   Log::Error(fmt::runtime(texts.corrupted), first[0]);
 

@@ -26,8 +26,8 @@ class SaveWriter {
 
   SaveWriter(std::string_view fileName, std::string lane);
 
-  /// Runs `read` on the file or, if that is damaged, on its backup copy. When neither serves, the file is set aside and
-  /// a fresh one begun. Tells whether the file itself was read.
+  /// Runs `read` on the file or, if that is damaged or gone, on its backup copy. When neither serves, the file is set
+  /// aside and a fresh one begun. Tells whether the file itself was read.
   bool Load(const Step& read, const LoadTexts& texts);
 
   /// `store` puts a snapshot in the cache and runs on a worker. Of several that wait, only the newest is written.

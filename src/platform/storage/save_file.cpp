@@ -88,11 +88,11 @@ void SaveFile::Flush() {
   Files::Write(path, text);
 }
 
+// A file that holds nothing yet, as before anything is first stored, is no copy worth keeping over an earlier one.
 void SaveFile::CreateBackup() const {
   const std::lock_guard disk(diskMutex);
   const auto text = Files::Read(path);
-  if (!text) return;
-  Parse(*text, name);
+  if (!text || Parse(*text, name).AsMembers().empty()) return;
   Files::Write(BackupOf(path), *text);
 }
 

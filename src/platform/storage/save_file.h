@@ -61,7 +61,8 @@ class SaveFile {
   /// Writes the cache to the file, all or nothing.
   void Flush();
 
-  /// Copies the file as it is on disk to "<name>.bak". A damaged file is an error and leaves the earlier copy.
+  /// Copies the file as it is on disk to "<name>.bak". A damaged file is an error and leaves the earlier copy, and so
+  /// does one that holds no values.
   void CreateBackup() const;
 
  private:

@@ -123,6 +123,23 @@ TEST_F(SessionTest, TheBackupKeepsTheDeadDeadAndRestoresADamagedFile) {
   EXPECT_LT(Distance(Saved(living).savedPos, {20, 0, 20}), 0.1f);
 }
 
+TEST_F(SessionTest, ALostServerFileComesBackFromItsBackupAndTheBackupKeepsIt) {
+  const std::filesystem::path serverFile = server->Do([] { return SaveFile::PathOf("server.txt"); });
+  server->Do([] { ServerSaving::Instance->SetZombiesSpawning(false); });
+  bed.Run(300, 1);
+  game.Quit(*server);
+  std::filesystem::remove(serverFile);
+  server = &game.Serve(bed.AddPeer("server"));
+  EXPECT_TRUE(server->HasLogged("Server Info Backup Loaded"));
+  EXPECT_FALSE(server->Do([] { return *ServerSaving::zombiesSpawningEnabled; }));
+
+  bed.Run(300, 1);
+  game.Quit(*server);
+  std::filesystem::remove(serverFile);
+  server = &game.Serve(bed.AddPeer("server"));
+  EXPECT_FALSE(server->Do([] { return *ServerSaving::zombiesSpawningEnabled; })) << "the second backup kept it too";
+}
+
 TEST_F(SessionTest, AFileThatNothingRestoresIsSetAside) {
   Files::Write(playersFile, "rubbish");
   Restart();

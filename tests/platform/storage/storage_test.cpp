@@ -45,6 +45,19 @@ TEST_F(StorageTest, DamageIsAnErrorAndNeverReachesTheBackup) {
   }
 }
 
+TEST_F(StorageTest, AFileThatHoldsNothingLeavesTheBackupAlone) {
+  SaveFile file(SaveFile::PathOf("server.txt"));
+  file.Save("zombies", false);
+  file.Flush();
+  file.CreateBackup();
+  SaveFile fresh(file.Path(), SaveFile::Opening::startAfresh);
+  fresh.Flush();
+  EXPECT_EQ(Files::Read(file.Path()), "{}");
+  fresh.CreateBackup();
+  ASSERT_TRUE(SaveFile::RestoreBackup(file.Path()));
+  EXPECT_FALSE(SaveFile(file.Path()).Load("zombies", true));
+}
+
 TEST_F(StorageTest, OddValuesDoNotSpoilTheRestOfTheFile) {
   SaveFile file(SaveFile::PathOf("players.txt"));
   file.Save("name", std::string("\xff\"\n"));
