@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/physics/primitive.h"
@@ -11,7 +12,19 @@ struct btDbvtNode;
 
 namespace df {
 
+class Collider;
 class Rigidbody;
+
+/// The colliders that a trigger search last found around a collider, with their bounds, for the next search to look
+/// among while the collider stays within `area` and nothing else comes into it, moves in it or leaves it.
+struct TriggerSurroundings {
+  Bounds area;
+  std::uint64_t changes = 0;
+  LayerMask solids;
+  LayerMask triggers;
+  std::vector<Collider*> colliders;
+  std::vector<Bounds> bounds;
+};
 
 /// A shape on an object, which follows its pose and scale and lies on its layer. It costs nothing while it rests, and
 /// when it moves, nothing until a query or a trigger asks about its layer.
@@ -62,6 +75,7 @@ class Collider : public Component {
   int staleSlot = -1;
   int unsettledSlot = -1;
   std::vector<Collider*> touching;
+  std::unique_ptr<TriggerSurroundings> surroundings;
   std::vector<Ref<Collider>> ignored;
 };
 

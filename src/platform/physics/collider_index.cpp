@@ -13,6 +13,10 @@ constexpr float kSlack = 0.3f;
 /// Leaves added one by one make a lopsided tree, so it is rebuilt once a quarter of it is new.
 constexpr int kRebuildAfter = 64;
 
+/// Searches of a tree that has not changed before it is laid out flat; a greater tree waits longer, so that the cost of
+/// laying it out is earned back.
+constexpr int kFlattenAfter = 4;
+
 /// Changes kept on each shelf for `ChangedSince`; half are forgotten when there are more.
 constexpr std::size_t kChangesKept = 1024;
 
@@ -30,8 +34,72 @@ struct Collector final : btDbvt::ICollide {
 }  // namespace
 
 struct ColliderIndex::Shelf {
+  /// A node of the tree, laid out flat in the order in which a search meets them, so that a search reads memory in
+  /// turn.
+  struct Flat {
+    Vec3 min;
+    std::uint32_t after;  // the place past this node and all below it
+    Vec3 max;
+    Collider* collider;  // null for a branch
+  };
+
+  void Changed() {
+    flatStale = true;
+    stillSearches = 0;
+  }
+
+  /// Lays the tree out again after it has changed, second child first as the tree's own search goes.
+  void Flatten() {
+    flatStale = false;
+    stillSearches = 0;
+    flat.clear();
+    if (!tree.m_root) return;
+    std::vector<std::pair<const btDbvtNode*, std::uint32_t>> pending{{tree.m_root, 0}};  // a node, or the end of one
+    while (!pending.empty()) {
+      const auto [node, start] = pending.back();
+      pending.pop_back();
+      if (!node) {
+        flat[start].after = static_cast<std::uint32_t>(flat.size());
+        continue;
+      }
+      const auto at = static_cast<std::uint32_t>(flat.size());
+      flat.push_back({FromBullet(node->volume.Mins()), at + 1, FromBullet(node->volume.Maxs()),
+                      node->isleaf() ? static_cast<Collider*>(node->data) : nullptr});
+      if (node->isleaf()) continue;
+      pending.emplace_back(nullptr, at);
+      pending.emplace_back(node->childs[0], 0);
+      pending.emplace_back(node->childs[1], 0);
+    }
+  }
+
+  /// Adds the colliders whose boxes in the tree meet `area`, edges included, in the order of the tree's own search.
+  /// A tree that keeps changing is searched as it is, and laid out flat once it has stood still for a few searches.
+  void Search(const Bounds& area, Collector& collector) {
+    if (flatStale && ++stillSearches < kFlattenAfter + tree.m_leaves / 4) {
+      tree.collideTVNoStackAlloc(tree.m_root, ToBullet(area), stack, collector);
+      return;
+    }
+    if (flatStale) Flatten();
+    std::vector<Collider*>& found = collector.found;
+    const auto count = static_cast<std::uint32_t>(flat.size());
+    for (std::uint32_t i = 0; i < count;) {
+      const Flat& node = flat[i];
+      const bool meets = node.min.x <= area.max.x && node.max.x >= area.min.x && node.min.y <= area.max.y &&
+                         node.max.y >= area.min.y && node.min.z <= area.max.z && node.max.z >= area.min.z;
+      if (!meets) {
+        i = node.after;
+        continue;
+      }
+      if (node.collider) found.push_back(node.collider);
+      ++i;
+    }
+  }
+
   btDbvt tree;
   btNodeStack stack;
+  std::vector<Flat> flat;
+  bool flatStale = true;
+  int stillSearches = 0;  // since the tree last changed
   std::vector<Collider*> stale;
   int inserted = 0;  // leaves added since the tree was last rebuilt
 
@@ -57,6 +125,7 @@ void ColliderIndex::Remove(Collider& collider) {
   if (collider.leaf) {
     Record(shelf, FromBullet(collider.leaf->volume));
     shelf.tree.remove(std::exchange(collider.leaf, nullptr));
+    shelf.Changed();
   }
   if (collider.staleSlot < 0) return;
   shelf.stale.back()->staleSlot = collider.staleSlot;
@@ -81,18 +150,20 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     btDbvtVolume volume = ToBullet(bounds);
     if (collider.leaf) {
       Bounds both = FromBullet(collider.leaf->volume);
-      shelf.tree.update(collider.leaf, volume, kSlack);
+      if (shelf.tree.update(collider.leaf, volume, kSlack)) shelf.Changed();
       both.Add(FromBullet(collider.leaf->volume));
       Record(shelf, both);
     } else {
       collider.leaf = shelf.tree.insert(volume, &collider);
       Record(shelf, FromBullet(collider.leaf->volume));
       ++shelf.inserted;
+      shelf.Changed();
     }
   }
   if (shelf.inserted >= kRebuildAfter && shelf.inserted * 4 >= shelf.tree.m_leaves) {
     shelf.tree.optimizeTopDown();
     shelf.inserted = 0;
+    shelf.Changed();
   }
 }
 
@@ -130,9 +201,7 @@ std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search
 }
 
 std::vector<Collider*> ColliderIndex::Near(const Bounds& area, Selection selection) {
-  return Collect(selection, [volume = ToBullet(area)](Shelf& shelf, Collector& collector) {
-    shelf.tree.collideTVNoStackAlloc(shelf.tree.m_root, volume, shelf.stack, collector);
-  });
+  return Collect(selection, [&area](Shelf& shelf, Collector& collector) { shelf.Search(area, collector); });
 }
 
 std::vector<Collider*> ColliderIndex::Along(Vec3 from, Vec3 to, Selection selection) {

@@ -77,7 +77,42 @@ std::optional<Touch> RayToTriangle(const Primitive& triangle, Vec3 origin, Vec3 
 
 btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
 
+/// Two boxes meet unless one of the fifteen axes (the faces of each and the crossings of their edges) parts them. The
+/// small allowance keeps nearly parallel edges, whose crossing has almost no length, from parting boxes by rounding.
+bool BoxesOverlap(const Primitive& first, const Primitive& second) {
+  constexpr float kParallel = 1e-6f;
+  const glm::mat3 axesA = glm::mat3_cast(first.rotation), axesB = glm::mat3_cast(second.rotation);
+  const Vec3 between = second.a - first.a, &halfA = first.b, &halfB = second.b;
+  Vec3 offset;                      // of the second's centre, along the first's axes
+  std::array<Vec3, 3> turn, reach;  // turn[i][j]: the first's axis i along the second's axis j
+  for (int i = 0; i < 3; ++i) {
+    offset[i] = Dot(between, axesA[i]);
+    for (int j = 0; j < 3; ++j) turn[i][j] = Dot(axesA[i], axesB[j]);
+    reach[i] = glm::abs(turn[i]) + kParallel;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(offset[i]) > halfA[i] + Dot(halfB, reach[i])) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float along = offset[0] * turn[0][j] + offset[1] * turn[1][j] + offset[2] * turn[2][j];
+    const float spread = halfA[0] * reach[0][j] + halfA[1] * reach[1][j] + halfA[2] * reach[2][j];
+    if (std::abs(along) > spread + halfB[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float along = offset[i2] * turn[i1][j] - offset[i1] * turn[i2][j];
+      const float spread =
+          halfA[i1] * reach[i2][j] + halfA[i2] * reach[i1][j] + halfB[j1] * reach[i][j2] + halfB[j2] * reach[i][j1];
+      if (std::abs(along) > spread) return false;
+    }
+  }
+  return true;
+}
+
 bool BoxOverlaps(const Primitive& box, const Primitive& other) {
+  if (other.kind == Primitive::Kind::box) return BoxesOverlap(box, other);
   const auto inBox = [&box](Vec3 point) { return ToBullet(Inverse(box.rotation) * (point - box.a)); };
   btBoxShape first(ToBullet(box.b));
   first.setMargin(0);

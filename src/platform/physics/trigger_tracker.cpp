@@ -6,6 +6,10 @@
 namespace df {
 namespace {
 
+/// How far around a collider the colliders are gathered for its next searches.
+constexpr float kSurroundings = 1;
+constexpr Bounds kEverywhere{Vec3(-1e30f), Vec3(1e30f)};
+
 bool Live(const Ref<Collider>& collider) { return collider && collider->Running(); }
 
 /// Tells the listeners of each of the two about the other, for as long as both are there.
@@ -44,6 +48,7 @@ void TriggerTracker::Unsettle(Collider& collider) {
 
 void TriggerTracker::Forget(Collider& collider) {
   if (collider.unsettledSlot >= 0) unsettled[std::exchange(collider.unsettledSlot, -1)] = nullptr;
+  collider.surroundings.reset();
   while (!collider.touching.empty()) Part(collider, *collider.touching.back());
 }
 
@@ -59,10 +64,38 @@ bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) cons
   return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
-std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider) const {
+// A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
+// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew.
+std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& kept) {
   const LayerMask noticed = NoticedBy(collider);
-  std::vector<Collider*> found =
-      world.index.Near(collider.WorldBounds(), {noticed, noticed | noticers[collider.GetObject().Layer()]});
+  const ColliderIndex::Selection selection{noticed, noticed | noticers[collider.GetObject().Layer()]};
+  const Bounds bounds = collider.WorldBounds();
+  std::vector<Collider*> found;
+  if (!dynamic_cast<const ConvexCollider*>(&collider)) {
+    kept = false;
+    found = world.index.Near(bounds, selection);
+  } else {
+    if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
+    TriggerSurroundings& around = *collider.surroundings;
+    kept = kept && around.changes != 0 && around.solids == selection.solids && around.triggers == selection.triggers &&
+           around.area.Contains(bounds.min) && around.area.Contains(bounds.max) &&
+           !world.index.ChangedSince(around.changes, around.area, selection);
+    if (!kept) {
+      around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
+      around.solids = selection.solids;
+      around.triggers = selection.triggers;
+      around.colliders = world.index.Near(around.area, selection);
+      around.bounds.clear();
+      // Only a convex shape is sure to lie within its bounds.
+      for (const Collider* other : around.colliders) {
+        around.bounds.push_back(dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
+      }
+    }
+    around.changes = world.index.Changes();  // all looked at by now
+    for (std::size_t i = 0; i < around.colliders.size(); ++i) {
+      if (around.bounds[i].Overlaps(bounds)) found.push_back(around.colliders[i]);
+    }
+  }
   std::erase_if(found, [&](const Collider* other) {
     return &other->GetObject() == &collider.GetObject() || !(Senses(collider, *other) || Senses(*other, collider));
   });
@@ -70,7 +103,15 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider) const {
 }
 
 void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std::vector<Pair>& left) {
-  const std::vector<Collider*> now = FindTouching(collider);
+  bool kept = true;
+  std::vector<Collider*> now = FindTouching(collider, kept);
+  const auto isNew = [&](const Collider* other) {
+    const auto body = collider.AttachedBody();
+    return std::ranges::count(collider.touching, other) == 0 && !(body && body == other->AttachedBody());
+  };
+  // Those kept from an earlier search come in the order that the index had then, so where the order of several
+  // entries would tell, the index is asked.
+  if (kept && std::ranges::count_if(now, isNew) > 1) now = FindTouching(collider, kept = false);
   for (std::size_t i = collider.touching.size(); i-- > 0;) {
     Collider* other = collider.touching[i];
     if (std::ranges::count(now, other) > 0) continue;
@@ -78,8 +119,7 @@ void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std:
     Part(collider, *other);
   }
   for (Collider* other : now) {
-    if (std::ranges::count(collider.touching, other) > 0) continue;
-    if (const auto body = collider.AttachedBody(); body && body == other->AttachedBody()) continue;
+    if (!isNew(other)) continue;
     collider.touching.push_back(other);
     other->touching.push_back(&collider);
     entered.push_back({collider, other});

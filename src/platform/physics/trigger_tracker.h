@@ -32,7 +32,7 @@ class TriggerTracker {
   static PairKey KeyOf(const Collider& a, const Collider& b) { return std::minmax(a.serial, b.serial); }
   LayerMask NoticedBy(const Collider& collider) const;
   bool Senses(const Collider& trigger, const Collider& other) const;
-  std::vector<Collider*> FindTouching(Collider& collider) const;
+  std::vector<Collider*> FindTouching(Collider& collider, bool& kept);
   void Settle(Collider& collider, std::vector<Pair>& entered, std::vector<Pair>& left);
   void Part(Collider& a, Collider& b);
   void ReportStays();

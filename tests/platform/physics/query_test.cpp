@@ -113,5 +113,37 @@ TEST_F(QueryTest, AKeptRayAnswersAsAFreshOne) {
   }
 }
 
+// Every overlap query against a search of all the colliders, while they come, move and go.
+TEST_F(QueryTest, OverlapsFindWhatASearchOfEveryColliderFinds) {
+  std::vector<Ref<BoxCollider>> boxes;
+  const auto anywhere = [] { return Vec3(RandomFloat(-20, 20), RandomFloat(-2, 2), RandomFloat(-20, 20)); };
+  const auto add = [&] {
+    BoxCollider& box = AddBox("box", kGround, anywhere(), Vec3(RandomFloat(0.1f, 3), 1, RandomFloat(0.1f, 3)));
+    box.GetObject().SetEuler({0, RandomFloat(0, 360), 0});
+    boxes.emplace_back(box);
+  };
+  for (int i = 0; i < 300; ++i) add();
+  for (int round = 0; round < 60; ++round) {
+    const int what = round % 4;  // one kind of change at a time, as each changes the search tree in its own way
+    for (int i = 0; i < 30; ++i) {
+      Ref<BoxCollider>& box = boxes[RandomInt(0, static_cast<int>(boxes.size()))];
+      if (!box) continue;
+      if (what == 0) box->GetObject().DestroyNow();
+      if (what == 1) box->GetObject().SetPosition(kFarOut + anywhere());
+      if (what == 2) box->GetObject().SetPosition(box->Position() + Vec3(RandomFloat(-0.4f, 0.4f), 0, 0));
+      if (what == 3) add();
+    }
+    for (int look = 0; look < 6; ++look) {  // the index answers the first few after a change otherwise than later ones
+      const Primitive probe = Primitive::Sphere(kFarOut + anywhere(), RandomFloat(2, 8));
+      std::set<const Collider*> expected, found;
+      for (const Ref<BoxCollider>& box : boxes) {
+        if (box && box->Shape().Overlaps(probe)) expected.insert(box.Get());
+      }
+      for (const Ref<Collider>& collider : Physics::Overlap(probe)) found.insert(collider.Get());
+      ASSERT_EQ(found, expected) << "round " << round << ", look " << look;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df

@@ -59,5 +59,62 @@ TEST_F(TriggerTest, AHandlerMayDestroyWhatEntered) {
   EXPECT_EQ(witness.stays, 0);
 }
 
+// Walkers stepping about among triggers that come, move, turn and go: after every step, each trigger has heard of
+// exactly the walkers that it overlaps.
+TEST_F(TriggerTest, WalkersAreHeardOfWhereverTheyStepAndWhateverChangesAroundThem) {
+  struct Zone {
+    Ref<BoxCollider> box;
+    Witness* witness;
+    std::set<std::string> inside;
+  };
+  std::vector<Zone> zones{{zone, &witness, {}}};
+  const auto addZone = [&](Vec3 at) {
+    BoxCollider& box = AddBox("zone", kZone, at, {RandomFloat(0.3f, 3), 2, RandomFloat(0.3f, 3)});
+    box.SetTrigger(true);
+    box.GetObject().SetEuler({0, RandomFloat(0, 360), 0});
+    zones.push_back({box, &box.GetObject().Add<Witness>(), {}});
+  };
+  for (int i = 0; i < 6; ++i) addZone({RandomFloat(-6, 6), 0, RandomFloat(-6, 6)});
+  std::vector<Ref<CapsuleCollider>> walkers;
+  for (int i = 0; i < 8; ++i) {
+    Object& walker = Place(fmt::format("walker{}", i), kWalker, {RandomFloat(-6, 6), 0, RandomFloat(-6, 6)});
+    walker.Add<Rigidbody>().SetKinematic(true);
+    walkers.emplace_back(walker.Add<CapsuleCollider>());
+  }
+  for (int step = 0; step < 120; ++step) {
+    for (const Ref<CapsuleCollider>& walker : walkers) {
+      walker->GetObject().SetPosition(walker->Position() + Vec3(RandomFloat(-0.3f, 0.3f), 0, RandomFloat(-0.3f, 0.3f)));
+    }
+    Zone& changed = zones[RandomInt(0, static_cast<int>(zones.size()))];
+    switch (step % 8) {
+      case 2: changed.box->GetObject().SetPosition(changed.box->Position() + Vec3(RandomFloat(-1, 1), 0, 0)); break;
+      case 4: changed.box->GetObject().SetEuler({0, RandomFloat(0, 360), 0}); break;
+      case 6: addZone(walkers[RandomInt(0, 8)]->Position() - kFarOut); break;
+      case 7:
+        if (changed.box != &zone) {
+          changed.box->GetObject().DestroyNow();
+          zones.erase(zones.begin() + (&changed - zones.data()));
+        }
+        break;
+    }
+    bed.Run(0.05);
+    for (Zone& each : zones) {
+      for (const std::string& heard : each.witness->Take()) {
+        const std::string name = heard.substr(heard.find(' ') + 1);
+        if (heard.starts_with("enter")) {
+          EXPECT_TRUE(each.inside.insert(name).second) << "step " << step << ": entered twice, " << name;
+        } else {
+          EXPECT_EQ(each.inside.erase(name), 1u) << "step " << step << ": left unentered, " << name;
+        }
+      }
+      std::set<std::string> overlapped;
+      for (const Ref<CapsuleCollider>& walker : walkers) {
+        if (each.box->Shape().Overlaps(walker->Shape())) overlapped.insert(walker->GetObject().Name());
+      }
+      ASSERT_EQ(each.inside, overlapped) << "step " << step;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df
