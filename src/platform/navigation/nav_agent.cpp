@@ -196,11 +196,14 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
   return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
 }
 
+// The place and the turn in one write, so that the colliders and the network hear of the move once.
 void NavAgent::MoveTo(Vec3 point, Vec3 heading) {
-  GetObject().SetPosition(point);
+  if (updateRotation && Length(Level(heading)) >= 0.1f) {
+    GetObject().SetPose(point, RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
+  } else {
+    GetObject().SetPosition(point);
+  }
   placedAt = Position();
-  if (!updateRotation || Length(Level(heading)) < 0.1f) return;
-  GetObject().SetRotation(RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
 }
 
 }  // namespace df
