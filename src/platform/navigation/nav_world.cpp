@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "platform/core/peer.h"
 #include "platform/core/workers.h"
@@ -101,9 +100,9 @@ void NavWorld::RunAhead(int count, std::function<void(const dtNavMesh&, int)> wo
   ahead->work = std::move(work);
   ahead->mesh = mesh.get();
   ahead->count = count;
-  // This thread takes its share when it joins. Asking for the cores reads a file.
-  static const int kHelpers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4));
-  for (int i = 0; i < std::min(count, kHelpers); ++i) Workers::Run([batch = ahead] { batch->Work(); });
+  // One helper has time enough before the agents walk, and wakes the fewest threads on a busy machine; this thread
+  // takes what is left when it joins.
+  Workers::Run([batch = ahead] { batch->Work(); });
 }
 
 void NavWorld::Join() {
