@@ -1,15 +1,17 @@
 #include "platform/navigation/nav_agent.h"
 
+#include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
+#include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
 
 constexpr int kLongestCorridor = 256;
-constexpr int kCornersAhead = 8;
 constexpr float kLongestFrame = 0.1f;
 constexpr float kLinkReach = 0.3f;
 
@@ -22,7 +24,82 @@ constexpr float kMeshError = 0.7f;
 Vec3 PointAt(const float* v) { return {v[0], v[1], v[2]}; }
 Vec3 Level(Vec3 v) { return {v.x, 0, v.z}; }
 
+/// Fewer than this find their corners themselves.
+constexpr std::size_t kLookAheadFrom = 32;
+constexpr int kAgentsInAPiece = 16;
+
 }  // namespace
+
+/// This peer's walking agents, and the corners that the workers found ahead of them from their corridors as they were
+/// when the frame began. An agent takes its corners only if its corridor and the mesh have not changed since.
+struct NavAgent::Lookout final : Referable {
+  struct Ahead {
+    Vec3 position;
+    Vec3 target;
+    std::vector<std::uint32_t> polygons;
+    Corners corners;
+    bool found = false;
+  };
+
+  Lookout() { FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead); }
+
+  void LookAhead() {
+    ++batch;
+    NavWorld& world = NavWorld::Current();
+    world.Join();
+    // The last batch's room serves again once no worker holds it.
+    std::shared_ptr<std::vector<Ahead>> wanted = std::exchange(found, nullptr);
+    if (!on || agents.size() < kLookAheadFrom) return;
+    if (!wanted || wanted.use_count() > 1) wanted = std::make_shared<std::vector<Ahead>>();
+    if (wanted->size() < agents.size()) wanted->resize(agents.size());
+    int count = 0;
+    for (NavAgent* agent : agents) {
+      if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
+      const dtPathCorridor& corridor = *agent->corridor;
+      agent->aheadBatch = batch;
+      agent->aheadSlot = count;
+      agent->aheadChanges = agent->changes;
+      agent->aheadRevision = world.Revision();
+      Ahead& ahead = (*wanted)[count++];
+      ahead.position = PointAt(corridor.getPos());
+      ahead.target = PointAt(corridor.getTarget());
+      ahead.polygons.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+      ahead.found = false;
+    }
+    if (count < static_cast<int>(kLookAheadFrom)) return;
+    const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
+    world.RunAhead(pieces, [wanted, count](const dtNavMesh& mesh, int piece) {
+      dtNavMeshQuery query;
+      dtPathCorridor corridor;
+      if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
+      for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
+        Ahead& ahead = (*wanted)[i];
+        if (ahead.polygons.empty()) continue;
+        corridor.reset(ahead.polygons.front(), &ahead.position.x);
+        corridor.setCorridor(&ahead.target.x, ahead.polygons.data(), static_cast<int>(ahead.polygons.size()));
+        Corners& corners = ahead.corners;
+        corners.count = corridor.findCorners(&corners.points[0].x, corners.flags.data(), corners.polygons.data(),
+                                             kCornersAhead, &query, &NavWorld::Filter());
+        ahead.found = true;
+      }
+    });
+    found = std::move(wanted);
+  }
+
+  std::vector<NavAgent*> agents;  // those running
+  std::shared_ptr<std::vector<Ahead>> found;
+  std::uint64_t batch = 0;
+  std::uint64_t taken = 0;
+  bool on = true;
+};
+
+NavAgent::Lookout& NavAgent::Lookouts() {
+  static PeerLocal<Lookout> lookouts;
+  return lookouts;
+}
+
+void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
+std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().taken; }
 
 REGISTER_COMPONENT(NavAgent);
 
@@ -39,7 +116,10 @@ void NavAgent::Describe(Type<NavAgent>& type) {
 NavAgent::NavAgent() = default;
 NavAgent::~NavAgent() = default;
 
+void NavAgent::OnEnable() { Lookouts().agents.push_back(this); }
+
 void NavAgent::OnDisable() {
+  std::erase(Lookouts().agents, this);
   ResetPath();
   placedAt.reset();
   linkEnd.reset();
@@ -58,6 +138,7 @@ bool NavAgent::Attach() {
     corridor->init(kLongestCorridor);
   }
   corridor->reset(spot->polygon, &spot->point.x);
+  ++changes;
   placedAt = Position();
   revision = world.Revision();
   linkEnd.reset();
@@ -92,6 +173,7 @@ bool NavAgent::SetPath(const NavPath& path) {
   if (path.polygons.front() != corridor->getFirstPoly()) return SetDestination(path.goal);
   const int count = std::min(static_cast<int>(path.polygons.size()), kLongestCorridor - 1);
   corridor->setCorridor(&path.corners.back().x, path.polygons.data(), count);
+  ++changes;
   cutShort = count < std::ssize(path.polygons);
   hasPath = true;
   status = path.status;
@@ -117,7 +199,9 @@ void NavAgent::Update() {
   if (cutShort && corridor->getPathCount() < kLongestCorridor / 2 && !SetDestination(destination)) return;
 
   const float seconds = std::min(Clock::Delta(), kLongestFrame);
-  const Vec3 wanted = Steer();
+  Corners corners;
+  if (!TakeCornersFoundAhead(corners)) FindCorners(corners);
+  const Vec3 wanted = Steer(corners);
   velocity = MoveTowards(velocity, wanted, acceleration * seconds);
   if (linkEnd) return;
   const Vec3 step = ClampLength(velocity * seconds, std::max(0.f, remaining - stoppingDistance + kOvershoot)) +
@@ -125,6 +209,7 @@ void NavAgent::Update() {
   if (SquaredLength(step) < 1e-8f) return;
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
   corridor->movePosition(&target.x, &NavWorld::Current().Query(), &NavWorld::Filter());
+  ++changes;
   StepOver(from, step);
 
   Vec3 feet = PointAt(corridor->getPos());
@@ -133,26 +218,40 @@ void NavAgent::Update() {
   MoveTo(feet, velocity);
 }
 
+void NavAgent::FindCorners(Corners& corners) const {
+  corners.count = corridor->findCorners(&corners.points[0].x, corners.flags.data(), corners.polygons.data(),
+                                        kCornersAhead, &NavWorld::Current().Query(), &NavWorld::Filter());
+}
+
+bool NavAgent::TakeCornersFoundAhead(Corners& corners) const {
+  Lookout& lookout = Lookouts();
+  NavWorld& world = NavWorld::Current();
+  if (!lookout.found || aheadBatch != lookout.batch || aheadChanges != changes || aheadRevision != world.Revision())
+    return false;
+  world.Join();
+  const Lookout::Ahead& ahead = lookout.found->at(aheadSlot);
+  if (!ahead.found) return false;
+  corners = ahead.corners;
+  ++lookout.taken;
+  return true;
+}
+
 /// The velocity that it would like to have.
-Vec3 NavAgent::Steer() {
-  dtNavMeshQuery& query = NavWorld::Current().Query();
-  std::array<Vec3, kCornersAhead> corners;
-  std::array<unsigned char, kCornersAhead> flags;
-  std::array<dtPolyRef, kCornersAhead> polygons;
-  const int count =
-      corridor->findCorners(&corners[0].x, flags.data(), polygons.data(), kCornersAhead, &query, &NavWorld::Filter());
+Vec3 NavAgent::Steer(const Corners& found) {
+  const std::span corners(found.points.data(), found.count);
   const Vec3 here = PointAt(corridor->getPos());
   Vec3 last = here;
   remaining = 0;
-  for (const Vec3& corner : std::span(corners.data(), count))
-    remaining += Distance(std::exchange(last, corner), corner);
-  if (count == 0) return {};
+  for (const Vec3& corner : corners) remaining += Distance(std::exchange(last, corner), corner);
+  if (corners.empty()) return {};
   remaining += Distance(last, PointAt(corridor->getTarget()));
 
-  if (flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION && Length(Level(corners[0] - here)) < kLinkReach) {
+  if (found.flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION && Length(Level(corners[0] - here)) < kLinkReach) {
     dtPolyRef ends[2];
     Vec3 start, end;
-    if (corridor->moveOverOffmeshConnection(polygons[0], ends, &start.x, &end.x, &query)) linkEnd = end;
+    if (corridor->moveOverOffmeshConnection(found.polygons[0], ends, &start.x, &end.x, &NavWorld::Current().Query()))
+      linkEnd = end;
+    ++changes;
     return velocity;
   }
   if (remaining <= stoppingDistance) return {};
@@ -172,6 +271,7 @@ void NavAgent::StepOver(Vec3 from, Vec3 step) {
       Distance(spot->point, ahead) > kStride)
     return;
   corridor->reset(spot->polygon, &spot->point.x);
+  ++changes;
   SetDestination(destination);
 }
 
@@ -196,11 +296,14 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
   return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
 }
 
+// The place and the turn in one write, so that the colliders and the network hear of the move once.
 void NavAgent::MoveTo(Vec3 point, Vec3 heading) {
-  GetObject().SetPosition(point);
+  if (updateRotation && Length(Level(heading)) >= 0.1f) {
+    GetObject().SetPose(point, RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
+  } else {
+    GetObject().SetPosition(point);
+  }
   placedAt = Position();
-  if (!updateRotation || Length(Level(heading)) < 0.1f) return;
-  GetObject().SetRotation(RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
 }
 
 }  // namespace df

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "platform/navigation/navigation.h"
@@ -40,6 +41,11 @@ class NavAgent final : public Component {
   bool IsOnNavMesh();
   Vec3 Velocity() const { return velocity; }
 
+  /// When many walk, the corners ahead of each are found on the workers while the frame begins; the walk is the
+  /// same either way. The count tells how often an agent took corners found so, to see that it happens.
+  static void SetLookingAhead(bool on);
+  static std::uint64_t CornersFoundAhead();
+
   float speed = 3.5f;
   float acceleration = 20;
   float angularSpeed = 360;  ///< degrees a second
@@ -48,10 +54,25 @@ class NavAgent final : public Component {
   bool updateRotation = true;  ///< it faces the way it goes
 
  private:
+  static constexpr int kCornersAhead = 8;
+
+  struct Corners {
+    std::array<Vec3, kCornersAhead> points;
+    std::array<unsigned char, kCornersAhead> flags;
+    std::array<std::uint32_t, kCornersAhead> polygons;
+    int count = 0;
+  };
+
+  struct Lookout;
+  static Lookout& Lookouts();
+
+  void OnEnable() override;
   void OnDisable() override;
   void Update() override;
   bool Attach();
-  Vec3 Steer();
+  void FindCorners(Corners& corners) const;
+  bool TakeCornersFoundAhead(Corners& corners) const;
+  Vec3 Steer(const Corners& corners);
   void StepOver(Vec3 from, Vec3 step);
   void CrossLink();
   Vec3 Sidestep(Vec3 heading) const;
@@ -65,7 +86,14 @@ class NavAgent final : public Component {
   std::unique_ptr<dtPathCorridor> corridor;
   std::optional<Vec3> placedAt;  // where it last put its object
   std::optional<Vec3> linkEnd;
-  int revision = -1;  // of the mesh that the corridor lies on
+  int revision = -1;          // of the mesh that the corridor lies on
+  std::uint32_t changes = 0;  // to the corridor
+
+  // Where the corners found ahead are, and what they were found from.
+  std::uint64_t aheadBatch = 0;
+  int aheadSlot = 0;
+  std::uint32_t aheadChanges = 0;
+  int aheadRevision = -1;
   bool hasPath = false;
   bool cutShort = false;  // the corridor holds only the beginning of the path
   NavPath::Status status = NavPath::Status::complete;

@@ -2,7 +2,10 @@
 
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "platform/core/peer.h"
 #include "platform/core/workers.h"
@@ -24,6 +27,12 @@ constexpr float kFarthestOff = 6;
 constexpr float kObstacleReach = 0.5f;
 
 PeerLocal<NavWorld> current;
+
+template <class Call>
+struct Finally {
+  ~Finally() { call(); }
+  Call call;
+};
 
 Bounds ReachOf(const Primitive& obstacle) {
   const Bounds bounds = obstacle.GetBounds();
@@ -52,6 +61,28 @@ struct NearestPolygon final : dtPolyQuery {
 
 }  // namespace
 
+/// Pieces of work that whoever comes first takes, one at a time.
+struct NavWorld::Batch {
+  // A piece that fails still counts as done, so that nobody waits for it.
+  void Work() {
+    for (int piece = next++; piece < count; piece = next++) {
+      const Finally counted{[this] {
+        const std::lock_guard lock(mutex);
+        if (++done == count) finished.notify_all();
+      }};
+      work(*mesh, piece);
+    }
+  }
+
+  std::function<void(const dtNavMesh&, int)> work;
+  const dtNavMesh* mesh = nullptr;
+  int count = 0;
+  std::atomic<int> next = 0;
+  std::mutex mutex;
+  std::condition_variable finished;
+  int done = 0;  // behind the mutex
+};
+
 NavWorld& NavWorld::Current() { return current; }
 
 const dtQueryFilter& NavWorld::Filter() {
@@ -60,10 +91,37 @@ const dtQueryFilter& NavWorld::Filter() {
 }
 
 NavWorld::NavWorld() { FrameLoop::On(Phase::lateUpdate).Add(this, &NavWorld::CarveNext); }
-NavWorld::~NavWorld() = default;
+NavWorld::~NavWorld() { Join(); }
+
+void NavWorld::RunAhead(int count, std::function<void(const dtNavMesh&, int)> work) {
+  Join();
+  if (!mesh || count <= 0) return;
+  ahead = std::make_shared<Batch>();
+  ahead->work = std::move(work);
+  ahead->mesh = mesh.get();
+  ahead->count = count;
+  // One helper has time enough before the agents walk, and wakes the fewest threads on a busy machine; this thread
+  // takes what is left when it joins.
+  Workers::Run([batch = ahead] { batch->Work(); });
+}
+
+void NavWorld::Join() {
+  if (!ahead) return;
+  const std::shared_ptr<Batch> batch = std::exchange(ahead, nullptr);
+  std::exception_ptr error;
+  try {
+    batch->Work();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  std::unique_lock lock(batch->mutex);
+  batch->finished.wait(lock, [&batch] { return batch->done == batch->count; });
+  if (error) std::rethrow_exception(error);
+}
 
 void NavWorld::Install(std::shared_ptr<const NavData> newData) {
   if (newData == data) return;
+  Join();
   data = std::move(newData);
   ++revision;
   mesh.reset();
@@ -80,6 +138,7 @@ void NavWorld::Install(std::shared_ptr<const NavData> newData) {
 }
 
 void NavWorld::Put(IVec2 place, const std::optional<NavData::Tile>& tile) {
+  Join();
   ++revision;
   if (const dtTileRef old = mesh->getTileRefAt(place.x, place.y, 0)) mesh->removeTile(old, nullptr, nullptr);
   if (!tile) return;

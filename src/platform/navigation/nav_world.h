@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -46,8 +47,14 @@ class NavWorld final : public Referable {
   std::vector<std::uint32_t> FindPolygons(const Spot& from, const Spot& to);
   NavPath PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const;
 
+  /// Runs `work(mesh, i)` for each i below `count` on the workers, and on this thread in `Join`. It may only read
+  /// the mesh, which does not change until all of it is done, and what it was handed.
+  void RunAhead(int count, std::function<void(const dtNavMesh&, int)> work);
+  void Join();
+
  private:
   using Place = std::pair<int, int>;
+  struct Batch;
 
   void Put(IVec2 place, const std::optional<NavData::Tile>& tile);
   void Touch(const Primitive& obstacle);
@@ -61,6 +68,7 @@ class NavWorld final : public Referable {
   std::set<Place> touched;
   bool carving = false;
   int revision = 0;
+  std::shared_ptr<Batch> ahead;
 };
 
 }  // namespace df

@@ -105,7 +105,14 @@ bool Component::CallOperation(std::string_view name, const Argument& argument) {
   return operation != nullptr;
 }
 
-void Component::WatchPose() { object->poseWatched = true; }
+// Kept in the order of the components, as they were told before.
+void Component::WatchPose() {
+  if (std::exchange(watchesPose, true)) return;
+  object->poseWatchers.clear();
+  for (const auto& component : object->components) {
+    if (component->watchesPose) object->poseWatchers.push_back(component.get());
+  }
+}
 
 void Component::FixedUpdate() { World::Current().StopTicking(*this, kFixedUpdate); }
 void Component::Update() { World::Current().StopTicking(*this, kUpdate); }

@@ -122,6 +122,7 @@ class Component : public Referable {
   bool woken = false;
   bool started = false;
   bool dying = false;
+  bool watchesPose = false;
 };
 
 /// A class of component as data knows it.

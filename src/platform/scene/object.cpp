@@ -139,6 +139,15 @@ void Object::Notify(void (Component::*hook)()) {
   }
 }
 
+// Only those that asked: most of an object's components never look at its pose, and a visit to each is a wait for
+// memory.
+void Object::NotifyPoseWatchers() {
+  for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
+    Component& component = *poseWatchers[i];
+    if (component.running) Guarded([&component] { component.OnPoseChanged(); });
+  }
+}
+
 Object& Object::Root() { return parent ? parent->Root() : *this; }
 bool Object::IsWithin(const Object& ancestor) const {
   return this == &ancestor || (parent && parent->IsWithin(ancestor));
@@ -245,9 +254,10 @@ void Object::SetRotation(Quat rotation) {
   SetLocalRotation(parent ? glm::normalize(Inverse(parent->Rotation()) * rotation) : rotation);
 }
 
+// One write, so that those watching hear of it once.
 void Object::SetPose(Vec3 position, Quat rotation) {
-  SetPosition(position);
-  SetRotation(rotation);
+  if (!parent) return SetLocalPose(position, rotation);
+  SetLocalPose(parent->ToLocal(position), glm::normalize(Inverse(parent->Rotation()) * rotation));
 }
 
 Vec3 Object::ToWorld(Vec3 localPoint) const {
@@ -269,7 +279,7 @@ void Object::RefreshWorld() const {
 
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
-  if (poseWatched) Notify(&Component::OnPoseChanged);
+  if (!poseWatchers.empty()) NotifyPoseWatchers();
   for (const auto& child : children) child->PoseChanged();
 }
 

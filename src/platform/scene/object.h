@@ -227,6 +227,7 @@ class Object final : public Referable {
   void RefreshActive();
   void MarkActive(std::vector<Ref<Component>>& affected);
   void Notify(void (Component::*hook)());
+  void NotifyPoseWatchers();
   void RefreshWorld() const;
   void PoseChanged();
 
@@ -237,6 +238,7 @@ class Object final : public Referable {
   Object* parent = nullptr;
   std::vector<std::unique_ptr<Object>> children;
   std::vector<std::unique_ptr<Component>> components;
+  std::vector<Component*> poseWatchers;  // those of the components that asked to hear of moves
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale{1};
@@ -244,7 +246,6 @@ class Object final : public Referable {
   std::uint32_t placementId = 0;
   int layer = 0;
   mutable bool poseStale = true;  // and then so are all below
-  bool poseWatched = false;
   bool activeSelf = true;
   bool active = false;
   bool doomed = false;

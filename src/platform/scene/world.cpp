@@ -155,6 +155,7 @@ void World::DestroyNow(Component& component) {
   if (std::exchange(component.dying, true)) return;
   RunLastHooks({component});
   component.ExpireRefs();
+  std::erase(component.object->poseWatchers, &component);
   remains.push_back(TakeOut(component.object->components, component));
 }
 

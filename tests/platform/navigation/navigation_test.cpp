@@ -90,6 +90,33 @@ TEST_F(NavigationTest, AnAgentGoesRoundAPostAndThroughTheDoorToItsStoppingDistan
   EXPECT_LT(agent.GetObject().Forward().x, -0.9);
 }
 
+TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAreFoundAheadOrNot) {
+  Bake();
+  const auto walk = [this](bool ahead) {
+    NavAgent::SetLookingAhead(ahead);
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < 48; ++i)
+      crowd.push_back(&AddAgent({-18.f + static_cast<float>(i % 12) * 1.5f, 0, 1.f + i / 12}));
+    const std::uint64_t before = NavAgent::CornersFoundAhead();
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+      for (std::size_t i = frame % 7; i < crowd.size(); i += 7) crowd[i]->SetDestination(i % 2 ? kBehind : kRoof);
+      if (frame == 90) crowd[5]->GetObject().SetPosition({-10, 0, 3});
+      bed.Step();
+      for (const NavAgent* agent : crowd) trail.push_back(agent->Position());
+    }
+    for (NavAgent* agent : crowd) agent->GetObject().Destroy();
+    bed.Step();
+    return std::pair(trail, NavAgent::CornersFoundAhead() - before);
+  };
+  const auto [alone, foundAlone] = walk(false);
+  const auto [ahead, foundAhead] = walk(true);
+  EXPECT_EQ(foundAlone, 0);
+  EXPECT_GT(foundAhead, 48 * 60);
+  EXPECT_TRUE(alone == ahead);
+  EXPECT_GT(Distance(alone.front(), alone.back()), 10);
+}
+
 TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
   Object& plank = Object::Create("plank");
   plank.Add<NavObstacle>().SetBox({}, {1.4f, 0.2f, 0.04f});

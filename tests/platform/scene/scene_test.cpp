@@ -54,6 +54,23 @@ class Probe final : public Component {
 
 REGISTER_COMPONENT(Probe);
 
+/// Counts the reports of its object's moves; only one that watches asks for them.
+class PoseNotes final : public Component {
+ public:
+  static void Describe(Type<PoseNotes>& type) { type.Field("watch", &PoseNotes::watch); }
+
+  bool watch = false;
+  int heard = 0;
+
+ private:
+  void OnEnable() override {
+    if (watch) WatchPose();
+  }
+  void OnPoseChanged() override { ++heard; }
+};
+
+REGISTER_COMPONENT(PoseNotes);
+
 class SceneTest : public PeerTest {
  protected:
   SceneTest() {
@@ -99,6 +116,38 @@ TEST_F(SceneTest, ACopyHasItsOwnReferencesRecordsAndBindings) {
   second->partner->GetObject().SetParent(&first->GetObject());
   first->GetObject().SetPosition({0, 5, 0});
   EXPECT_LT(Distance(second->partner->Position(), {11, 5, 0}), 1e-5f);
+}
+
+TEST_F(SceneTest, AMoveIsReportedOnceToTheWatchersBelowUntilTheyReadIt) {
+  Object& top = Object::Create("Top", &Object::Create("Base"));
+  top.Parent()->SetPose({0, 0, 3}, FromEuler(0, 45, 0));
+  Object& child = Object::Create("Child", &top);
+  const PoseNotes& watcher = top.Add<PoseNotes>([](PoseNotes& notes) { notes.watch = true; });
+  const PoseNotes& bystander = top.Add<PoseNotes>();
+  const PoseNotes& below = child.Add<PoseNotes>([](PoseNotes& notes) { notes.watch = true; });
+  top.Position();
+  child.Position();
+
+  const Quat turned = FromEuler(0, 90, 0);
+  top.SetPose({1, 0, 0}, turned);
+  EXPECT_EQ(watcher.heard, 1);
+  EXPECT_EQ(below.heard, 1);
+  top.SetPose({2, 0, 0}, turned);
+  EXPECT_EQ(watcher.heard, 1);
+  EXPECT_LT(Distance(child.Position(), {2, 0, 0}), 1e-5f);
+  EXPECT_LT(Distance(top.Rotation() * kForward, turned * kForward), 1e-5f);
+
+  top.SetPose({3, 0, 0}, turned);
+  EXPECT_EQ(watcher.heard, 2);
+  EXPECT_EQ(below.heard, 2);
+  EXPECT_EQ(bystander.heard, 0);
+
+  Ref<PoseNotes> gone = child.Get<PoseNotes>();
+  gone->DestroyNow();
+  child.Position();
+  top.SetPose({4, 0, 0}, turned);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(watcher.heard, 3);
 }
 
 TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
