@@ -344,6 +344,30 @@ TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
   }
 }
 
+// A message too large for the other end is refused where it is queued, and what was queued around it still arrives.
+TEST_F(NetworkTest, AMessageOverTheLargestPacketIsRefusedAndTheLinkGoesOn) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  const Ref<Till> till = client.Do(OwnTill);
+  Take(client);
+  const std::function<void()> oversized[] = {
+      [&] { client.Do([] { Network::Client().Send(Bytes(protocol::kMaxClientPacket, 0), Channel::reliable); }); },
+      [&] {
+        server.Do([&] { TillOn(server, till->ObjectId())->RpcRing(std::string(protocol::kMaxServerPacket, 'a')); });
+      },
+  };
+  for (const auto& send : oversized) {
+    client.Do([&] { till->CmdPay(1); });
+    send();
+    client.Do([&] { till->CmdPay(2); });
+    bed.Run(0.2);
+    ExpectError("was not sent");
+    EXPECT_THAT(Take(client), testing::IsSupersetOf({"receipt 1", "receipt 2"}));
+    EXPECT_EQ(client.Do([] { return Network::Client().State(); }), ConnectionState::started);
+  }
+  EXPECT_EQ(till->total, 6);
+}
+
 TEST_F(NetworkTest, AFullServerTurnsAwayAndRandomMessagesDoNoHarm) {
   BedPeer& server = AddServer();
   server.Do([] { Network::Settings().maxClients = 2; });
