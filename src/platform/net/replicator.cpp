@@ -53,7 +53,11 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   object.replica = replicas[replica->id] = replica;
   object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
   if (owner) owner->owned.emplace_back(object);
-  if (replica->viewDistance > 0) Settle(*replica);
+  if (replica->viewDistance > 0) {
+    object.WatchPose();
+    Settle(*replica);
+    MarkMoved(object);  // it is often placed after its spawn, perhaps before it runs
+  }
   outbox.push_back({Entry::Kind::spawn, replica});
 }
 
@@ -74,6 +78,10 @@ void Replicator::Retire(NetworkObject& object) {
 
 void Replicator::MarkChanged(NetworkObject& object) {
   if (object.replica && !std::exchange(object.replica->changed, true)) changed.push_back(object.replica);
+}
+
+void Replicator::MarkMoved(NetworkObject& object) {
+  if (object.replica && !std::exchange(object.replica->moved, true)) moved.push_back(object.replica);
 }
 
 void Replicator::Post(const NetworkObject& object, Connection* target, Bytes message) {
@@ -186,7 +194,10 @@ void Replicator::UpdateViews(std::uint32_t tick) {
     UpdateViewpoint(*viewer);
     if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates != 0) continue;
     if (!std::exchange(settledAgain, true)) {
-      for (Replica* replica : settled) Settle(*replica);
+      for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
+        replica->moved = false;
+        if (replica->neighbourhood >= 0) Settle(*replica);
+      }
     }
     UpdateView(*viewer, false);
   }
@@ -257,8 +268,6 @@ void Replicator::Settle(Replica& replica) {
     auto same = std::ranges::find(neighbourhoods, replica.viewDistance, &Neighbourhood::side);
     if (same == neighbourhoods.end()) same = neighbourhoods.insert(same, {.side = replica.viewDistance});
     replica.neighbourhood = static_cast<int>(same - neighbourhoods.begin());
-    replica.inSettled = static_cast<int>(settled.size());
-    settled.push_back(&replica);
   }
   const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
   const std::uint64_t square = SquareOf(position, replica.viewDistance);
@@ -285,9 +294,6 @@ void Replicator::LeaveSquare(Replica& replica) {
 void Replicator::Unsettle(Replica& replica) {
   if (replica.neighbourhood < 0) return;
   LeaveSquare(replica);
-  settled.back()->inSettled = replica.inSettled;
-  settled[std::exchange(replica.inSettled, -1)] = settled.back();
-  settled.pop_back();
   replica.neighbourhood = -1;
 }
 

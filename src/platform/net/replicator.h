@@ -19,12 +19,12 @@ struct Replica {
   std::vector<Connection*> observers;
   bool announced = false;
   bool changed = false;
+  bool moved = false;  // since it was last put in its square
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
   std::uint64_t square = 0;
   int inSquare = -1;
-  int inSettled = -1;
 
   // What is left of an object that was despawned before it had been announced.
   Vec3 lastPosition;
@@ -43,6 +43,7 @@ class Replicator {
   void Add(NetworkObject& object, Connection* owner);
   void Retire(NetworkObject& object);
   void MarkChanged(NetworkObject& object);
+  void MarkMoved(NetworkObject& object);
 
   /// Queues a message for one observer, or with null for all, behind every value that has been set so far.
   void Post(const NetworkObject& object, Connection* target, Bytes message);
@@ -98,7 +99,7 @@ class Replicator {
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;
   std::vector<Neighbourhood> neighbourhoods;
-  std::vector<Replica*> settled;  // all that are in a neighbourhood
+  std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
   int lastId = 0;
 };
 

@@ -100,6 +100,7 @@ class NetworkTest : public BedTest {
     AddContent(
         "templates/coin.json",
         R"({"components": {"NetworkObject": {"viewDistance": 50, "pooled": true}, "Till": {}, "NetworkTransform": {}}})");
+    AddContent("templates/crate.json", R"({"components": {"NetworkObject": {"viewDistance": 50}, "Till": {}}})");
   }
 
   /// Gives each client that greets it a till.
@@ -265,6 +266,10 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   const Peer::Scope scope = server.Enter();
   const Ref<Till> coin = Template("coin").Instantiate({200, 0, 0}, {}).Get<Till>();
   Network::Server().Spawn(coin->GetObject());
+  // Without a transform of its own, and moved while switched off, it is still filed where it is.
+  const Ref<Till> crate = Template("crate").Instantiate().Get<Till>();
+  Network::Server().Spawn(crate->GetObject());
+  crate->GetObject().SetPosition({200, 0, 0});
   for (BedPeer* peer : {&server, &client}) peer->Do([] { Scenes::Load("Cellar", Scenes::Mode::additive); });
   bed.Run(1);
   const Ref<Till> safe = Scenes::FindObject("Safe")->Get<Till>();
@@ -274,7 +279,7 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   Network::Server().FindClient(0)->JoinScene("Cellar");
   client.Do([] { OwnTill()->GetObject().SetPosition({180, 0, 0}); });
   bed.Run(1);
-  EXPECT_TRUE(TillOn(client, coin->ObjectId()));
+  EXPECT_TRUE(TillOn(client, coin->ObjectId()) && TillOn(client, crate->ObjectId()));
   EXPECT_EQ(TillOn(client, safe->ObjectId())->total, 3);
 
   // Far jumps of either, across zero too.
@@ -286,8 +291,13 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   for (const auto& [viewer, at, seen] : moves) {
     client.Do([viewer] { OwnTill()->GetObject().SetPosition(viewer); });
     coin->GetObject().SetPosition(at);
+    crate->GetObject().SetActive(false);
+    crate->GetObject().SetPosition(at);
+    bed.Run(0.5);
+    crate->GetObject().SetActive(true);
     bed.Run(1);
     EXPECT_EQ(bool(TillOn(client, coin->ObjectId())), seen) << at.x << " " << at.z;
+    EXPECT_EQ(bool(TillOn(client, crate->ObjectId())), seen) << at.x << " " << at.z;
   }
 }
 
