@@ -1,5 +1,8 @@
 #include "platform/net/replicator.h"
 
+#include <bit>
+#include <limits>
+
 #include "platform/net/protocol.h"
 #include "platform/scene/scene.h"
 
@@ -14,6 +17,7 @@ constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
+constexpr int kSlowestPoseRate = static_cast<int>(kPoseRateDistances.size());
 
 /// Squares of the neighbourhoods.
 constexpr std::uint64_t kSquareRow = std::uint64_t{1} << 32;
@@ -24,6 +28,13 @@ PeerLocal<Replicator> current;
 int PoseRate(float squaredDistance) {
   const auto beyond = [squaredDistance](float distance) { return squaredDistance > distance * distance; };
   return static_cast<int>(std::ranges::count_if(kPoseRateDistances, beyond));
+}
+
+/// The square of the distance within which the pose rate is at most `rate`.
+float SquaredReachOfRate(int rate) {
+  if (rate >= kSlowestPoseRate) return std::numeric_limits<float>::infinity();
+  const float distance = kPoseRateDistances[static_cast<std::size_t>(rate)];
+  return distance * distance;
 }
 
 }  // namespace
@@ -209,7 +220,8 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
 // Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
-// observes, those it owns and those in the squares around it. The neighbourhoods must be settled.
+// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. Those of the squares
+// that it observes are among the first, so there it only looks for what it gains.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
   std::vector<Replica*> turning;
@@ -232,7 +244,11 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
         for (const std::uint64_t square : {row - 1, row, row + 1}) {
           const auto found = neighbourhood.squares.find(square);
           if (found == neighbourhood.squares.end()) continue;
-          for (Replica* replica : found->second) look(*replica);
+          for (Replica* replica : found->second) {
+            if (ShouldObserve(*replica, connection, 1) && !connection.observing.contains(replica->id)) {
+              turning.push_back(replica);
+            }
+          }
         }
       }
     }
@@ -297,15 +313,20 @@ void Replicator::Unsettle(Replica& replica) {
   replica.neighbourhood = -1;
 }
 
-// The message's last byte is the rate, from which the receiver knows how long to glide.
+// The message's last byte is the rate, from which the receiver knows how long to glide. A tick is due for the rates up
+// to the number of its trailing zeros, and so for the observers within the reach of the slowest of those.
 void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
                           bool skipOwner) {
+  const int slowestDue = std::countr_zero(tick);
+  if (fastestRate > slowestDue) return;
   const Replica& replica = *object.replica;
+  const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
+  const float reach = SquaredReachOfRate(slowestDue);
   const Vec3 position = object.Position();
   for (Connection* observer : replica.observers) {
-    if (observer->IsLocal() || (skipOwner && replica.owner == observer)) continue;
-    const int rate = std::max(fastestRate, PoseRate(SquaredLength(position - observer->viewpoint)));
-    if (tick % (1u << rate) != 0) continue;
+    const float squaredDistance = SquaredLength(position - observer->viewpoint);
+    if (squaredDistance > reach || observer->IsLocal() || observer == skipped) continue;
+    const int rate = std::max(fastestRate, PoseRate(squaredDistance));
     message.back() = static_cast<std::uint8_t>(rate);
     observer->Queue(message, Channel::unreliable);
   }

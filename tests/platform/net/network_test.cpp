@@ -328,6 +328,40 @@ TEST_F(NetworkTest, TheOwnersMovementArrivesSmoothlyOverABadLinkAndRestIsSilent)
   EXPECT_LT(sent() - before, 100) << "only the answers to pings";
 }
 
+// The mover jumps round a circle under the watchers, so that each pose that arrives shows, and each watcher stays in
+// one band of distance: poses reach the nearest on every tick and the farthest on every 32nd.
+TEST_F(NetworkTest, PosesGoOutLessOftenTheFartherTheWatcher) {
+  const float heights[] = {0, 40, 90, 180, 350, 700};
+  BedPeer& server = AddServer();
+  BedPeer& mover = AddClient();
+  std::vector<BedPeer*> watchers;
+  for (const float height : heights) {
+    watchers.push_back(&AddClient());
+    watchers.back()->Do([height] { OwnTill()->GetObject().SetPosition({0, height, 0}); });
+  }
+  Object& own = mover.Do(OwnTill)->GetObject();
+  mover.Do([&] {
+    Network::Tick().Add(&owner, [&own, turn = 0]() mutable {
+      const float angle = static_cast<float>(++turn % 3) * 2.0944f;
+      own.SetPosition({24 * std::cos(angle), 0, 24 * std::sin(angle)});
+    });
+  });
+  bed.Run(2);  // past the glide to the first pose
+  std::vector<const Object*> seen;
+  for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
+  const auto ticks = [&] { return server.Do(Network::CurrentTick); };
+  std::vector<int> arrivals(watchers.size());
+  std::vector<Vec3> last(watchers.size());
+  for (const std::uint32_t start = ticks(); ticks() - start < 96;) {
+    bed.Step();
+    for (std::size_t i = 0; i < seen.size(); ++i) arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
+  }
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_NEAR(arrivals[i], 96 >> i, 1) << "watcher " << heights[i] << " m above";
+  }
+  mover.Do([&] { Network::Tick().Remove(&owner); });
+}
+
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
   const std::function<void(BedPeer&, BedPeer&)> ways[] = {
       [](BedPeer&, BedPeer& client) { client.Do([] { Network::Client().Stop(); }); },
