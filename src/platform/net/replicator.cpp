@@ -313,13 +313,15 @@ void Replicator::Unsettle(Replica& replica) {
   replica.neighbourhood = -1;
 }
 
-// The message's last byte is the rate, from which the receiver knows how long to glide. A tick is due for the rates up
-// to the number of its trailing zeros, and so for the observers within the reach of the slowest of those.
+// The message's last byte is the rate, from which the receiver knows how long to glide. Each object keeps its own beat,
+// offset by its id, so that the far observers' poses of a crowd are spread over the ticks instead of all falling on
+// every 32nd. A beat is due for the rates up to the number of its trailing zeros, and so for the observers within the
+// reach of the slowest of those.
 void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
                           bool skipOwner) {
-  const int slowestDue = std::countr_zero(tick);
-  if (fastestRate > slowestDue) return;
   const Replica& replica = *object.replica;
+  const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
+  if (fastestRate > slowestDue) return;
   const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
   const float reach = SquaredReachOfRate(slowestDue);
   const Vec3 position = object.Position();

@@ -362,6 +362,42 @@ TEST_F(NetworkTest, PosesGoOutLessOftenTheFartherTheWatcher) {
   mover.Do([&] { Network::Tick().Remove(&owner); });
 }
 
+// A crowd's poses to a far watcher do not all leave on the same tick.
+TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
+  BedPeer& server = AddServer();
+  BedPeer& watcher = AddClient();
+  watcher.Do([] { OwnTill()->GetObject().SetPosition({0, 700, 0}); });
+  std::vector<Ref<Till>> crowd;
+  server.Do([&] {
+    for (int i = 0; i < 8; ++i) {
+      crowd.push_back(Template("till").Instantiate().Get<Till>());
+      Network::Server().Spawn(crowd.back()->GetObject());
+    }
+    Network::Tick().Add(&owner, [&crowd, turn = 0]() mutable {
+      const float angle = static_cast<float>(++turn % 3) * 2.0944f;
+      for (const Ref<Till>& till : crowd)
+        till->GetObject().SetPosition({24 * std::cos(angle), 0, 24 * std::sin(angle)});
+    });
+  });
+  bed.Run(2);
+  std::vector<const Object*> seen;
+  for (const Ref<Till>& till : crowd) seen.push_back(&TillOn(watcher, till->ObjectId())->GetObject());
+  std::vector<Vec3> last;
+  for (const Object* copy : seen) last.push_back(copy->Position());
+  int arrivals = 0;
+  int most = 0;
+  for (const std::uint32_t start = server.Do(Network::CurrentTick); server.Do(Network::CurrentTick) - start < 64;) {
+    bed.Step();
+    int now = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) now += std::exchange(last[i], seen[i]->Position()) != last[i];
+    arrivals += now;
+    most = std::max(most, now);
+  }
+  EXPECT_NEAR(arrivals, 16, 2);
+  EXPECT_LE(most, 2);
+  server.Do([&] { Network::Tick().Remove(&owner); });
+}
+
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
   const std::function<void(BedPeer&, BedPeer&)> ways[] = {
       [](BedPeer&, BedPeer& client) { client.Do([] { Network::Client().Stop(); }); },
