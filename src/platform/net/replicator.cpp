@@ -220,8 +220,9 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
 // Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
-// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. Those of the squares
-// that it observes are among the first, so there it only looks for what it gains.
+// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. All in the squares
+// have a view distance, so those it observes are among the first, stamped as they are looked at, and in the squares
+// it only looks for what it gains.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
   std::vector<Replica*> turning;
@@ -234,7 +235,11 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
   if (everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
   } else {
-    for (const auto& [id, replica] : connection.ranged) consider(*replica, true);
+    const std::uint64_t stamp = ++looks;
+    for (const auto& [id, replica] : connection.ranged) {
+      replica->lookedAt = stamp;
+      consider(*replica, true);
+    }
     for (const Ref<NetworkObject>& object : connection.owned) {
       if (object && object->replica) look(*object->replica);
     }
@@ -245,9 +250,7 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
           const auto found = neighbourhood.squares.find(square);
           if (found == neighbourhood.squares.end()) continue;
           for (Replica* replica : found->second) {
-            if (ShouldObserve(*replica, connection, 1) && !connection.observing.contains(replica->id)) {
-              turning.push_back(replica);
-            }
+            if (replica->lookedAt != stamp && ShouldObserve(*replica, connection, 1)) turning.push_back(replica);
           }
         }
       }

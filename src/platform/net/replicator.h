@@ -19,7 +19,8 @@ struct Replica {
   std::vector<Connection*> observers;
   bool announced = false;
   bool changed = false;
-  bool moved = false;  // since it was last put in its square
+  bool moved = false;          // since it was last put in its square
+  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -101,6 +102,7 @@ class Replicator {
   std::vector<Neighbourhood> neighbourhoods;
   std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
   int lastId = 0;
+  std::uint64_t looks = 0;
 };
 
 }  // namespace df
