@@ -129,8 +129,10 @@ void Replicator::Deliver(const Entry& entry) {
   Replica& replica = *entry.replica;
   if (entry.kind == Entry::Kind::spawn) {
     replica.announced = true;
+    const Vec3 position = PositionOf(replica);
+    std::array<Bytes, 2> made;
     for (Connection* viewer : viewers) {
-      if (ShouldObserve(replica, *viewer, 1)) Show(replica, *viewer);
+      if (ShouldObserve(replica, *viewer, 1, &position)) Show(replica, *viewer, &made);
     }
   } else if (entry.kind == Entry::Kind::toOne) {
     if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
@@ -159,12 +161,20 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
   return std::move(writer.bytes);
 }
 
-void Replicator::Show(Replica& replica, Connection& connection) {
+void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made) {
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(&connection);
   connection.observing.insert(replica.id);
   if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
-  connection.Queue(replica.object ? SpawnMessage(*replica.object, forOwner) : replica.lastSpawnMessage[forOwner]);
+  if (!replica.object) {
+    connection.Queue(replica.lastSpawnMessage[forOwner]);
+  } else if (made) {
+    Bytes& message = (*made)[forOwner];
+    if (message.empty()) message = SpawnMessage(*replica.object, forOwner);
+    connection.Queue(message);
+  } else {
+    connection.Queue(SpawnMessage(*replica.object, forOwner));
+  }
   if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
 }
 
@@ -174,13 +184,18 @@ Ref<NetworkObject> Replicator::TakeHandedOver(int id) {
 }
 
 // A host's client shares the server's objects, so there is nothing to spare it.
-bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach) {
+bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach,
+                               const Vec3* position) {
   if (connection.IsLocal() || replica.owner == &connection) return true;
   if (!replica.scene.empty() && !connection.scenes.contains(replica.scene)) return false;
   if (replica.viewDistance <= 0) return true;
-  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
   reach *= replica.viewDistance;
-  return !connection.owned.empty() && SquaredLength(position - connection.viewpoint) <= reach * reach;
+  const Vec3 from = position ? *position : PositionOf(replica);
+  return !connection.owned.empty() && SquaredLength(from - connection.viewpoint) <= reach * reach;
+}
+
+Vec3 Replicator::PositionOf(const Replica& replica) {
+  return replica.object ? replica.object->Position() : replica.lastPosition;
 }
 
 void Replicator::AddViewer(Connection& connection) {
@@ -288,7 +303,7 @@ void Replicator::Settle(Replica& replica) {
     if (same == neighbourhoods.end()) same = neighbourhoods.insert(same, {.side = replica.viewDistance});
     replica.neighbourhood = static_cast<int>(same - neighbourhoods.begin());
   }
-  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
+  const Vec3 position = PositionOf(replica);
   const std::uint64_t square = SquareOf(position, replica.viewDistance);
   if (replica.inSquare >= 0) {
     if (square == replica.square) return;

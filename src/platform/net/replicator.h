@@ -83,12 +83,15 @@ class Replicator {
 
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
-  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach);
+  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
+                            const Vec3* position = nullptr);
+  static Vec3 PositionOf(const Replica& replica);
   static void UpdateViewpoint(Connection& connection);
 
   void PostChanges();
   void Deliver(const Entry& entry);
-  void Show(Replica& replica, Connection& connection);
+  /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
+  void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
