@@ -1,6 +1,7 @@
 #include "platform/net/connection.h"
 
 #include "platform/core/clock.h"
+#include "platform/core/log.h"
 
 namespace df {
 namespace {
@@ -20,7 +21,15 @@ void Connection::Queue(ByteView message, Channel channel) {
   const auto index = static_cast<std::size_t>(channel);
   std::vector<WireWriter>& packets = queued[index];
   if (packets.empty() || packets.back().bytes.size() + message.size() > kPacketSize[index]) packets.emplace_back();
+  Bytes& packet = packets.back().bytes;
+  const std::size_t before = packet.size();
+  packet.reserve(std::max(packet.capacity(), kPacketSize[index] + 16));
   packets.back().Block(message);
+  if (packet.size() <= largestPacket) return;
+  packet.resize(before);
+  if (packet.empty()) packets.pop_back();
+  Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", message.size(),
+             largestPacket);
 }
 
 std::size_t Connection::Transmit(Socket& socket) {

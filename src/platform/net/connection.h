@@ -48,6 +48,8 @@ class Connection final : public Referable {
   friend class NetworkServer;
   friend class Replicator;
 
+  /// A message that would not fit the other end's largest packet alone is refused with an error, and the rest of the
+  /// link goes on.
   void Queue(ByteView message, Channel channel = Channel::reliable);
 
   /// Hands what is queued to the socket, and tells how many bytes that was.
@@ -59,6 +61,8 @@ class Connection final : public Referable {
 
   int clientId = -1;
   int link = -1;
+  std::size_t largestPacket = 0;  // what the other end takes
+  bool refusedPacket = false;
   bool local = false;
   bool leaving = false;
   bool reportedLoaded = false;

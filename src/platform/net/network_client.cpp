@@ -22,6 +22,7 @@ void NetworkClient::Start() {
   const NetworkSettings& settings = Network::Settings();
   uplink = std::make_unique<Connection>();
   uplink->local = true;
+  uplink->largestPacket = protocol::kMaxClientPacket;
   linked = hosting = Network::IsServer();
   connection = hosting ? Network::Server().Accept(-1) : *uplink;
   if (!hosting) socket = settings.transport->Connect(settings.address, settings.port);

@@ -46,6 +46,16 @@ void NetworkObject::OnWake() {
   PlacedObjects::Current().Add(*this, {sceneKey, GetObject().PlacementId()});
 }
 
+// The server files an object of a view distance again only once it has moved. While it is switched off it hears of
+// no move, so switching it on counts as one.
+void NetworkObject::OnEnable() {
+  if (replica) Replicator::Current().MarkMoved(*this);
+}
+
+void NetworkObject::OnPoseChanged() {
+  if (replica) Replicator::Current().MarkMoved(*this);
+}
+
 // The flags and the owner stay, for the last hooks of the other components.
 void NetworkObject::OnDestroy() {
   if (clientStarted) RunHook(&NetworkComponent::OnStopClient);

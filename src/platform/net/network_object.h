@@ -48,6 +48,8 @@ class NetworkObject final : public Component {
   using Hook = void (NetworkComponent::*)();
 
   void OnWake() override;
+  void OnEnable() override;
+  void OnPoseChanged() override;
   void OnDestroy() override;
 
   void CollectComponents();

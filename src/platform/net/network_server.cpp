@@ -82,6 +82,7 @@ Connection& NetworkServer::Accept(int link) {
   connection.link = link;
   connection.local = link < 0;
   connection.allowance = kMessagesPerSecond;
+  connection.largestPacket = protocol::kMaxServerPacket;
   if (!connection.local) byLink[link] = &connection;
   return connection;
 }
@@ -112,7 +113,13 @@ void NetworkServer::Receive() {
 }
 
 void NetworkServer::ReceiveFrom(Connection& sender, ByteView packet) {
-  if (packet.size() > protocol::kMaxClientPacket) return;
+  if (packet.size() > protocol::kMaxClientPacket) {
+    if (!std::exchange(sender.refusedPacket, true)) {
+      Log::Warning("Refused a packet of {} bytes from client {}, over the {} that a client may send.", packet.size(),
+                   sender.clientId, protocol::kMaxClientPacket);
+    }
+    return;
+  }
   if (sender.clientId >= 0) sender.silence = 0;
   protocol::ForEachMessage(packet, [&](Message kind, WireReader& body) {
     if (sender.leaving || sender.allowance < 1) return;

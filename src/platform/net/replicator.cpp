@@ -1,5 +1,8 @@
 #include "platform/net/replicator.h"
 
+#include <bit>
+#include <limits>
+
 #include "platform/net/protocol.h"
 #include "platform/scene/scene.h"
 
@@ -14,6 +17,7 @@ constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
+constexpr int kSlowestPoseRate = static_cast<int>(kPoseRateDistances.size());
 
 /// Squares of the neighbourhoods.
 constexpr std::uint64_t kSquareRow = std::uint64_t{1} << 32;
@@ -24,6 +28,13 @@ PeerLocal<Replicator> current;
 int PoseRate(float squaredDistance) {
   const auto beyond = [squaredDistance](float distance) { return squaredDistance > distance * distance; };
   return static_cast<int>(std::ranges::count_if(kPoseRateDistances, beyond));
+}
+
+/// The square of the distance within which the pose rate is at most `rate`.
+float SquaredReachOfRate(int rate) {
+  if (rate >= kSlowestPoseRate) return std::numeric_limits<float>::infinity();
+  const float distance = kPoseRateDistances[static_cast<std::size_t>(rate)];
+  return distance * distance;
 }
 
 }  // namespace
@@ -53,7 +64,11 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   object.replica = replicas[replica->id] = replica;
   object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
   if (owner) owner->owned.emplace_back(object);
-  if (replica->viewDistance > 0) Settle(*replica);
+  if (replica->viewDistance > 0) {
+    object.WatchPose();
+    Settle(*replica);
+    MarkMoved(object);  // it is often placed after its spawn, perhaps before it runs
+  }
   outbox.push_back({Entry::Kind::spawn, replica});
 }
 
@@ -74,6 +89,10 @@ void Replicator::Retire(NetworkObject& object) {
 
 void Replicator::MarkChanged(NetworkObject& object) {
   if (object.replica && !std::exchange(object.replica->changed, true)) changed.push_back(object.replica);
+}
+
+void Replicator::MarkMoved(NetworkObject& object) {
+  if (object.replica && !std::exchange(object.replica->moved, true)) moved.push_back(object.replica);
 }
 
 void Replicator::Post(const NetworkObject& object, Connection* target, Bytes message) {
@@ -110,8 +129,10 @@ void Replicator::Deliver(const Entry& entry) {
   Replica& replica = *entry.replica;
   if (entry.kind == Entry::Kind::spawn) {
     replica.announced = true;
+    const Vec3 position = PositionOf(replica);
+    std::array<Bytes, 2> made;
     for (Connection* viewer : viewers) {
-      if (ShouldObserve(replica, *viewer, 1)) Show(replica, *viewer);
+      if (ShouldObserve(replica, *viewer, 1, &position)) Show(replica, *viewer, &made);
     }
   } else if (entry.kind == Entry::Kind::toOne) {
     if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
@@ -140,12 +161,20 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
   return std::move(writer.bytes);
 }
 
-void Replicator::Show(Replica& replica, Connection& connection) {
+void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made) {
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(&connection);
   connection.observing.insert(replica.id);
   if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
-  connection.Queue(replica.object ? SpawnMessage(*replica.object, forOwner) : replica.lastSpawnMessage[forOwner]);
+  if (!replica.object) {
+    connection.Queue(replica.lastSpawnMessage[forOwner]);
+  } else if (made) {
+    Bytes& message = (*made)[forOwner];
+    if (message.empty()) message = SpawnMessage(*replica.object, forOwner);
+    connection.Queue(message);
+  } else {
+    connection.Queue(SpawnMessage(*replica.object, forOwner));
+  }
   if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
 }
 
@@ -155,13 +184,18 @@ Ref<NetworkObject> Replicator::TakeHandedOver(int id) {
 }
 
 // A host's client shares the server's objects, so there is nothing to spare it.
-bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach) {
+bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach,
+                               const Vec3* position) {
   if (connection.IsLocal() || replica.owner == &connection) return true;
   if (!replica.scene.empty() && !connection.scenes.contains(replica.scene)) return false;
   if (replica.viewDistance <= 0) return true;
-  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
   reach *= replica.viewDistance;
-  return !connection.owned.empty() && SquaredLength(position - connection.viewpoint) <= reach * reach;
+  const Vec3 from = position ? *position : PositionOf(replica);
+  return !connection.owned.empty() && SquaredLength(from - connection.viewpoint) <= reach * reach;
+}
+
+Vec3 Replicator::PositionOf(const Replica& replica) {
+  return replica.object ? replica.object->Position() : replica.lastPosition;
 }
 
 void Replicator::AddViewer(Connection& connection) {
@@ -186,7 +220,10 @@ void Replicator::UpdateViews(std::uint32_t tick) {
     UpdateViewpoint(*viewer);
     if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates != 0) continue;
     if (!std::exchange(settledAgain, true)) {
-      for (Replica* replica : settled) Settle(*replica);
+      for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
+        replica->moved = false;
+        if (replica->neighbourhood >= 0) Settle(*replica);
+      }
     }
     UpdateView(*viewer, false);
   }
@@ -198,7 +235,9 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
 // Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
-// observes, those it owns and those in the squares around it. The neighbourhoods must be settled.
+// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. All in the squares
+// have a view distance, so those it observes are among the first, stamped as they are looked at, and in the squares
+// it only looks for what it gains.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
   std::vector<Replica*> turning;
@@ -211,7 +250,11 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
   if (everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
   } else {
-    for (const auto& [id, replica] : connection.ranged) consider(*replica, true);
+    const std::uint64_t stamp = ++looks;
+    for (const auto& [id, replica] : connection.ranged) {
+      replica->lookedAt = stamp;
+      consider(*replica, true);
+    }
     for (const Ref<NetworkObject>& object : connection.owned) {
       if (object && object->replica) look(*object->replica);
     }
@@ -221,7 +264,9 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
         for (const std::uint64_t square : {row - 1, row, row + 1}) {
           const auto found = neighbourhood.squares.find(square);
           if (found == neighbourhood.squares.end()) continue;
-          for (Replica* replica : found->second) look(*replica);
+          for (Replica* replica : found->second) {
+            if (replica->lookedAt != stamp && ShouldObserve(*replica, connection, 1)) turning.push_back(replica);
+          }
         }
       }
     }
@@ -257,10 +302,8 @@ void Replicator::Settle(Replica& replica) {
     auto same = std::ranges::find(neighbourhoods, replica.viewDistance, &Neighbourhood::side);
     if (same == neighbourhoods.end()) same = neighbourhoods.insert(same, {.side = replica.viewDistance});
     replica.neighbourhood = static_cast<int>(same - neighbourhoods.begin());
-    replica.inSettled = static_cast<int>(settled.size());
-    settled.push_back(&replica);
   }
-  const Vec3 position = replica.object ? replica.object->Position() : replica.lastPosition;
+  const Vec3 position = PositionOf(replica);
   const std::uint64_t square = SquareOf(position, replica.viewDistance);
   if (replica.inSquare >= 0) {
     if (square == replica.square) return;
@@ -285,21 +328,25 @@ void Replicator::LeaveSquare(Replica& replica) {
 void Replicator::Unsettle(Replica& replica) {
   if (replica.neighbourhood < 0) return;
   LeaveSquare(replica);
-  settled.back()->inSettled = replica.inSettled;
-  settled[std::exchange(replica.inSettled, -1)] = settled.back();
-  settled.pop_back();
   replica.neighbourhood = -1;
 }
 
-// The message's last byte is the rate, from which the receiver knows how long to glide.
+// The message's last byte is the rate, from which the receiver knows how long to glide. Each object keeps its own beat,
+// offset by its id, so that the far observers' poses of a crowd are spread over the ticks instead of all falling on
+// every 32nd. A beat is due for the rates up to the number of its trailing zeros, and so for the observers within the
+// reach of the slowest of those.
 void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
                           bool skipOwner) {
   const Replica& replica = *object.replica;
+  const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
+  if (fastestRate > slowestDue) return;
+  const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
+  const float reach = SquaredReachOfRate(slowestDue);
   const Vec3 position = object.Position();
   for (Connection* observer : replica.observers) {
-    if (observer->IsLocal() || (skipOwner && replica.owner == observer)) continue;
-    const int rate = std::max(fastestRate, PoseRate(SquaredLength(position - observer->viewpoint)));
-    if (tick % (1u << rate) != 0) continue;
+    const float squaredDistance = SquaredLength(position - observer->viewpoint);
+    if (squaredDistance > reach || observer->IsLocal() || observer == skipped) continue;
+    const int rate = std::max(fastestRate, PoseRate(squaredDistance));
     message.back() = static_cast<std::uint8_t>(rate);
     observer->Queue(message, Channel::unreliable);
   }

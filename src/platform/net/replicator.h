@@ -19,12 +19,13 @@ struct Replica {
   std::vector<Connection*> observers;
   bool announced = false;
   bool changed = false;
+  bool moved = false;          // since it was last put in its square
+  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
   std::uint64_t square = 0;
   int inSquare = -1;
-  int inSettled = -1;
 
   // What is left of an object that was despawned before it had been announced.
   Vec3 lastPosition;
@@ -43,6 +44,7 @@ class Replicator {
   void Add(NetworkObject& object, Connection* owner);
   void Retire(NetworkObject& object);
   void MarkChanged(NetworkObject& object);
+  void MarkMoved(NetworkObject& object);
 
   /// Queues a message for one observer, or with null for all, behind every value that has been set so far.
   void Post(const NetworkObject& object, Connection* target, Bytes message);
@@ -81,12 +83,15 @@ class Replicator {
 
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
-  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach);
+  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
+                            const Vec3* position = nullptr);
+  static Vec3 PositionOf(const Replica& replica);
   static void UpdateViewpoint(Connection& connection);
 
   void PostChanges();
   void Deliver(const Entry& entry);
-  void Show(Replica& replica, Connection& connection);
+  /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
+  void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
@@ -98,8 +103,9 @@ class Replicator {
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;
   std::vector<Neighbourhood> neighbourhoods;
-  std::vector<Replica*> settled;  // all that are in a neighbourhood
+  std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
   int lastId = 0;
+  std::uint64_t looks = 0;
 };
 
 }  // namespace df

@@ -100,6 +100,7 @@ class NetworkTest : public BedTest {
     AddContent(
         "templates/coin.json",
         R"({"components": {"NetworkObject": {"viewDistance": 50, "pooled": true}, "Till": {}, "NetworkTransform": {}}})");
+    AddContent("templates/crate.json", R"({"components": {"NetworkObject": {"viewDistance": 50}, "Till": {}}})");
   }
 
   /// Gives each client that greets it a till.
@@ -265,6 +266,10 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   const Peer::Scope scope = server.Enter();
   const Ref<Till> coin = Template("coin").Instantiate({200, 0, 0}, {}).Get<Till>();
   Network::Server().Spawn(coin->GetObject());
+  // Without a transform of its own, and moved while switched off, it is still filed where it is.
+  const Ref<Till> crate = Template("crate").Instantiate().Get<Till>();
+  Network::Server().Spawn(crate->GetObject());
+  crate->GetObject().SetPosition({200, 0, 0});
   for (BedPeer* peer : {&server, &client}) peer->Do([] { Scenes::Load("Cellar", Scenes::Mode::additive); });
   bed.Run(1);
   const Ref<Till> safe = Scenes::FindObject("Safe")->Get<Till>();
@@ -274,7 +279,7 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   Network::Server().FindClient(0)->JoinScene("Cellar");
   client.Do([] { OwnTill()->GetObject().SetPosition({180, 0, 0}); });
   bed.Run(1);
-  EXPECT_TRUE(TillOn(client, coin->ObjectId()));
+  EXPECT_TRUE(TillOn(client, coin->ObjectId()) && TillOn(client, crate->ObjectId()));
   EXPECT_EQ(TillOn(client, safe->ObjectId())->total, 3);
 
   // Far jumps of either, across zero too.
@@ -286,8 +291,13 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
   for (const auto& [viewer, at, seen] : moves) {
     client.Do([viewer] { OwnTill()->GetObject().SetPosition(viewer); });
     coin->GetObject().SetPosition(at);
+    crate->GetObject().SetActive(false);
+    crate->GetObject().SetPosition(at);
+    bed.Run(0.5);
+    crate->GetObject().SetActive(true);
     bed.Run(1);
     EXPECT_EQ(bool(TillOn(client, coin->ObjectId())), seen) << at.x << " " << at.z;
+    EXPECT_EQ(bool(TillOn(client, crate->ObjectId())), seen) << at.x << " " << at.z;
   }
 }
 
@@ -318,6 +328,76 @@ TEST_F(NetworkTest, TheOwnersMovementArrivesSmoothlyOverABadLinkAndRestIsSilent)
   EXPECT_LT(sent() - before, 100) << "only the answers to pings";
 }
 
+// The mover jumps round a circle under the watchers, so that each pose that arrives shows, and each watcher stays in
+// one band of distance: poses reach the nearest on every tick and the farthest on every 32nd.
+TEST_F(NetworkTest, PosesGoOutLessOftenTheFartherTheWatcher) {
+  const float heights[] = {0, 40, 90, 180, 350, 700};
+  BedPeer& server = AddServer();
+  BedPeer& mover = AddClient();
+  std::vector<BedPeer*> watchers;
+  for (const float height : heights) {
+    watchers.push_back(&AddClient());
+    watchers.back()->Do([height] { OwnTill()->GetObject().SetPosition({0, height, 0}); });
+  }
+  Object& own = mover.Do(OwnTill)->GetObject();
+  mover.Do([&] {
+    Network::Tick().Add(&owner, [&own, turn = 0]() mutable {
+      const float angle = static_cast<float>(++turn % 3) * 2.0944f;
+      own.SetPosition({24 * std::cos(angle), 0, 24 * std::sin(angle)});
+    });
+  });
+  bed.Run(2);  // past the glide to the first pose
+  std::vector<const Object*> seen;
+  for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
+  const auto ticks = [&] { return server.Do(Network::CurrentTick); };
+  std::vector<int> arrivals(watchers.size());
+  std::vector<Vec3> last(watchers.size());
+  for (const std::uint32_t start = ticks(); ticks() - start < 96;) {
+    bed.Step();
+    for (std::size_t i = 0; i < seen.size(); ++i) arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
+  }
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_NEAR(arrivals[i], 96 >> i, 1) << "watcher " << heights[i] << " m above";
+  }
+  mover.Do([&] { Network::Tick().Remove(&owner); });
+}
+
+// A crowd's poses to a far watcher do not all leave on the same tick.
+TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
+  BedPeer& server = AddServer();
+  BedPeer& watcher = AddClient();
+  watcher.Do([] { OwnTill()->GetObject().SetPosition({0, 700, 0}); });
+  std::vector<Ref<Till>> crowd;
+  server.Do([&] {
+    for (int i = 0; i < 8; ++i) {
+      crowd.push_back(Template("till").Instantiate().Get<Till>());
+      Network::Server().Spawn(crowd.back()->GetObject());
+    }
+    Network::Tick().Add(&owner, [&crowd, turn = 0]() mutable {
+      const float angle = static_cast<float>(++turn % 3) * 2.0944f;
+      for (const Ref<Till>& till : crowd)
+        till->GetObject().SetPosition({24 * std::cos(angle), 0, 24 * std::sin(angle)});
+    });
+  });
+  bed.Run(2);
+  std::vector<const Object*> seen;
+  for (const Ref<Till>& till : crowd) seen.push_back(&TillOn(watcher, till->ObjectId())->GetObject());
+  std::vector<Vec3> last;
+  for (const Object* copy : seen) last.push_back(copy->Position());
+  int arrivals = 0;
+  int most = 0;
+  for (const std::uint32_t start = server.Do(Network::CurrentTick); server.Do(Network::CurrentTick) - start < 64;) {
+    bed.Step();
+    int now = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) now += std::exchange(last[i], seen[i]->Position()) != last[i];
+    arrivals += now;
+    most = std::max(most, now);
+  }
+  EXPECT_NEAR(arrivals, 16, 2);
+  EXPECT_LE(most, 2);
+  server.Do([&] { Network::Tick().Remove(&owner); });
+}
+
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
   const std::function<void(BedPeer&, BedPeer&)> ways[] = {
       [](BedPeer&, BedPeer& client) { client.Do([] { Network::Client().Stop(); }); },
@@ -342,6 +422,30 @@ TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
     EXPECT_FALSE(server.Do(Scenes::FindComponent<Till>));
     EXPECT_EQ(client.Do([] { return Scenes::Main().Name(); }), "Menu");
   }
+}
+
+// A message too large for the other end is refused where it is queued, and what was queued around it still arrives.
+TEST_F(NetworkTest, AMessageOverTheLargestPacketIsRefusedAndTheLinkGoesOn) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  const Ref<Till> till = client.Do(OwnTill);
+  Take(client);
+  const std::function<void()> oversized[] = {
+      [&] { client.Do([] { Network::Client().Send(Bytes(protocol::kMaxClientPacket, 0), Channel::reliable); }); },
+      [&] {
+        server.Do([&] { TillOn(server, till->ObjectId())->RpcRing(std::string(protocol::kMaxServerPacket, 'a')); });
+      },
+  };
+  for (const auto& send : oversized) {
+    client.Do([&] { till->CmdPay(1); });
+    send();
+    client.Do([&] { till->CmdPay(2); });
+    bed.Run(0.2);
+    ExpectError("was not sent");
+    EXPECT_THAT(Take(client), testing::IsSupersetOf({"receipt 1", "receipt 2"}));
+    EXPECT_EQ(client.Do([] { return Network::Client().State(); }), ConnectionState::started);
+  }
+  EXPECT_EQ(till->total, 6);
 }
 
 TEST_F(NetworkTest, AFullServerTurnsAwayAndRandomMessagesDoNoHarm) {
