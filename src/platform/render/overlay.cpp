@@ -35,11 +35,19 @@ void Overlay::AddRect(const std::shared_ptr<Texture>& texture, ScreenRect rect, 
 }
 
 void Overlay::Append(const Overlay& other) {
+  const auto firstVertex = static_cast<std::uint32_t>(vertices.size());
+  const auto firstIndex = static_cast<std::uint32_t>(indices.size());
   for (const Batch& batch : other.batches) {
-    batches.emplace_back(batch).firstIndex += static_cast<std::uint32_t>(indices.size());
+    if (!batches.empty() && batches.back().texture == batch.texture && batches.back().scissor == batch.scissor &&
+        batches.back().firstIndex + batches.back().indexCount == firstIndex + batch.firstIndex) {
+      batches.back().indexCount += batch.indexCount;
+    } else {
+      batches.emplace_back(batch).firstIndex += firstIndex;
+    }
   }
-  for (const std::uint32_t index : other.indices)
-    indices.push_back(static_cast<std::uint32_t>(vertices.size()) + index);
+  indices.resize(firstIndex + other.indices.size());
+  std::ranges::transform(other.indices, indices.begin() + firstIndex,
+                         [firstVertex](std::uint32_t index) { return firstVertex + index; });
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 

@@ -30,6 +30,38 @@ void ForEachWidget(const Object& object, Visit&& visit) {
 /// A canvas within another takes its turn by its own order.
 bool Descends(const Object& child) { return child.Active() && !child.Peek<Canvas>(); }
 
+/// Paints an object and all below it; `paintOwn(object, painter)` paints the object's own widgets.
+template <class PaintOwn>
+void PaintBelow(const Object& object, Painter& painter, const PaintOwn& paintOwn) {
+  painter.highlight = 0;
+  ForEachWidget(object, [&](const Widget& widget) { widget.Restyle(painter); });
+  if (painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty())) return;
+  paintOwn(object, painter);
+  const Painter::Style style = painter.style;
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    const Object& child = object.Child(i);
+    if (!Descends(child)) continue;
+    painter.style = style;
+    const Vec3 right = child.LocalRotation() * kRight;
+    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
+    PaintBelow(child, painter, paintOwn);
+  }
+}
+
+void PaintWidgets(const Object& object, Painter& painter) {
+  ForEachWidget(object, [&](const Widget& widget) { widget.Paint(painter); });
+}
+
+/// The triangles of one object's own widgets, and how they were painted.
+struct Run {
+  Ref<const Object> object;
+  Painter::Style style;
+  float highlight = 0;
+  Overlay triangles;
+  std::uint32_t paint = 0;  // the last that showed it
+  bool changed = false;
+};
+
 Object* Search(Object& object, const Test& enters, const Test& wanted) {
   if (!enters(object)) return nullptr;
   for (int i = object.ChildCount(); i-- > 0;) {
@@ -62,17 +94,38 @@ struct Stage : Referable {
     overlay.Append(painted);
   }
 
+  /// Joins the triangles of every object shown, painting anew only those that changed or moved.
   void Paint() {
+    if (sharedTexture != Painter::SharedTexture()) runs.clear();
+    sharedTexture = Painter::SharedTexture();
+    ++paints;
     painted.Clear();
+    const auto paintOwn = [this](const Object& object, const Painter& painter) {
+      Run& run = runs[&object];
+      if (run.object != &object || run.changed || run.style != painter.style || run.highlight != painter.highlight) {
+        run.object = &object;
+        run.style = painter.style;
+        run.highlight = painter.highlight;
+        run.changed = false;
+        run.triangles.Clear();
+        Painter own(run.triangles);
+        own.style = painter.style;
+        own.highlight = painter.highlight;
+        PaintWidgets(object, own);
+      }
+      run.paint = paints;
+      painted.Append(run.triangles);
+    };
     for (const Ref<Canvas>& canvas : canvases) {
       Painter painter(painted);
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
-      Canvas::PaintTree(canvas->GetObject(), painter);
+      PaintBelow(canvas->GetObject(), painter, paintOwn);
       // A change of pose is reported only if the pose has been read since the last one.
       Search(
           canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
           [](const Object&) { return false; });
     }
+    std::erase_if(runs, [this](const auto& entry) { return entry.second.paint != paints; });
   }
 
   Ref<Object> Find(const Test& enters, const Test& wanted) {
@@ -99,6 +152,9 @@ struct Stage : Referable {
   Ref<Object> top;
   PointerRouter router;
   Overlay painted;
+  std::unordered_map<const Object*, Run> runs;
+  std::uint32_t paints = 0;
+  const Texture* sharedTexture = nullptr;
   IVec2 pixels = Window::Size();
   bool stale = true;
 };
@@ -139,21 +195,12 @@ Ref<Object> Canvas::Frontmost(const Test& wanted) {
 
 void Canvas::Repaint() { stage->stale = true; }
 
-void Canvas::PaintTree(const Object& object, Painter& painter) {
-  painter.highlight = 0;
-  ForEachWidget(object, [&](const Widget& widget) { widget.Restyle(painter); });
-  if (painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty())) return;
-  ForEachWidget(object, [&](const Widget& widget) { widget.Paint(painter); });
-  const Painter::Style style = painter.style;
-  for (int i = 0; i < object.ChildCount(); ++i) {
-    const Object& child = object.Child(i);
-    if (!Descends(child)) continue;
-    painter.style = style;
-    const Vec3 right = child.LocalRotation() * kRight;
-    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
-    PaintTree(child, painter);
-  }
+void Canvas::Repaint(const Object& object) {
+  stage->stale = true;
+  if (const auto run = stage->runs.find(&object); run != stage->runs.end()) run->second.changed = true;
 }
+
+void Canvas::PaintTree(const Object& object, Painter& painter) { PaintBelow(object, painter, PaintWidgets); }
 
 void Canvas::OnEnable() {
   std::vector<Ref<Canvas>>& all = stage->canvases;
