@@ -45,9 +45,7 @@ void Overlay::Append(const Overlay& other) {
       batches.emplace_back(batch).firstIndex += firstIndex;
     }
   }
-  indices.resize(firstIndex + other.indices.size());
-  std::ranges::transform(other.indices, indices.begin() + firstIndex,
-                         [firstVertex](std::uint32_t index) { return firstVertex + index; });
+  for (const std::uint32_t index : other.indices) indices.push_back(firstVertex + index);
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 

@@ -30,36 +30,34 @@ void ForEachWidget(const Object& object, Visit&& visit) {
 /// A canvas within another takes its turn by its own order.
 bool Descends(const Object& child) { return child.Active() && !child.Peek<Canvas>(); }
 
-/// Paints an object and all below it; `paintOwn(object, painter)` paints the object's own widgets.
-template <class PaintOwn>
-void PaintBelow(const Object& object, Painter& painter, const PaintOwn& paintOwn) {
-  painter.highlight = 0;
-  ForEachWidget(object, [&](const Widget& widget) { widget.Restyle(painter); });
-  if (painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty())) return;
-  paintOwn(object, painter);
+bool Unseen(const Painter& painter) {
+  return painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty());
+}
+
+/// Calls `visit(child)` for each active child with the painter in the child's space.
+template <class Visit>
+void ForEachActiveChild(const Object& object, Painter& painter, Visit&& visit) {
   const Painter::Style style = painter.style;
   for (int i = 0; i < object.ChildCount(); ++i) {
     const Object& child = object.Child(i);
-    if (!Descends(child)) continue;
+    if (!child.Active()) continue;
     painter.style = style;
     const Vec3 right = child.LocalRotation() * kRight;
     painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
-    PaintBelow(child, painter, paintOwn);
+    visit(child);
   }
 }
 
-void PaintWidgets(const Object& object, Painter& painter) {
-  ForEachWidget(object, [&](const Widget& widget) { widget.Paint(painter); });
-}
-
-/// The triangles of one object's own widgets, and how they were painted.
+/// What a canvas keeps of one object between paints: its running widgets, their triangles, and how they were painted.
 struct Run {
   Ref<const Object> object;
+  std::vector<const Widget*> widgets;
+  bool canvas = false;
   Painter::Style style;
   float highlight = 0;
   Overlay triangles;
   std::uint32_t paint = 0;  // the last that showed it
-  bool changed = false;
+  bool changed = true;
 };
 
 Object* Search(Object& object, const Test& enters, const Test& wanted) {
@@ -100,32 +98,50 @@ struct Stage : Referable {
     sharedTexture = Painter::SharedTexture();
     ++paints;
     painted.Clear();
-    const auto paintOwn = [this](const Object& object, const Painter& painter) {
-      Run& run = runs[&object];
-      if (run.object != &object || run.changed || run.style != painter.style || run.highlight != painter.highlight) {
-        run.object = &object;
-        run.style = painter.style;
-        run.highlight = painter.highlight;
-        run.changed = false;
-        run.triangles.Clear();
-        Painter own(run.triangles);
-        own.style = painter.style;
-        own.highlight = painter.highlight;
-        PaintWidgets(object, own);
-      }
-      run.paint = paints;
-      painted.Append(run.triangles);
-    };
     for (const Ref<Canvas>& canvas : canvases) {
       Painter painter(painted);
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
-      PaintBelow(canvas->GetObject(), painter, paintOwn);
+      Paint(canvas->GetObject(), RunOf(canvas->GetObject()), painter);
       // A change of pose is reported only if the pose has been read since the last one.
       Search(
           canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
           [](const Object&) { return false; });
     }
     std::erase_if(runs, [this](const auto& entry) { return entry.second.paint != paints; });
+  }
+
+  /// Widgets come and go with a repaint of their object, so that the list of them can be kept until then.
+  Run& RunOf(const Object& object) {
+    Run& run = runs[&object];
+    if (run.object == &object && !run.changed) return run;
+    run.object = &object;
+    run.widgets.clear();
+    ForEachWidget(object, [&](const Widget& widget) { run.widgets.push_back(&widget); });
+    run.canvas = object.Peek<Canvas>();
+    run.changed = true;
+    return run;
+  }
+
+  void Paint(const Object& object, Run& run, Painter& painter) {
+    painter.highlight = 0;
+    for (const Widget* widget : run.widgets) widget->Restyle(painter);
+    if (Unseen(painter)) return;
+    if (run.changed || run.style != painter.style || run.highlight != painter.highlight) {
+      run.style = painter.style;
+      run.highlight = painter.highlight;
+      run.changed = false;
+      run.triangles.Clear();
+      Painter own(run.triangles);
+      own.style = painter.style;
+      own.highlight = painter.highlight;
+      for (const Widget* widget : run.widgets) widget->Paint(own);
+    }
+    run.paint = paints;
+    painted.Append(run.triangles);
+    ForEachActiveChild(object, painter, [&](const Object& child) {
+      // A canvas within another takes its turn by its own order.
+      if (Run& below = RunOf(child); !below.canvas) Paint(child, below, painter);
+    });
   }
 
   Ref<Object> Find(const Test& enters, const Test& wanted) {
@@ -200,17 +216,25 @@ void Canvas::Repaint(const Object& object) {
   if (const auto run = stage->runs.find(&object); run != stage->runs.end()) run->second.changed = true;
 }
 
-void Canvas::PaintTree(const Object& object, Painter& painter) { PaintBelow(object, painter, PaintWidgets); }
+void Canvas::PaintTree(const Object& object, Painter& painter) {
+  painter.highlight = 0;
+  ForEachWidget(object, [&](const Widget& widget) { widget.Restyle(painter); });
+  if (Unseen(painter)) return;
+  ForEachWidget(object, [&](const Widget& widget) { widget.Paint(painter); });
+  ForEachActiveChild(object, painter, [&](const Object& child) {
+    if (!child.Peek<Canvas>()) PaintTree(child, painter);
+  });
+}
 
 void Canvas::OnEnable() {
   std::vector<Ref<Canvas>>& all = stage->canvases;
   all.insert(std::ranges::find_if(all, [this](const Ref<Canvas>& other) { return other->order > order; }), this);
-  Repaint();
+  Repaint(GetObject());
 }
 
 void Canvas::OnDisable() {
   std::erase(stage->canvases, this);
-  Repaint();
+  Repaint(GetObject());
 }
 
 }  // namespace df
