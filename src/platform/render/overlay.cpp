@@ -45,7 +45,8 @@ void Overlay::Append(const Overlay& other) {
       batches.emplace_back(batch).firstIndex += firstIndex;
     }
   }
-  for (const std::uint32_t index : other.indices) indices.push_back(firstVertex + index);
+  indices.insert(indices.end(), other.indices.begin(), other.indices.end());
+  for (auto index = indices.begin() + firstIndex; index != indices.end(); ++index) *index += firstVertex;
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 

@@ -88,18 +88,18 @@ struct Stage : Referable {
     FollowWindow();
     Layout::Settle();
     WorldCanvas::PaintAll(overlay);
-    if (std::exchange(stale, false)) Paint();
-    overlay.Append(painted);
+    if (std::exchange(stale, false)) Paint(overlay);
+    for (const Run* run : shown) overlay.Append(run->triangles);
   }
 
-  /// Joins the triangles of every object shown, painting anew only those that changed or moved.
-  void Paint() {
+  /// Lists the objects shown, back to front, and paints anew only those that changed or moved.
+  void Paint(Overlay& overlay) {
     if (sharedTexture != Painter::SharedTexture()) runs.clear();
     sharedTexture = Painter::SharedTexture();
     ++paints;
-    painted.Clear();
+    shown.clear();
     for (const Ref<Canvas>& canvas : canvases) {
-      Painter painter(painted);
+      Painter painter(overlay);  // which only walks the tree
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
       Paint(canvas->GetObject(), RunOf(canvas->GetObject()), painter);
       // A change of pose is reported only if the pose has been read since the last one.
@@ -137,7 +137,7 @@ struct Stage : Referable {
       for (const Widget* widget : run.widgets) widget->Paint(own);
     }
     run.paint = paints;
-    painted.Append(run.triangles);
+    shown.push_back(&run);
     ForEachActiveChild(object, painter, [&](const Object& child) {
       // A canvas within another takes its turn by its own order.
       if (Run& below = RunOf(child); !below.canvas) Paint(child, below, painter);
@@ -167,7 +167,7 @@ struct Stage : Referable {
   std::vector<Ref<Canvas>> canvases;  // back to front
   Ref<Object> top;
   PointerRouter router;
-  Overlay painted;
+  std::vector<const Run*> shown;  // back to front
   std::unordered_map<const Object*, Run> runs;
   std::uint32_t paints = 0;
   const Texture* sharedTexture = nullptr;
