@@ -50,6 +50,11 @@ void Overlay::Append(const Overlay& other) {
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 
+void Overlay::Reserve(std::size_t moreVertices, std::size_t moreIndices) {
+  vertices.reserve(vertices.size() + moreVertices);
+  indices.reserve(indices.size() + moreIndices);
+}
+
 void Overlay::Clear() {
   vertices.clear();
   indices.clear();

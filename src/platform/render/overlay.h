@@ -60,6 +60,9 @@ class Overlay {
   /// Adds all of another overlay, with its own scissors. Its first batch joins the last one here if they match.
   void Append(const Overlay& other);
 
+  /// Makes room for that many more vertices and indices.
+  void Reserve(std::size_t moreVertices, std::size_t moreIndices);
+
   void Clear();
 
   const std::vector<Vertex>& Vertices() const { return vertices; }

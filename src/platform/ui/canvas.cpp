@@ -89,6 +89,13 @@ struct Stage : Referable {
     Layout::Settle();
     WorldCanvas::PaintAll(overlay);
     if (std::exchange(stale, false)) Paint(overlay);
+    // The overlay is new each frame: growing it run by run would copy it many times over.
+    std::size_t vertices = 0, indices = 0;
+    for (const Run* run : shown) {
+      vertices += run->triangles.Vertices().size();
+      indices += run->triangles.Indices().size();
+    }
+    overlay.Reserve(vertices, indices);
     for (const Run* run : shown) overlay.Append(run->triangles);
   }
 
