@@ -105,6 +105,8 @@ void PlanShadows(FramePlan::Pass& pass) {
   const Mat4 toTexture = Compose(Vec3(0.5f), {}, Vec3(0.5f));
   CameraUniforms& uniforms = pass.uniforms;
   uniforms.shadowStep = 1.f / static_cast<float>(quality.shadowMapSize);
+  // Growing would copy the lists made so far: a draw list may throw while it moves.
+  pass.shadowLists.reserve(quality.shadowDistances.size());
   for (int map = 0; map < std::ssize(quality.shadowDistances); ++map) {
     uniforms.shadowDistance = quality.shadowDistances[map];
     const float radius = uniforms.shadowDistance / kDistancePerRadius;
@@ -156,6 +158,7 @@ FramePlan FramePlan::Make() {
   Overlay::Wanted()(plan.overlay);
   std::vector<Camera*> cameras = RenderWorld::Current().cameras;
   std::ranges::stable_sort(cameras, {}, [](Camera* camera) { return std::pair(!camera->Target(), camera->depth); });
+  plan.passes.reserve(cameras.size());
   for (Camera* camera : cameras) {
     plan.passes.push_back(PlanPass(*camera, plan.passes.empty() ? nullptr : &plan.passes.back()));
   }

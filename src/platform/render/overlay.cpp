@@ -35,12 +35,24 @@ void Overlay::AddRect(const std::shared_ptr<Texture>& texture, ScreenRect rect, 
 }
 
 void Overlay::Append(const Overlay& other) {
+  const auto firstVertex = static_cast<std::uint32_t>(vertices.size());
+  const auto firstIndex = static_cast<std::uint32_t>(indices.size());
   for (const Batch& batch : other.batches) {
-    batches.emplace_back(batch).firstIndex += static_cast<std::uint32_t>(indices.size());
+    if (!batches.empty() && batches.back().texture == batch.texture && batches.back().scissor == batch.scissor &&
+        batches.back().firstIndex + batches.back().indexCount == firstIndex + batch.firstIndex) {
+      batches.back().indexCount += batch.indexCount;
+    } else {
+      batches.emplace_back(batch).firstIndex += firstIndex;
+    }
   }
-  for (const std::uint32_t index : other.indices)
-    indices.push_back(static_cast<std::uint32_t>(vertices.size()) + index);
+  indices.insert(indices.end(), other.indices.begin(), other.indices.end());
+  for (auto index = indices.begin() + firstIndex; index != indices.end(); ++index) *index += firstVertex;
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+}
+
+void Overlay::Reserve(std::size_t moreVertices, std::size_t moreIndices) {
+  vertices.reserve(vertices.size() + moreVertices);
+  indices.reserve(indices.size() + moreIndices);
 }
 
 void Overlay::Clear() {

@@ -27,6 +27,8 @@ class Overlay {
     Vec2 position;  ///< pixels, from the bottom left corner with y up
     Vec2 uv;        ///< (0, 0) is the texture's top left corner
     ColorBytes color;
+
+    bool operator==(const Vertex&) const = default;
   };
 
   struct Batch {
@@ -34,6 +36,8 @@ class Overlay {
     std::optional<ScreenRect> scissor;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+
+    bool operator==(const Batch&) const = default;
   };
 
   /// Raised with an empty overlay for each frame that is really drawn.
@@ -53,8 +57,11 @@ class Overlay {
   void AddRect(const std::shared_ptr<Texture>& texture, ScreenRect rect, ColorBytes color, Vec2 uvTopLeft = {0, 0},
                Vec2 uvBottomRight = {1, 1});
 
-  /// Adds all of another overlay, with its own scissors.
+  /// Adds all of another overlay, with its own scissors. Its first batch joins the last one here if they match.
   void Append(const Overlay& other);
+
+  /// Makes room for that many more vertices and indices.
+  void Reserve(std::size_t moreVertices, std::size_t moreIndices);
 
   void Clear();
 

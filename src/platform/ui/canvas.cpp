@@ -30,6 +30,36 @@ void ForEachWidget(const Object& object, Visit&& visit) {
 /// A canvas within another takes its turn by its own order.
 bool Descends(const Object& child) { return child.Active() && !child.Peek<Canvas>(); }
 
+bool Unseen(const Painter& painter) {
+  return painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty());
+}
+
+/// Calls `visit(child)` for each active child with the painter in the child's space.
+template <class Visit>
+void ForEachActiveChild(const Object& object, Painter& painter, Visit&& visit) {
+  const Painter::Style style = painter.style;
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    const Object& child = object.Child(i);
+    if (!child.Active()) continue;
+    painter.style = style;
+    const Vec3 right = child.LocalRotation() * kRight;
+    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
+    visit(child);
+  }
+}
+
+/// What a canvas keeps of one object between paints: its running widgets, their triangles, and how they were painted.
+struct Run {
+  Ref<const Object> object;
+  std::vector<const Widget*> widgets;
+  bool canvas = false;
+  Painter::Style style;
+  float highlight = 0;
+  Overlay triangles;
+  std::uint32_t paint = 0;  // the last that showed it
+  bool changed = true;
+};
+
 Object* Search(Object& object, const Test& enters, const Test& wanted) {
   if (!enters(object)) return nullptr;
   for (int i = object.ChildCount(); i-- > 0;) {
@@ -58,21 +88,67 @@ struct Stage : Referable {
     FollowWindow();
     Layout::Settle();
     WorldCanvas::PaintAll(overlay);
-    if (std::exchange(stale, false)) Paint();
-    overlay.Append(painted);
+    if (std::exchange(stale, false)) Paint(overlay);
+    // The overlay is new each frame: growing it run by run would copy it many times over.
+    std::size_t vertices = 0, indices = 0;
+    for (const Run* run : shown) {
+      vertices += run->triangles.Vertices().size();
+      indices += run->triangles.Indices().size();
+    }
+    overlay.Reserve(vertices, indices);
+    for (const Run* run : shown) overlay.Append(run->triangles);
   }
 
-  void Paint() {
-    painted.Clear();
+  /// Lists the objects shown, back to front, and paints anew only those that changed or moved.
+  void Paint(Overlay& overlay) {
+    if (sharedTexture != Painter::SharedTexture()) runs.clear();
+    sharedTexture = Painter::SharedTexture();
+    ++paints;
+    shown.clear();
     for (const Ref<Canvas>& canvas : canvases) {
-      Painter painter(painted);
+      Painter painter(overlay);  // which only walks the tree
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
-      Canvas::PaintTree(canvas->GetObject(), painter);
+      Paint(canvas->GetObject(), RunOf(canvas->GetObject()), painter);
       // A change of pose is reported only if the pose has been read since the last one.
       Search(
           canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
           [](const Object&) { return false; });
     }
+    std::erase_if(runs, [this](const auto& entry) { return entry.second.paint != paints; });
+  }
+
+  /// Widgets come and go with a repaint of their object, so that the list of them can be kept until then.
+  Run& RunOf(const Object& object) {
+    Run& run = runs[&object];
+    if (run.object == &object && !run.changed) return run;
+    run.object = &object;
+    run.widgets.clear();
+    ForEachWidget(object, [&](const Widget& widget) { run.widgets.push_back(&widget); });
+    run.canvas = object.Peek<Canvas>();
+    run.changed = true;
+    return run;
+  }
+
+  void Paint(const Object& object, Run& run, Painter& painter) {
+    painter.highlight = 0;
+    for (const Widget* widget : run.widgets) widget->Restyle(painter);
+    if (Unseen(painter)) return;
+    if (run.changed || run.style != painter.style || run.highlight != painter.highlight) {
+      run.style = painter.style;
+      run.highlight = painter.highlight;
+      run.changed = false;
+      run.triangles.Clear();
+      Painter own(run.triangles);
+      own.style = painter.style;
+      own.highlight = painter.highlight;
+      for (const Widget* widget : run.widgets) widget->Paint(own);
+    }
+    run.paint = paints;
+    shown.push_back(&run);
+    ForEachActiveChild(object, painter, [&](const Object& child) {
+      // A canvas within another takes its turn by its own order.
+      if (Run& below = RunOf(child); !below.canvas) Paint(child, below, painter);
+    });
   }
 
   Ref<Object> Find(const Test& enters, const Test& wanted) {
@@ -98,7 +174,10 @@ struct Stage : Referable {
   std::vector<Ref<Canvas>> canvases;  // back to front
   Ref<Object> top;
   PointerRouter router;
-  Overlay painted;
+  std::vector<const Run*> shown;  // back to front
+  std::unordered_map<const Object*, Run> runs;
+  std::uint32_t paints = 0;
+  const Texture* sharedTexture = nullptr;
   IVec2 pixels = Window::Size();
   bool stale = true;
 };
@@ -139,31 +218,30 @@ Ref<Object> Canvas::Frontmost(const Test& wanted) {
 
 void Canvas::Repaint() { stage->stale = true; }
 
+void Canvas::Repaint(const Object& object) {
+  stage->stale = true;
+  if (const auto run = stage->runs.find(&object); run != stage->runs.end()) run->second.changed = true;
+}
+
 void Canvas::PaintTree(const Object& object, Painter& painter) {
   painter.highlight = 0;
   ForEachWidget(object, [&](const Widget& widget) { widget.Restyle(painter); });
-  if (painter.style.alpha <= 0 || (painter.style.clip && painter.style.clip->Empty())) return;
+  if (Unseen(painter)) return;
   ForEachWidget(object, [&](const Widget& widget) { widget.Paint(painter); });
-  const Painter::Style style = painter.style;
-  for (int i = 0; i < object.ChildCount(); ++i) {
-    const Object& child = object.Child(i);
-    if (!Descends(child)) continue;
-    painter.style = style;
-    const Vec3 right = child.LocalRotation() * kRight;
-    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
-    PaintTree(child, painter);
-  }
+  ForEachActiveChild(object, painter, [&](const Object& child) {
+    if (!child.Peek<Canvas>()) PaintTree(child, painter);
+  });
 }
 
 void Canvas::OnEnable() {
   std::vector<Ref<Canvas>>& all = stage->canvases;
   all.insert(std::ranges::find_if(all, [this](const Ref<Canvas>& other) { return other->order > order; }), this);
-  Repaint();
+  Repaint(GetObject());
 }
 
 void Canvas::OnDisable() {
   std::erase(stage->canvases, this);
-  Repaint();
+  Repaint(GetObject());
 }
 
 }  // namespace df

@@ -9,7 +9,7 @@ namespace df {
 class Painter;
 
 /// The top of a tree of widgets that is drawn over the screen, parents and earlier children first. Its object stays at
-/// the world's origin. The triangles are kept until something in a canvas changes.
+/// the world's origin. Each object's triangles are kept until it changes or is drawn with another pose, opacity or cut.
 class Canvas final : public Component {
  public:
   /// The layer of the rectangles that dragging and the wheels look for.
@@ -29,7 +29,11 @@ class Canvas final : public Component {
   /// The frontmost shown object that `wanted` accepts.
   static Ref<Object> Frontmost(const std::function<bool(const Object&)>& wanted);
 
+  /// Draws the canvases again at the next frame, with the triangles of what has not changed.
   static void Repaint();
+
+  /// Paints an object's widgets anew at the next frame.
+  static void Repaint(const Object& object);
 
   /// Paints an object's widgets and all below them, in the space that the painter stands in.
   static void PaintTree(const Object& object, Painter& painter);

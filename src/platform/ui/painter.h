@@ -16,6 +16,8 @@ class Painter {
     glm::mat3 toPixels{1};
     float alpha = 1;
     std::optional<Area> clip;  ///< pixels
+
+    bool operator==(const Style&) const = default;
   };
 
   /// A point of a closed outline, with the way out from there, as long as it takes to move the edges by 1.
@@ -27,6 +29,9 @@ class Painter {
   using Shading = std::function<Color(Vec2 point)>;
 
   explicit Painter(Overlay& overlay) : overlay(overlay) {}
+
+  /// The texture that text, icons and shapes share. A new one takes over when it is full.
+  static const Texture* SharedTexture();
 
   void Transform(Vec2 move, float degrees, Vec2 scale);
   void ClipTo(const Area& area);

@@ -36,6 +36,14 @@ void PlaceBelow(const Object& object) {
   }
 }
 
+/// Widgets paint within the rectangle of their object or of the nearest above.
+void RepaintWithin(const Object& object) {
+  Canvas::Repaint(object);
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    if (!object.Child(i).Peek<Rect>()) RepaintWithin(object.Child(i));
+  }
+}
+
 }  // namespace
 
 void Rect::Describe(Type<Rect>& type) {
@@ -120,7 +128,7 @@ void Rect::Place() {
   if (std::exchange(placedArea, LocalArea()) == LocalArea() && !first) return;
   PlaceBelow(GetObject());
   Layout::Invalidate(GetObject());
-  Canvas::Repaint();
+  RepaintWithin(GetObject());
   resized();
 }
 

@@ -9,15 +9,15 @@ REGISTER_COMPONENT(Group);
 REGISTER_COMPONENT(Mask);
 
 void Widget::Repaint() const {
-  if (Running()) Canvas::Repaint();
+  if (Running()) Canvas::Repaint(GetObject());
 }
 
 void Widget::OnEnable() {
   WatchPose();
-  Canvas::Repaint();
+  Canvas::Repaint(GetObject());
 }
 
-void Widget::OnDisable() { Canvas::Repaint(); }
+void Widget::OnDisable() { Canvas::Repaint(GetObject()); }
 
 Tween Graphic::FadeTo(float alpha, float seconds) {
   return Tweens::To(*this, &Graphic::Alpha, &Graphic::SetAlpha, alpha, seconds);

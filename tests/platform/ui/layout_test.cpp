@@ -1,11 +1,17 @@
 #include "platform/ui/layout.h"
 
+#include "platform/input/viewport.h"
 #include "platform/localization/localization.h"
 #include "platform/render/camera.h"
 #include "platform/render/overlay.h"
 #include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/label.h"
+#include "platform/ui/painter.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/spinner.h"
 #include "ui_test.h"
 
 namespace df {
@@ -17,6 +23,57 @@ float FirstDrawnX() {
   Overlay overlay;
   Overlay::Wanted()(overlay);
   return overlay.Vertices().empty() ? -1 : overlay.Vertices().front().position.x;
+}
+
+Overlay Drawn() {
+  Overlay overlay;
+  Overlay::Wanted()(overlay);
+  return overlay;
+}
+
+bool Same(const Overlay& one, const Overlay& other) {
+  return one.Vertices() == other.Vertices() && one.Indices() == other.Indices() && one.Batches() == other.Batches();
+}
+
+TEST_F(LayoutTest, AScreenShowsAfterEachKindOfChangeWhatPaintingItAfreshWould) {
+  Show(R"({"template": "ui/sample"})");
+  root->GetInTree<Spinner>()->GetObject().SetActive(false);  // so that each change is all that differs
+  bed.Run(0.2);
+  const auto afresh = [&] {
+    Overlay overlay;
+    Painter painter(overlay);
+    painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
+    Canvas::PaintTree(*root, painter);
+    return overlay;
+  };
+  const std::pair<std::string_view, std::function<void()>> kChanges[] = {
+      {"a value", [&] { The<Slider>("Slider").SetValue(0.2f); }},
+      {"words", [&] { The<Label>("Note").SetText("Another note, long enough to take two lines or more of the area"); }},
+      {"a colour", [&] { The<Picture>("Apply").SetColor(kBlack); }},
+      {"a fade", [&] { Named("Apply").Add<Group>().SetAlpha(0.4f); }},
+      {"a roll",
+       [&] {
+         Named("Language").SetLocalEuler({0, 0, 10});
+       }},
+      {"a scroll", [&] { The<ScrollView>("Scripts").SetValue(0); }},
+      {"a narrower list", [&] { The<Rect>("Scripts").SetSizeDelta(The<Rect>("Scripts").SizeDelta() - Vec2(120, 0)); }},
+      {"a hidden row", [&] { Named("Switch").SetActive(false); }},
+      {"a row shown again", [&] { Named("Switch").SetActive(true); }},
+      {"a language", [] { Localization::SetLanguage(0); }},
+      {"a window",
+       [] {
+         Window::Resize({1000, 700});
+       }},
+  };
+  for (const auto& [name, change] : kChanges) {
+    SCOPED_TRACE(name);
+    const Overlay before = Drawn();
+    change();
+    bed.Step();
+    const Overlay after = Drawn();
+    EXPECT_FALSE(Same(after, before));
+    EXPECT_TRUE(Same(after, afresh()));
+  }
 }
 
 TEST_F(LayoutTest, AnchorsFollowTheWindowAndAMovedObject) {
