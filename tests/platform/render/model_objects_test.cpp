@@ -31,7 +31,8 @@ TEST_F(ModelObjectsTest, AnotherBodyFollowsTheBonesOfEachCopy) {
 }
 
 TEST_F(ModelObjectsTest, TheLowerLevelsLimitTheFiguresThatThrowShadows) {
-  AddContent("templates/figure.json", R"({"model": "characters/survivor"})");
+  // A pair of arms has no coarser forms, so each copy costs the same in every pass.
+  AddContent("templates/figure.json", R"({"model": "characters/arms/skin_business_m_1"})");
   Window::Open({.size = {256, 256}, .offScreen = true});
   Object::Create("Camera").Add<Camera>().GetObject().SetPosition({0, 1.5f, -6});
   Light& sun = Object::Create("Sun").Add<Light>();
@@ -44,6 +45,7 @@ TEST_F(ModelObjectsTest, TheLowerLevelsLimitTheFiguresThatThrowShadows) {
   const int alone = drawn().triangles;
   first.SetActive(false);
   const int figure = alone - drawn().triangles;
+  ASSERT_GT(figure, 0);
   first.SetActive(true);
   for (int i = 1; i < 20; ++i) {
     const int row = i / 5, column = i % 5;

@@ -67,7 +67,7 @@ std::vector<Face> Simplified(const Figure& figure, float share) {
   const auto target = static_cast<std::size_t>(static_cast<float>(sources.size()) * share) * 3;
   std::vector<std::uint32_t> kept(indices.size());
   kept.resize(meshopt_simplify(kept.data(), indices.data(), indices.size(), &positions[0].x, positions.size(),
-                               sizeof(Vec3), target, kLargestError));
+                               sizeof(Vec3), target, kLargestError, meshopt_SimplifyLockBorder));
 
   for (std::size_t i = 0; i < kept.size(); i += 3) {
     Face face;
