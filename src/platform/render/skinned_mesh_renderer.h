@@ -13,7 +13,7 @@ namespace df {
 ///     {"name": "Jacket", "components": {"SkinnedMeshRenderer": {"model": "clothes/parka"}}}
 ///
 /// With no skeleton at all, it stands at rest. A mesh with coarser levels in its model changes to them with the
-/// distance from the camera to its shape at rest.
+/// distance from the camera to the box around its joints as they stand.
 class SkinnedMeshRenderer final : public Renderer {
  public:
   static void Describe(Type<SkinnedMeshRenderer>& type);
