@@ -47,6 +47,7 @@ CLI::App* AddPreviewCommand(CLI::App& app, Modelling::PreviewOptions& options, s
   command->add_option("--moments", options.moments, "How many of each clip")->check(CLI::Range(1, 16));
   command->add_option("--width", options.width, "In pixels")->check(CLI::Range(256, 4096));
   command->add_flag("--collision", options.collision, "The collision meshes instead");
+  command->add_option("--level", options.level, "A coarser level of the body, from 1")->check(CLI::Range(1, 8));
   command->add_flag("--icons", options.icons, "The icons instead");
   return command;
 }

@@ -78,6 +78,8 @@ class GltfReader {
     for (const tinygltf::Skin& skin : file.skins) model.skins.push_back(ReadSkin(skin));
     for (const tinygltf::Animation& animation : file.animations) model.clips.push_back(ReadClip(animation));
     for (const Model::Node& node : model.nodes) CheckSkin(node);
+    for (const Model::Node& node : model.nodes) MeasureReach(node);
+    GatherLevels();
     JoinWhole();
     return std::move(model);
   }
@@ -198,6 +200,7 @@ class GltfReader {
     const tinygltf::Node& from = file.nodes.at(index);
     if (nodeIndex[index] >= 0) throw DataError("a node has two parents");
     nodeIndex[index] = static_cast<int>(model.nodes.size());
+    nodeFile.push_back(index);
     Model::Node node{.name = from.name, .parent = parent, .skin = from.skin};
     ReadPose(from, node);
     if (from.mesh >= 0) node.mesh = meshes.at(from.mesh);
@@ -229,6 +232,24 @@ class GltfReader {
     if (node.mesh->influences.size() != node.mesh->vertices.size() ||
         !std::ranges::all_of(node.mesh->influences, known)) {
       throw DataError(node.name + " does not fit its skin");
+    }
+  }
+
+  void MeasureReach(const Model::Node& node) {
+    if (!node.mesh || node.skin < 0) return;
+    Model::Skin& skin = model.skins[node.skin];
+    std::vector<Vec3> joints;
+    for (const Mat4& inverseBind : skin.inverseBinds) joints.push_back(Vec3(glm::inverse(inverseBind)[3]));
+    // A vertex goes where its joints' weighted moves take it, so it stays within the weighted sum of its distances
+    // from them of the same sum of their places.
+    for (std::size_t i = 0; i < node.mesh->vertices.size(); ++i) {
+      const Mesh::Influence& influence = node.mesh->influences[i];
+      float away = 0, weights = 0;
+      for (int j = 0; j < 4; ++j) {
+        away += influence.weights[j] * Distance(node.mesh->vertices[i].position, joints[influence.joints[j]]);
+        weights += influence.weights[j];
+      }
+      skin.reach = std::max(skin.reach, weights > 0 ? away / weights : 0.f);
     }
   }
 
@@ -272,6 +293,27 @@ class GltfReader {
     return clip;
   }
 
+  /// Hands each node named "<name>_LOD<n>" to the node <name> as a level, in the order of their distances.
+  void GatherLevels() {
+    constexpr std::string_view kLevel = "_LOD";
+    for (int i = 0; i < static_cast<int>(model.nodes.size()); ++i) {
+      Model::Node& node = model.nodes[i];
+      const std::size_t mark = node.name.rfind(kLevel);
+      if (!node.mesh || mark == std::string::npos || mark == 0) continue;
+      const std::string_view number = std::string_view(node.name).substr(mark + kLevel.size());
+      if (number.empty() || !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; })) continue;
+      const int base = model.FindNode(std::string_view(node.name).substr(0, mark));
+      if (base < 0 || !model.nodes[base].mesh) continue;
+      if (node.skin != model.nodes[base].skin) throw DataError(node.name + " has another skin than its node");
+      const tinygltf::Value& distance = Member(file.nodes.at(nodeFile[i]).extras, "distance");
+      if (!distance.IsNumber()) throw DataError(node.name + " has no distance");
+      node.isLevel = true;
+      std::vector<Model::Level>& levels = model.nodes[base].levels;
+      levels.push_back({node.mesh, static_cast<float>(distance.GetNumberAsDouble())});
+      std::ranges::stable_sort(levels, {}, &Model::Level::distance);
+    }
+  }
+
   void JoinWhole() {
     auto whole = std::make_shared<Mesh>();
     for (int i = 0; i < static_cast<int>(model.nodes.size()); ++i) {
@@ -283,6 +325,7 @@ class GltfReader {
 
   const tinygltf::Model& file;
   std::vector<int> nodeIndex;  // ours for each of the file's
+  std::vector<int> nodeFile;   // the file's for each of ours
   std::vector<std::shared_ptr<const Image>> images;
   std::vector<std::shared_ptr<const Mesh>> meshes;
   Model model;

@@ -14,6 +14,11 @@ std::string Model::Node::CollisionTag() const {
   return name.starts_with(kTaggedCollision) ? name.substr(kTaggedCollision.size()) : std::string();
 }
 
+const std::shared_ptr<const Mesh>& Model::Node::MeshAt(float distance) const {
+  const auto beyond = std::ranges::find_if(levels, [&](const Level& level) { return level.distance > distance; });
+  return beyond == levels.begin() ? mesh : std::prev(beyond)->mesh;
+}
+
 std::shared_ptr<const Model> Model::Load(const std::string& name) { return ModelRef(name).Share(); }
 
 int Model::FindNode(std::string_view name) const {

@@ -17,6 +17,14 @@ struct Model {
   static constexpr std::string_view kExtension = ".glb";
   static constexpr int kMaxJoints = 64;
 
+  /// A coarser form of a node's mesh, drawn from `distance` on, which the quality level and the LOD bias scale. The
+  /// file holds it as a node of its own, named after the other with "_LOD" and its number, with the distance in its
+  /// extras.
+  struct Level {
+    std::shared_ptr<const Mesh> mesh;
+    float distance = 0;
+  };
+
   struct Node {
     std::string name;
     int parent = -1;  ///< always before its children; -1 at the top
@@ -25,16 +33,23 @@ struct Model {
     Vec3 scale{1};
     std::shared_ptr<const Mesh> mesh;
     int skin = -1;
+    std::vector<Level> levels;  ///< from near to far
+    bool isLevel = false;       ///< of another node, and never drawn by itself
 
     /// A node named "Collision" or "Collision_<Tag>" is for physics and never drawn.
     bool IsCollision() const;
     std::string CollisionTag() const;
-    bool IsDrawn() const { return mesh && !IsCollision(); }
+    bool IsDrawn() const { return mesh && !IsCollision() && !isLevel; }
+    /// Its own mesh, or the coarsest of its levels that begins at or before `distance`.
+    const std::shared_ptr<const Mesh>& MeshAt(float distance) const;
   };
 
   struct Skin {
     std::vector<int> joints;         ///< nodes
     std::vector<Mat4> inverseBinds;  ///< from the mesh's space to each joint's
+    /// How far any vertex of its meshes lies from the joints that move it, at rest. However the bones turn, the
+    /// meshes stay within this of a box around the joints.
+    float reach = 0;
   };
 
   std::vector<Node> nodes;

@@ -16,6 +16,9 @@ constexpr float kLampGain = 2.5f;
 constexpr float kFaintestShadowingSun = 0.03f;
 constexpr float kCasterReach = 120;   // how far toward the sun a caster may stand
 constexpr double kTimePeriod = 3600;  // keeps the shaders' time precise
+// A shadow shows less than what throws it: big models change to their far forms, and bodies to their coarser ones,
+// half as far off.
+constexpr float kShadowDetail = 0.5f;
 
 Vec3 Linear(Color color) { return color.Rgb() * color.Rgb(); }
 
@@ -94,6 +97,7 @@ View ShadowView(View view, Vec3 toSun, float radius, float texel) {
   view.frustum = Frustum(view.viewProjection);
   view.smallestSize = 6 * texel;
   view.smallestAngle *= 4;
+  view.detail *= kShadowDetail;
   view.forShadows = true;
   return view;
 }

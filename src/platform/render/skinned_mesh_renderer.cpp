@@ -51,20 +51,42 @@ void SkinnedMeshRenderer::Bind() {
 Bounds SkinnedMeshRenderer::ComputeBounds() {
   if (!model) return {};
   if (parts.empty()) Bind();
-  Bounds rest;
+  rest = {};
   for (const Part& part : parts) rest.Add(part.node->mesh->bounds);
   return Bounds{rest.min - reach, rest.max + reach}.Transformed(GetObject().WorldMatrix());
 }
 
 void SkinnedMeshRenderer::Submit(DrawList& list) {
+  const View& view = list.GetView();
   const Mat4 matrix = GetObject().WorldMatrix();
   for (const Part& part : parts) {
-    const std::vector<Mat4>& inverseBinds = model->skins[part.node->skin].inverseBinds;
+    const Model::Skin& skin = model->skins[part.node->skin];
     std::array<MeshInstance::Rows, Model::kMaxJoints> joints;
+    // The box of the joints as they stand now holds the body more closely than the one it was sorted by, which
+    // allows for any pose; a body beside or behind the camera is left out by it.
+    Bounds posed;
+    bool loose = false;
     for (std::size_t i = 0; i < part.bones.size(); ++i) {
-      joints[i] = MeshInstance::RowsOf(part.bones[i] ? part.bones[i]->WorldMatrix() * inverseBinds[i] : matrix);
+      if (!part.bones[i]) {
+        joints[i] = MeshInstance::RowsOf(matrix);
+        loose = true;
+        continue;
+      }
+      const Mat4 bone = part.bones[i]->WorldMatrix();
+      joints[i] = MeshInstance::RowsOf(bone * skin.inverseBinds[i]);
+      posed.Add(Vec3(bone[3]));
     }
-    MeshDraw draw = DrawOf(part.node->mesh, matrix);
+    const float scale = std::max({Length(Vec3(matrix[0])), Length(Vec3(matrix[1])), Length(Vec3(matrix[2]))});
+    posed = loose || posed.Empty() ? Bounds{rest.min - reach, rest.max + reach}.Transformed(matrix)
+                                   : Bounds{posed.min - skin.reach * scale, posed.max + skin.reach * scale};
+    if (!view.frustum.Touches(posed)) continue;
+
+    // The level is chosen by the camera's eye, also for a shadow, so that a body and its shadow match; a shadow
+    // shows none of what the first level leaves out.
+    const float distance = view.DistanceTo(posed) / view.detail;
+    const std::vector<Model::Level>& levels = part.node->levels;
+    const bool coarser = view.forShadows && !levels.empty();
+    MeshDraw draw = DrawOf(part.node->MeshAt(coarser ? std::max(distance, levels.front().distance) : distance), matrix);
     draw.joints = std::span(joints).first(part.bones.size());
     list.Add(draw);
   }

@@ -12,7 +12,8 @@ namespace df {
 ///
 ///     {"name": "Jacket", "components": {"SkinnedMeshRenderer": {"model": "clothes/parka"}}}
 ///
-/// With no skeleton at all, it stands at rest.
+/// With no skeleton at all, it stands at rest. A mesh with coarser levels in its model changes to them with the
+/// distance from the camera to the box around its joints as they stand.
 class SkinnedMeshRenderer final : public Renderer {
  public:
   static void Describe(Type<SkinnedMeshRenderer>& type);
@@ -44,6 +45,7 @@ class SkinnedMeshRenderer final : public Renderer {
   float reach = 1.5f;  // how far beyond its shape at rest the bones may carry it
 
   std::vector<Part> parts;
+  Bounds rest;  // of its meshes, in its object's space
 };
 
 }  // namespace df

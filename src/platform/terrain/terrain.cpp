@@ -18,7 +18,7 @@ struct GroundLevel {
 
 constexpr int kChunkCells = 32;
 constexpr GroundLevel kGroundLevels[]{{1, 130}, {2, 300}, {4, MeshLevel::kAnyDistance}};
-constexpr GroundLevel kImpostorLevels[]{{4, MeshLevel::kAnyDistance}};
+constexpr GroundLevel kImpostorLevels[]{{4, 450}, {8, MeshLevel::kAnyDistance}};
 
 std::vector<InstanceBatch::Kind> KindsOf(const std::vector<Vegetation::Prototype>& prototypes) {
   std::vector<InstanceBatch::Kind> kinds;

@@ -143,6 +143,27 @@ TEST_F(DrawingTest, TheSunCastsShadowsAndLampsShineAtEveryLevel) {
   }
 }
 
+TEST_F(DrawingTest, AShadowTakesTheFarFormOfAMeshFromHalfAsFarOff) {
+  Light& sun = Object::Create("Sun").Add<Light>();
+  sun.kind = Light::Kind::directional;
+  auto near = std::make_shared<Mesh>(*Square(kRed));
+  near->Append(*Square(kRed, 0.5f), Mat4(1));
+  MeshRenderer& renderer = Show(near, {});
+  renderer.SetLevels({{near, 20}, {Square(kRed)}});
+  Graphics::SetQuality(0);
+  const auto shadowTriangles = [&] {
+    sun.SetEnabled(false);
+    const int unlit = (Window::Capture(), Graphics::LastFrame().triangles);
+    sun.SetEnabled(true);
+    return (Window::Capture(), Graphics::LastFrame().triangles) - unlit;
+  };
+  // The lowest level already halves the distances; the near form is drawn up to 12 m, and throws its shadow up to 6.
+  for (const auto& [distance, triangles] : {std::pair(4.f, 4), std::pair(8.f, 2)}) {
+    renderer.GetObject().SetPosition({0, 0, distance});
+    EXPECT_EQ(shadowTriangles(), triangles) << distance << " m";
+  }
+}
+
 TEST_F(DrawingTest, AWeaponCameraDrawsOverWhatIsNearer) {
   Show(Square(kRed), {0, 0, 2});
   Show(Square(kGreen), {0, 0, 8}).GetObject().SetLayer(8);

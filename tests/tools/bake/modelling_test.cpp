@@ -92,6 +92,60 @@ TEST_F(ModellingTest, TheGameLoadsWhatWasWritten) {
   EXPECT_NEAR(ToEuler(clip.tracks.at(0).rotation.Sample(2)).y, 135, 0.01f);
 }
 
+TEST_F(ModellingTest, CoarserLevelsKeepTheBodysShapeColoursAndBones) {
+  const BuiltModel built = Build(R"({
+    "skeleton": "characters/parts/skeleton",
+    "levels": [{"share": 0.5, "distance": 12}, {"share": 0.25, "distance": 30}],
+    "parts": [{"use": "characters/parts/human"}]})");
+  const Figure& figure = built.figure;
+  const Model model = Model::Decode(EncodeGlb(figure), "thing");
+  const Model::Node& body = model.nodes.at(model.FindNode("Body"));
+  ASSERT_EQ(body.levels.size(), 2u);
+  EXPECT_EQ(model.whole->TriangleCount(), body.mesh->TriangleCount()) << "a level is never drawn beside the body";
+  EXPECT_EQ(std::ranges::count_if(model.nodes, &Model::Node::IsDrawn), 1);
+
+  const float volume = Volume(figure);
+  for (int i = 0; i < 2; ++i) {
+    const Model::Level& level = body.levels[i];
+    const float share = i == 0 ? 0.5f : 0.25f;
+    EXPECT_EQ(level.distance, i == 0 ? 12 : 30);
+    EXPECT_LE(level.mesh->TriangleCount(), body.mesh->TriangleCount() * share * 1.1f);
+    EXPECT_EQ(level.mesh->influences.size(), level.mesh->vertices.size());
+    EXPECT_LT(Distance(level.mesh->bounds.min, body.mesh->bounds.min), 0.01f);
+    EXPECT_LT(Distance(level.mesh->bounds.max, body.mesh->bounds.max), 0.01f);
+
+    // Closed and facing out as before, every face coloured as one of the body's, and every corner one of the body's
+    // with its bones, so the skin bends the same.
+    Figure coarse = figure;
+    coarse.faces = figure.levels[i].faces;
+    EXPECT_NEAR(Volume(coarse), volume, volume * (i == 0 ? 0.05f : 0.15f)) << "level " << i;
+    const auto same = [](const Corner& a, const Corner& b) {
+      return a.position == b.position && a.influences[0].node == b.influences[0].node &&
+             a.influences[0].weight == b.influences[0].weight && a.influences[1].node == b.influences[1].node;
+    };
+    for (const Face& face : coarse.faces) {
+      ASSERT_TRUE(std::ranges::any_of(figure.faces, [&](const Face& own) { return own.color == face.color; }));
+      for (const Corner& corner : face.corners) {
+        ASSERT_TRUE(std::ranges::any_of(figure.faces, [&](const Face& own) {
+          return std::ranges::any_of(own.corners, [&](const Corner& other) { return same(corner, other); });
+        }));
+      }
+    }
+  }
+  EXPECT_EQ(body.MeshAt(11.9f), body.mesh);
+  EXPECT_EQ(body.MeshAt(12), body.levels[0].mesh);
+  EXPECT_EQ(body.MeshAt(1000), body.levels[1].mesh);
+}
+
+TEST_F(ModellingTest, LevelsMustBeCoarserAndFartherInTurn) {
+  for (const char* levels :
+       {R"([{"share": 1.5, "distance": 10}])", R"([{"share": 0.5, "distance": 10}, {"share": 0.2, "distance": 5}])",
+        R"([{"share": 0.5, "distance": 10, "far": 1}])"}) {
+    const auto build = [&] { Build(fmt::format(R"({{"levels": {}, "parts": [{{"box": 1}}]}})", levels)); };
+    EXPECT_THAT(build, ThrowsMessage<DataError>(AllOf(HasSubstr("models/thing.json"), HasSubstr("levels")))) << levels;
+  }
+}
+
 TEST_F(ModellingTest, FeetStayPlantedAndHandsKeepHoldBetweenKeys) {
   const Figure figure = Build(R"({
     "skeleton": "characters/parts/skeleton",

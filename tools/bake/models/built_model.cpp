@@ -2,6 +2,7 @@
 
 #include "bake/models/ambient_shading.h"
 #include "bake/models/clip_builder.h"
+#include "bake/models/detail_levels.h"
 #include "bake/models/part_builder.h"
 
 namespace df::Modelling {
@@ -27,6 +28,7 @@ BuiltModel BuildModel(const ModelName& name, JobFiles& files, bool drawProps) {
     const Scope scope = PartBuilder(model.figure, sources).AddModel(name, drawProps);
     const Fields file{sources.File(name.file), scope};
     ShadeAmbient(model.figure, file.Number("ambient", kUsualAmbient));
+    Within("levels", [&] { AddDetailLevels(model.figure, file.List("levels"), scope); });
     const Poser poser(model.figure, sources, file);
     model.figure.clips = BuildClips(model.figure, poser, file);
     const Json icon = file.Find("icon") ? *file.Find("icon") : Json::Members();

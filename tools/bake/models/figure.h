@@ -79,12 +79,20 @@ struct Clip {
   Json extras;
 };
 
+/// A coarser form of the faces of node 0, which the game draws from `distance` on.
+struct DetailLevel {
+  float distance = 0;
+  std::vector<Face> faces;
+};
+
 /// A built model. Node 0 is the model itself, and a parent comes before its children.
 struct Figure {
   std::vector<Node> nodes{Node{}};
   std::vector<Limb> limbs;
   std::vector<Face> faces;
   std::vector<Clip> clips;
+  /// From near to far.
+  std::vector<DetailLevel> levels;
 
   /// -1 when there is none.
   int FindNode(std::string_view name) const;

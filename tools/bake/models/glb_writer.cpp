@@ -61,6 +61,7 @@ class GlbWriter {
     for (int node = 0; node < std::ssize(figure.nodes); ++node) AddNode(node);
     for (int node = 0; node < std::ssize(figure.nodes); ++node) AddMesh(node);
     if (figure.HasSkeleton() && model.nodes[0].mesh >= 0) AddSkin();
+    for (int level = 0; level < std::ssize(figure.levels); ++level) AddLevel(level);
     for (const Clip& clip : figure.clips) AddClip(clip);
     if (model.accessors.empty()) model.buffers.clear();
 
@@ -161,17 +162,33 @@ class GlbWriter {
     return primitive;
   }
 
-  void AddMesh(int node) {
+  void AddMesh(int node) { AddMesh(node, figure.faces, node); }
+
+  /// Gives the node `into` a mesh of the faces of `node`.
+  void AddMesh(int node, const std::vector<Face>& faces, int into) {
     std::map<Finish, Vertices> batches;
-    for (const Face& face : figure.faces) {
+    for (const Face& face : faces) {
       if (face.node == node) AddFace(face, batches[face.finish]);
     }
     if (batches.empty()) return;
     tinygltf::Mesh mesh;
-    mesh.name = model.nodes[node].name;
+    mesh.name = model.nodes[into].name;
     for (const auto& [finish, vertices] : batches) mesh.primitives.push_back(PrimitiveOf(vertices, finish));
-    model.nodes[node].mesh = model.meshes.size();
+    model.nodes[into].mesh = model.meshes.size();
     model.meshes.push_back(std::move(mesh));
+  }
+
+  /// A coarser form of node 0 is a top node beside it, named after it with "_LOD" and its number, and bent by the
+  /// same skin.
+  void AddLevel(int level) {
+    const int index = static_cast<int>(model.nodes.size());
+    tinygltf::Node& node = model.nodes.emplace_back();
+    node.name = fmt::format("{}_LOD{}", model.nodes[0].name, level + 1);
+    node.skin = model.nodes[0].skin;
+    node.extras = tinygltf::Value(
+        tinygltf::Value::Object{{"distance", tinygltf::Value(static_cast<double>(figure.levels[level].distance))}});
+    model.scenes[0].nodes.push_back(index);
+    AddMesh(0, figure.levels[level].faces, index);
   }
 
   void AddSkin() {

@@ -12,7 +12,7 @@ constexpr std::string_view kPartKeys =
     "glow "
     "sides collide solid hidden";
 constexpr std::string_view kFileKeys =
-    "params defaults variants define parts skeleton props include poses clips icon ambient seed";
+    "params defaults variants define parts skeleton props include poses clips icon ambient seed levels";
 constexpr int kDeepest = 40;
 
 Mat4 Translation(Vec3 offset) { return Compose(offset, Frame().rotation, Vec3(1)); }

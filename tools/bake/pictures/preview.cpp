@@ -128,6 +128,12 @@ Preview DrawPreview(const BakeFolders& folders, const PreviewOptions& options) {
   JobFiles files(folders);
   std::vector<BuiltModel> models(names.size());
   ParallelFor(names.size(), [&](int i) { models[i] = BuildModel(names[i], files, !options.icons); });
+  for (BuiltModel& model : models) {
+    Figure& figure = model.figure;
+    if (options.level < 1 || options.level > std::ssize(figure.levels)) continue;
+    std::erase_if(figure.faces, [](const Face& face) { return face.node == 0; });
+    std::ranges::copy(figure.levels[options.level - 1].faces, std::back_inserter(figure.faces));
+  }
 
   Preview preview;
   Sheet sheet(options);

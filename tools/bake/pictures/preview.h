@@ -19,6 +19,7 @@ struct PreviewOptions {
   bool icons = false;
   int width = 1600;
   int moments = 0;  ///< shown of each clip; 0 for as many as suit the view
+  int level = 0;    ///< of detail: 1 or more shows that coarser form of the body in its place
 };
 
 struct Preview {
