@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,8 +337,12 @@ class BenchServer final : public RigCommand {
   }
 
   void TakeSample() {
+    // What the allocator hands out against what it holds from the system, to tell a leak from memory freed but kept.
+    const struct mallinfo2 heap = mallinfo2();
     const Json sample = Json::Members{{"s", Rounded(Clock::Now())},
                                       {"rss_mb", Graphics::MemoryInUse() >> 20},
+                                      {"heap_used_mb", (heap.uordblks + heap.hblkhd) >> 20},
+                                      {"heap_held_mb", (heap.arena + heap.hblkhd) >> 20},
                                       {"objects", Scenes::FindComponents<NetworkComponent>().size()},
                                       {"network_objects", Scenes::FindComponents<NetworkObject>().size()},
                                       {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
