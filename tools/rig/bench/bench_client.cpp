@@ -3,6 +3,7 @@
 #include "platform/movement/walker.h"
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
+#include "rig/bench/bench_figures.h"
 #include "rig/map_stage.h"
 #include "rig/rig_command.h"
 
@@ -18,22 +19,15 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double Rounded(double value) { return std::round(value * 100) / 100; }
-
 struct Samples {
-  Json Summary() {
-    std::ranges::sort(cpuMs);
-    return Json::Members{{"triangles_max", triangles},
-                         {"draw_calls_max", drawCalls},
-                         {"cpu_ms_p99", Rounded(cpuMs.at(cpuMs.size() * 99 / 100))},
-                         {"cpu_ms_max", Rounded(cpuMs.back())},
-                         {"fps", Rounded(drawn / drawnSeconds)},
-                         {"rss_mb", memory >> 20}};
+  Json Summary() const {
+    return Json::Members{{"triangles_max", peaks.triangles},     {"draw_calls_max", peaks.drawCalls},
+                         {"cpu_ms_p99", cpuMs.Percentile(99)},   {"cpu_ms_max", cpuMs.Max()},
+                         {"fps", Rounded(drawn / drawnSeconds)}, {"rss_mb", memory >> 20}};
   }
 
-  std::vector<double> cpuMs;
-  int triangles = 0;
-  int drawCalls = 0;
+  Spread cpuMs;
+  DrawPeaks peaks;
   int drawn = 0;
   double drawnSeconds = 0;
   std::size_t memory = 0;
@@ -87,16 +81,15 @@ class BenchClient final : public RigCommand {
     bed.Step();
     const double logic = ThreadSeconds() - before;
 
-    if (samples.cpuMs.size() % std::max(1, drawEvery) == 0) {
+    if (samples.cpuMs.Count() % std::max(1, drawEvery) == 0) {
       const auto start = std::chrono::steady_clock::now();
       Window::Capture();
       samples.drawnSeconds += logic + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       ++samples.drawn;
-      samples.triangles = std::max(samples.triangles, Graphics::LastFrame().triangles);
-      samples.drawCalls = std::max(samples.drawCalls, Graphics::LastFrame().drawCalls);
+      samples.peaks.Note();
       samples.memory = std::max(samples.memory, Graphics::MemoryInUse());
     }
-    samples.cpuMs.push_back((logic + Graphics::LastFrame().prepareSeconds) * 1000);
+    samples.cpuMs.Add((logic + Graphics::LastFrame().prepareSeconds) * 1000);
   }
 
   IVec2 size{1280, 720};

@@ -8,13 +8,12 @@
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
+#include "rig/bench/bench_figures.h"
 #include "rig/map_stage.h"
 #include "rig/rig_command.h"
 
 namespace df {
 namespace {
-
-double Rounded(double value) { return std::round(value * 100) / 100; }
 
 /// A player with a rifle in the middle of the largest settlement, the zombies all around and coming for him, on a real
 /// dedicated server in the same process. Only the client's own frames are timed.
@@ -63,7 +62,8 @@ class BenchFight final : public RigCommand {
       double Ms(double carried) const { return (logic + (prepare >= 0 ? prepare : carried)) * 1000; }
     };
     std::vector<Sample> samples;
-    int triangles = 0, drawCalls = 0, present = 0;
+    DrawPeaks peaks;
+    int present = 0;
     Image picture;
     const Referable listener;
     viewer.Do([&] {
@@ -78,8 +78,7 @@ class BenchFight final : public RigCommand {
       viewer.Do([&] {
         Image drawn = Window::Capture();
         if (!out.empty()) picture = std::move(drawn);
-        triangles = std::max(triangles, Graphics::LastFrame().triangles);
-        drawCalls = std::max(drawCalls, Graphics::LastFrame().drawCalls);
+        peaks.Note();
         if (!samples.empty()) samples.back().prepare = Graphics::LastFrame().prepareSeconds;
         if (frame % 50 == 0) present = std::max(present, static_cast<int>(EnemiesOn(viewer).size()));
       });
@@ -89,20 +88,20 @@ class BenchFight final : public RigCommand {
     if (const auto errors = bed.TakeErrors(); !errors.empty()) throw std::runtime_error(errors.front());
 
     // the frames between two drawn ones are taken to cost as much to prepare as the one before
-    std::vector<double> cpuMs;
+    std::vector<double> frameMs;
+    Spread cpuMs;
     double carried = 0;
     for (const Sample& sample : samples) {
       if (sample.prepare >= 0) carried = sample.prepare;
-      cpuMs.push_back(sample.Ms(carried));
+      cpuMs.Add(frameMs.emplace_back(sample.Ms(carried)));
     }
-    const Sample& slowest = samples.at(std::ranges::max_element(cpuMs) - cpuMs.begin());
-    std::ranges::sort(cpuMs);
+    const Sample& slowest = samples.at(std::ranges::max_element(frameMs) - frameMs.begin());
     Json result = Json::Members{{"zombies_seen", present},
-                                {"triangles_max", triangles},
-                                {"draw_calls_max", drawCalls},
-                                {"cpu_ms_p50", Rounded(cpuMs.at(cpuMs.size() / 2))},
-                                {"cpu_ms_p99", Rounded(cpuMs.at(cpuMs.size() * 99 / 100))},
-                                {"cpu_ms_max", Rounded(cpuMs.back())},
+                                {"triangles_max", peaks.triangles},
+                                {"draw_calls_max", peaks.drawCalls},
+                                {"cpu_ms_p50", cpuMs.Percentile(50)},
+                                {"cpu_ms_p99", cpuMs.Percentile(99)},
+                                {"cpu_ms_max", cpuMs.Max()},
                                 {"health_left", player.Health()}};
     // where the slowest frame went, in real milliseconds by phase, and the processor's for its logic and its draw
     for (std::size_t phase = 0; phase < slowest.phases.size(); ++phase) {

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,13 +23,12 @@
 #include "game/world/loot/items_spawn_manager.h"
 #include "gamebed/game_bed.h"
 #include "platform/core/content.h"
-#include "platform/navigation/nav_data.h"
-#include "platform/navigation/nav_surface.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/render/graphics.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
+#include "rig/bench/bench_figures.h"
 #include "rig/bench/scripted_player.h"
 #include "rig/rig_command.h"
 
@@ -266,12 +266,9 @@ class BenchServer final : public RigCommand {
     result["zombies_at_start"] = CountOf("EnemyControl");
     result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
-    // Frames counted by their time in hundredths of a millisecond, so that hours of them take no more memory than one.
-    std::map<long, long> frameCounts;
-    long frames = 0;
+    Spread frameSpread;
     FrameTimes totals{};
     const Referable listener;
-    const auto rounded = [](double value) { return std::round(value * 100) / 100; };
     FrameTimes slowest{};
     double slowestMs = 0;
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
@@ -280,8 +277,7 @@ class BenchServer final : public RigCommand {
         frameMs += times[phase] * 1000;
         totals[phase] += times[phase] * 1000;
       }
-      ++frameCounts[std::lround(frameMs * 100)];
-      ++frames;
+      frameSpread.Add(frameMs);
       if (frameMs > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs, times);
       if (!backingUp) return;
       backupFrameMs = std::max(backupFrameMs, frameMs);
@@ -297,7 +293,7 @@ class BenchServer final : public RigCommand {
       ServerSaving::Instance->Backup(playing);
       backingUp = ServerSaving::isBackuping();
       result["backup_start_ms"] =
-          rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+          Rounded(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     // Stopped with the measuring, as the last would fall due in the frame in which this routine ends.
     if (sampleEvery > 0) NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this] { TakeSample(); });
@@ -310,38 +306,30 @@ class BenchServer final : public RigCommand {
       result["samples"] = samples;
     }
 
-    const auto percentile = [&](long percent) {
-      long below = 0;
-      for (const auto& [hundredths, count] : frameCounts) {
-        below += count;
-        if (below > frames * percent / 100) return static_cast<double>(hundredths) / 100;
-      }
-      return 0.0;
-    };
     const int present = NetworkManagerCustom::Instance->GetPlayersCount();
     const auto bytes = static_cast<double>(Network::Server().BytesSent() - bytesBefore);
     // the crowd shares a stepped run's process, and its seconds are not the machine's
     if (!stepped) {
-      result["cpu_percent"] = rounded(100.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC / seconds);
+      result["cpu_percent"] = Rounded(100.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC / seconds);
     }
     result["players"] = present;
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
     result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
-    result["frame_ms_p50"] = percentile(50);
-    result["frame_ms_p99"] = percentile(99);
-    result["frame_ms_max"] = rounded(slowestMs);
+    result["frame_ms_p50"] = frameSpread.Percentile(50);
+    result["frame_ms_p99"] = frameSpread.Percentile(99);
+    result["frame_ms_max"] = Rounded(slowestMs);
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
-    result["down_kb_per_client_s"] = rounded(bytes / 1024 / seconds / std::max(present, 1));
+    result["down_kb_per_client_s"] = Rounded(bytes / 1024 / seconds / std::max(present, 1));
     if (backup) {
       result["saved_players"] = savedPlayers;
-      result["backup_s"] = backingUp ? -1 : rounded(backupSeconds);  // -1: not done within the measuring
-      result["backup_frame_ms_max"] = rounded(backupFrameMs);
+      result["backup_s"] = backingUp ? -1 : Rounded(backupSeconds);  // -1: not done within the measuring
+      result["backup_frame_ms_max"] = Rounded(backupFrameMs);
     }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
-      result["mean_ms"][EnumName(Phase(phase))] = rounded(totals[phase] / static_cast<double>(frames));
-      result["slowest_ms"][EnumName(Phase(phase))] = rounded(slowest[phase] * 1000);
+      result["mean_ms"][EnumName(Phase(phase))] = Rounded(totals[phase] / static_cast<double>(frameSpread.Count()));
+      result["slowest_ms"][EnumName(Phase(phase))] = Rounded(slowest[phase] * 1000);
     }
     findings = std::move(result);
     const bool allThere = present >= players - (churn > 0 ? 1 : 0);  // one may be on his way back
@@ -349,8 +337,12 @@ class BenchServer final : public RigCommand {
   }
 
   void TakeSample() {
-    const Json sample = Json::Members{{"s", std::round(Clock::Now() * 100) / 100},
+    // What the allocator hands out against what it holds from the system, to tell a leak from memory freed but kept.
+    const struct mallinfo2 heap = mallinfo2();
+    const Json sample = Json::Members{{"s", Rounded(Clock::Now())},
                                       {"rss_mb", Graphics::MemoryInUse() >> 20},
+                                      {"heap_used_mb", (heap.uordblks + heap.hblkhd) >> 20},
+                                      {"heap_held_mb", (heap.arena + heap.hblkhd) >> 20},
                                       {"objects", Scenes::FindComponents<NetworkComponent>().size()},
                                       {"network_objects", Scenes::FindComponents<NetworkObject>().size()},
                                       {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
@@ -376,9 +368,7 @@ class BenchServer final : public RigCommand {
 
   /// The scripted players, who tick once in `framesPerTick` frames of the current peer.
   void StartCrowd(Transport& transport, std::uint16_t port, int framesPerTick) {
-    NavSurface& surface = Object::Create("Surface").Add<NavSurface>();
-    surface.data = NavData::Decode(Content::Read("navmesh-surface"), "navmesh-surface");
-    surface.AddData();
+    ScriptedPlayer::LayGround();
 
     // Two in three go to the settlements, and the rest spread over every site.
     const std::vector<MapPlaces::Site> sites = MapPlaces::Load().sites;

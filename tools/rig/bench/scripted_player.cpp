@@ -6,7 +6,10 @@
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/create_player_message.h"
+#include "platform/core/content.h"
 #include "platform/core/random.h"
+#include "platform/navigation/nav_data.h"
+#include "platform/navigation/nav_surface.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/net/network_transform.h"
@@ -50,6 +53,12 @@ std::uint32_t IndexOnPlayer() {
 }
 
 }  // namespace
+
+void ScriptedPlayer::LayGround() {
+  NavSurface& surface = Object::Create("Surface").Add<NavSurface>();
+  surface.data = NavData::Decode(Content::Read("navmesh-surface"), "navmesh-surface");
+  surface.AddData();
+}
 
 ScriptedPlayer::ScriptedPlayer(int number, Transport& transport, std::uint16_t port, MapPlaces::Site site)
     : number(number), site(std::move(site)), socket(transport.Connect("127.0.0.1", port)) {

@@ -22,6 +22,9 @@ class ScriptedPlayer {
     int wakesAfterDeath;
   } totals{};
 
+  /// The ground that they walk on: the map's navigation mesh, on the current peer, before the first of them joins.
+  static void LayGround();
+
   ScriptedPlayer(int number, Transport& transport, std::uint16_t port, MapPlaces::Site site);
 
   /// One network tick.

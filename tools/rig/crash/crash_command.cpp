@@ -13,11 +13,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/core/content.h"
 #include "platform/core/json.h"
 #include "platform/core/strings.h"
-#include "platform/navigation/nav_data.h"
-#include "platform/navigation/nav_surface.h"
 #include "platform/storage/files.h"
 #include "rig/bench/scripted_player.h"
 #include "rig/map_stage.h"
@@ -269,9 +266,7 @@ class CrashRound final : public RigCommand {
   int Run() override {
     Peer peer;
     const Peer::Scope scope(peer);
-    NavSurface& surface = Object::Create("Surface").Add<NavSurface>();
-    surface.data = NavData::Decode(Content::Read("navmesh-surface"), "navmesh-surface");
-    surface.AddData();
+    ScriptedPlayer::LayGround();
 
     std::string pattern = (fs::temp_directory_path() / "deadfall-crash-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot make a folder for the round");
