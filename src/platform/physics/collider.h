@@ -22,8 +22,7 @@ struct TriggerSurroundings {
   std::uint64_t changes = 0;
   LayerMask solids;
   LayerMask triggers;
-  std::vector<Collider*> colliders;
-  std::vector<Bounds> bounds;
+  std::vector<std::pair<Collider*, Bounds>> colliders;
 };
 
 /// A shape on an object, which follows its pose and scale and lies on its layer. It costs nothing while it rests, and

@@ -84,16 +84,16 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& ke
       around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
       around.solids = selection.solids;
       around.triggers = selection.triggers;
-      around.colliders = world.index.Near(around.area, selection);
-      around.bounds.clear();
+      around.colliders.clear();
       // Only a convex shape is sure to lie within its bounds.
-      for (const Collider* other : around.colliders) {
-        around.bounds.push_back(dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
+      for (Collider* other : world.index.Near(around.area, selection)) {
+        around.colliders.emplace_back(other,
+                                      dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
       }
     }
     around.changes = world.index.Changes();  // all looked at by now
-    for (std::size_t i = 0; i < around.colliders.size(); ++i) {
-      if (around.bounds[i].Overlaps(bounds)) found.push_back(around.colliders[i]);
+    for (const auto& [other, otherBounds] : around.colliders) {
+      if (otherBounds.Overlaps(bounds)) found.push_back(other);
     }
   }
   std::erase_if(found, [&](const Collider* other) {
