@@ -283,17 +283,20 @@ void NavAgent::CrossLink() {
 /// A velocity away from the round things that it touches, and around those that are in its way.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
   constexpr float kWaist = 0.9f, kComfort = 0.15f;
-  const Vec3 waist = Position() + kUp * kWaist, forward = Normalized(heading);
-  Vec3 push;
-  const Bounds around = Bounds::Around(waist, Vec3(2 * (radius + kComfort)));
-  Physics::VisitNear(around, QueryFilter::Solids(avoidLayers, &GetObject()), [&](const Primitive& piece) {
+  // All that the visit needs in one place, so that the visitor holds a single reference and needs no memory.
+  struct Feel {
+    Vec3 waist, forward, push;
+    float radius;
+  } feel{Position() + kUp * kWaist, Normalized(heading), {}, radius};
+  const Bounds around = Bounds::Around(feel.waist, Vec3(2 * (radius + kComfort)));
+  Physics::VisitNear(around, QueryFilter::Solids(avoidLayers, &GetObject()), [&feel](const Primitive& piece) {
     if (piece.kind != Primitive::Kind::capsule) return;
-    const Separation separation = piece.From(waist);
-    const float pressure = Clamp01((radius + kComfort - separation.gap) / radius);
-    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, forward);
-    push += (away + side * std::copysign(std::max(0.f, -Dot(away, forward)), Dot(away, side))) * pressure;
+    const Separation separation = piece.From(feel.waist);
+    const float pressure = Clamp01((feel.radius + kComfort - separation.gap) / feel.radius);
+    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, feel.forward);
+    feel.push += (away + side * std::copysign(std::max(0.f, -Dot(away, feel.forward)), Dot(away, side))) * pressure;
   });
-  return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
+  return ClampLength(feel.push, 1.5f) * std::max(1.f, Length(velocity));
 }
 
 // The place and the turn in one write, so that the colliders and the network hear of the move once.

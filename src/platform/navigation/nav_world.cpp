@@ -28,12 +28,6 @@ constexpr float kObstacleReach = 0.5f;
 
 PeerLocal<NavWorld> current;
 
-template <class Call>
-struct Finally {
-  ~Finally() { call(); }
-  Call call;
-};
-
 Bounds ReachOf(const Primitive& obstacle) {
   const Bounds bounds = obstacle.GetBounds();
   return {bounds.min - kObstacleReach, bounds.max + kObstacleReach};
@@ -64,12 +58,17 @@ struct NearestPolygon final : dtPolyQuery {
 /// Pieces of work that whoever comes first takes, one at a time.
 struct NavWorld::Batch {
   // A piece that fails still counts as done, so that nobody waits for it.
+  struct Counted {
+    ~Counted() {
+      const std::lock_guard lock(batch.mutex);
+      if (++batch.done == batch.count) batch.finished.notify_all();
+    }
+    Batch& batch;
+  };
+
   void Work() {
     for (int piece = next++; piece < count; piece = next++) {
-      const Finally counted{[this] {
-        const std::lock_guard lock(mutex);
-        if (++done == count) finished.notify_all();
-      }};
+      const Counted counted{*this};
       work(*mesh, piece);
     }
   }

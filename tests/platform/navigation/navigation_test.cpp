@@ -95,8 +95,9 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAreFoundAheadOrNot) {
   const auto walk = [this](bool ahead) {
     NavAgent::SetLookingAhead(ahead);
     std::vector<NavAgent*> crowd;
-    for (int i = 0; i < 48; ++i)
-      crowd.push_back(&AddAgent({-18.f + static_cast<float>(i % 12) * 1.5f, 0, 1.f + i / 12}));
+    for (float z = 1; z < 5; ++z) {
+      for (float x = -18; x < 0; x += 1.5f) crowd.push_back(&AddAgent({x, 0, z}));
+    }
     const std::uint64_t before = NavAgent::CornersFoundAhead();
     std::vector<Vec3> trail;
     for (int frame = 0; frame < 5 * 60; ++frame) {
