@@ -113,6 +113,19 @@ TEST_F(TerrainStreamingTest, ATileThatNeverComesTimesTheWaveOut) {
   EXPECT_THAT(heard, ElementsAre("missing Terrain_3_0", "ended"));
 }
 
+TEST_F(TerrainStreamingTest, AfterAJumpTheTilesAroundTheNewPlaceComeAtOnce) {
+  loader->refreshRate = {.minDistance = 50, .maxDistance = 300, .minDelay = 100, .maxDelay = 20000};
+  GoTo(0);
+  for (const float step : {10.f, 20.f, 30.f}) {
+    player->SetPosition({step, 0, 0});
+    bed.Run(0.1);
+  }
+  EXPECT_THAT(Shown(), ElementsAre("far1", "near0")) << "a walk keeps the far tiles waiting";
+  player->SetPosition({300, 0, 0});
+  bed.Run(1);
+  EXPECT_THAT(Shown(), ElementsAre("far2", "near3"));
+}
+
 TEST_F(TerrainStreamingTest, TheWorldMovesBackUnderAPlayerWhoGoesTooFar) {
   player->Add<FloatingOrigin>().threshold = 250;
   GoTo(240);

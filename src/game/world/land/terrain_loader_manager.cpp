@@ -106,8 +106,9 @@ void TerrainLoaderManager::UpdateTerrainLoadState(std::optional<BoundsDouble> re
     return;
   if (!loader) loader = &GetObject();
   const std::int64_t now = Now();
+  const bool jumped = regular && Jumped(*loader, regular->center, rate);
   for (const auto& tile : AllTiles()) {
-    if (tile->nextUpdateTime > now) continue;
+    if (tile->nextUpdateTime > now && !jumped) continue;
     const DVec3 center = tile->bounds.center - tile->currentOriginOffset;
     tile->currentOriginOffset = m_sceneViewOriginLoadingBounds.center;
     const float distance = Distance(loader->Position(), Vec3(center));
@@ -128,6 +129,18 @@ void TerrainLoaderManager::UpdateTerrainLoadState(std::optional<BoundsDouble> re
     tile->nextUpdateTime = idle ? now + RefreshDelay(fromBox, rate) : 0;
   }
   for (const TerrainSceneAction& action : std::exchange(m_terrainSceneActionQueue, {})) Apply(action, *loader);
+}
+
+// A tile's wait was measured from where the box was. After a jump farther than the nearest of those distances, as at a
+// respawn far away, the tiles around the new place would come only as their waits ran out.
+bool TerrainLoaderManager::Jumped(Object& loader, DVec3 center, const RefreshRate& rate) {
+  std::erase_if(lastCenters, [](const auto& entry) { return !entry.first; });
+  const auto last = std::ranges::find(lastCenters, &loader, [](const auto& entry) { return entry.first.Get(); });
+  if (last == lastCenters.end()) {
+    lastCenters.emplace_back(&loader, center);
+    return false;
+  }
+  return glm::distance(std::exchange(last->second, center), center) > rate.minDistance;
 }
 
 /// `action` is the removal of the form's reference.

@@ -106,6 +106,7 @@ class TerrainLoaderManager final : public TerrainHost {
   const Tiles& AllTiles() const;
   const BoundsDouble& ViewBox() const;
   bool Expired(const TerrainTile& tile, const TerrainTile::Form& form) const;
+  bool Jumped(Object& loader, DVec3 center, const RefreshRate& rate);
   void Decide(TerrainSceneAction action, TerrainTile::Form& form, bool wanted, const Object& loader);
   void Enqueue(TerrainSceneAction action);
   void Apply(const TerrainSceneAction& action, Object& loader) const;
@@ -118,6 +119,7 @@ class TerrainLoaderManager final : public TerrainHost {
   std::string storageFile;
   std::shared_ptr<TerrainSceneStorage> m_terrainSceneStorage;
   std::vector<TerrainSceneAction> m_terrainSceneActionQueue;
+  std::vector<std::pair<Ref<Object>, DVec3>> lastCenters;  // of each loader's box, at its last update
   Ref<Object> m_loadingScreen;
   bool m_runtimeInitialized = false;
 
