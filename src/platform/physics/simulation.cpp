@@ -19,8 +19,10 @@ constexpr float kThinnest = 0.005f;
 /// A rod would spin wildly about its length, so no axis has less than this share of the greatest inertia.
 constexpr float kLeastInertia = 0.3f;
 
-/// A body that stays this close to one place for this many steps goes to sleep.
+/// A body that stays this close to one place for this many steps goes to sleep, unless it turns so far that a corner
+/// sweeps farther than `kRestingSweep`: a body that tips over an edge turns about a centre that hardly moves.
 constexpr float kRestingRange = 0.02f;
+constexpr float kRestingSweep = 0.05f;
 constexpr int kRestingSteps = 30;
 
 /// The share of its spin that a body keeps in a step on the ground, so that round things stop rolling.
@@ -277,10 +279,13 @@ struct Simulation::Body {
     rigid->setInterpolationLinearVelocity(rigid->getLinearVelocity());
   }
 
-  /// Goes by where the body is, as its speed may tremble for ever.
+  /// Goes by where the body is and how far it has turned, as its speed may tremble for ever.
   void NoteStillness() {
-    if (Distance(Center(), restingPlace) > kRestingRange) {
+    const Quat facing = FromBullet(rigid->getOrientation());
+    if (Distance(Center(), restingPlace) > kRestingRange ||
+        CornerTravel(Inverse(restingFacing) * facing) > kRestingSweep) {
       restingPlace = Center();
+      restingFacing = facing;
       stillSteps = 0;
     }
     const float threshold = ++stillSteps > kRestingSteps ? BT_LARGE_FLOAT : 0;
@@ -297,6 +302,23 @@ struct Simulation::Body {
     if (wasSleeping && owner.sleeping) return;
     const Quat turned = FromBullet(rigid->getOrientation());
     owner.GetObject().SetPose(Center() - turned * offset, turned);
+  }
+
+  /// How far the farthest corner of the body moves in a turn about its centre.
+  float CornerTravel(Quat turn) const {
+    btVector3 min, max;
+    compound.getAabb(btTransform::getIdentity(), min, max);
+    const Vec3 half = glm::max(glm::abs(FromBullet(min)), glm::abs(FromBullet(max)));
+    float farthest = 0;
+    for (const float x : {-half.x, half.x}) {
+      for (const float y : {-half.y, half.y}) {
+        for (const float z : {-half.z, half.z}) {
+          const Vec3 corner(x, y, z);
+          farthest = std::max(farthest, Distance(turn * corner, corner));
+        }
+      }
+    }
+    return farthest;
   }
 
   Bounds Extent() const {
@@ -328,6 +350,7 @@ struct Simulation::Body {
   Quat rotation;
   Vec3 before;
   Vec3 restingPlace;
+  Quat restingFacing;
   int stillSteps = 0;
 };
 

@@ -62,6 +62,22 @@ TEST_F(BodyTest, ABodyAtRestFallsWhenItsSupportGoes) {
   EXPECT_LT(knife.Position().y - kFarOut.y, 0.1);
 }
 
+// Laid down with its centre over the edge of a table, it turns about a centre that hardly moves, but it is not at
+// rest until it has fallen off.
+TEST_F(BodyTest, AThingThatTipsOverAnEdgeFallsOffIt) {
+  AddLand();
+  AddBox("table", kGround, {-1, 1, 0}, {2, 0.1f, 2});
+  for (const float over : {0.f, 0.005f}) {
+    Object& cloth = Place("cloth", kThing, {over, 1.091f, 0});
+    cloth.Add<BoxCollider>().SetSize({0.72f, 0.08f, 0.42f});
+    Rigidbody& body = cloth.Add<Rigidbody>();
+    ASSERT_TRUE(bed.RunUntil([&] { return body.IsSleeping(); }));
+    EXPECT_LT(cloth.Position().y - kFarOut.y, 0.1f) << over << " m over the edge";
+    cloth.Destroy();
+    bed.Run(0.1f);
+  }
+}
+
 TEST_F(BodyTest, AJointHoldsALimbWithinItsLimits) {
   Object& trunk = Place("trunk", kGhost, {});
   trunk.Add<BoxCollider>();
