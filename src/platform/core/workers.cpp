@@ -23,7 +23,7 @@ class Pool {
       const std::lock_guard lock(mutex);
       closing = true;
     }
-    changed.notify_all();
+    ready.notify_all();
     for (std::thread& thread : threads) thread.join();
   }
 
@@ -32,7 +32,9 @@ class Pool {
     const std::lock_guard lock(mutex);
     waiting.push_back({jobsAsked, std::move(work), lane});
     if (threads.size() < std::min(kMaxThreads, waiting.size() + running)) threads.emplace_back([this] { Serve(); });
-    changed.notify_all();
+    // One job, one thread. A thread that wakes to find the job's lane busy goes back to sleep; the lane's thread looks
+    // again before it sleeps, so the job is not left behind.
+    ready.notify_one();
   }
 
   bool Busy(const std::string& lane) const {
@@ -41,7 +43,7 @@ class Pool {
 
   void WaitUntilIdle() {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return waiting.empty() && running == 0; });
+    idle.wait(lock, [this] { return waiting.empty() && running == 0; });
   }
 
   bool DeliverCompletions() {
@@ -74,7 +76,7 @@ class Pool {
     while (!closing) {
       const auto next = std::ranges::find_if(waiting, [this](const Task& task) { return !lanes.contains(task.lane); });
       if (next == waiting.end()) {
-        changed.wait(lock);
+        ready.wait(lock);
         continue;
       }
       Task task = std::move(*next);
@@ -87,7 +89,7 @@ class Pool {
       --running;
       lanes.erase(task.lane);
       finished[task.id] = std::move(error);
-      changed.notify_all();
+      if (waiting.empty() && running == 0) idle.notify_all();
     }
   }
 
@@ -107,7 +109,8 @@ class Pool {
 
   // Behind the mutex.
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable ready;  // for the threads: a job was asked for
+  std::condition_variable idle;   // for `WaitUntilIdle`
   std::deque<Task> waiting;
   std::set<std::string> lanes;  // those with a job running
   std::map<std::uint64_t, std::exception_ptr> finished;

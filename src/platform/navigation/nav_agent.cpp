@@ -289,7 +289,9 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
     float radius;
   } feel{Position() + kUp * kWaist, Normalized(heading), {}, radius};
   const Bounds around = Bounds::Around(feel.waist, Vec3(2 * (radius + kComfort)));
-  Physics::VisitNear(around, QueryFilter::Solids(avoidLayers, &GetObject()), [&feel](const Primitive& piece) {
+  QueryFilter bodies = QueryFilter::Solids(avoidLayers, &GetObject());
+  bodies.pieces = Primitive::Kind::capsule;  // walls and the ground are the corridor's to follow
+  Physics::VisitNear(around, bodies, [&feel](const Primitive& piece) {
     if (piece.kind != Primitive::Kind::capsule) return;
     const Separation separation = piece.From(feel.waist);
     const float pressure = Clamp01((feel.radius + kComfort - separation.gap) / feel.radius);

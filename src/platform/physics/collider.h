@@ -51,6 +51,9 @@ class Collider : public Component {
   virtual void VisitNear(const Bounds& area, const Visitor& visit) const = 0;
   virtual void VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const;
 
+  /// Whether the visits can give pieces of this kind.
+  virtual bool Holds(Primitive::Kind kind) const = 0;
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -89,6 +92,7 @@ class ConvexCollider : public Collider {
   virtual Primitive Shape() const = 0;
   Bounds WorldBounds() const override { return Shape().GetBounds(); }
   void VisitNear(const Bounds&, const Visitor& visit) const override { visit(Shape()); }
+  bool Holds(Primitive::Kind kind) const override { return Shape().kind == kind; }
 
  private:
   Vec3 center;

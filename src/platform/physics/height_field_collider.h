@@ -26,6 +26,9 @@ class HeightFieldCollider final : public Collider {
   Bounds WorldBounds() const override;
   void VisitNear(const Bounds& area, const Visitor& visit) const override;
   void VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const override;
+  bool Holds(Primitive::Kind kind) const override {
+    return kind == Primitive::Kind::triangle || (kind == Primitive::Kind::capsule && !trunks.empty());
+  }
 
  private:
   IVec2 PlotOf(Vec3 localPoint) const;

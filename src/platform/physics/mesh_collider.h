@@ -48,6 +48,7 @@ class MeshCollider final : public Collider {
   Bounds WorldBounds() const override;
   void VisitNear(const Bounds& area, const Visitor& visit) const override;
   void VisitAlong(Vec3 from, Vec3 to, const Visitor& visit) const override;
+  bool Holds(Primitive::Kind kind) const override { return kind == Primitive::Kind::triangle; }
 
  private:
   const CollisionMesh* GetMesh() const;

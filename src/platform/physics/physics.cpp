@@ -15,6 +15,7 @@ ColliderIndex::Selection Select(const QueryFilter& filter) {
 std::vector<Collider*> Admitted(std::vector<Collider*> colliders, const QueryFilter& filter) {
   if (filter.except)
     std::erase_if(colliders, [&](Collider* found) { return found->GetObject().IsWithin(*filter.except); });
+  if (filter.pieces) std::erase_if(colliders, [&](Collider* found) { return !found->Holds(*filter.pieces); });
   return colliders;
 }
 
@@ -134,7 +135,7 @@ std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, floa
   PhysicsWorld& current = PhysicsWorld::Current();
   const Bounds line = cast.Sweep();
   const bool same = world.Get() == &current && wanted.layers == filter.layers && wanted.triggers == filter.triggers &&
-                    wanted.except == filter.except;
+                    wanted.except == filter.except && wanted.pieces == filter.pieces;
   if (!same || !area.Contains(line.min) || !area.Contains(line.max) ||
       current.index.ChangedSince(changes, area, Select(wanted))) {
     area = line;

@@ -32,6 +32,8 @@ struct QueryFilter {
   LayerMask layers;
   bool triggers = true;
   const Object* except = nullptr;
+  /// Where given, only colliders that hold pieces of this kind, so that a visit skips the others whole.
+  std::optional<Primitive::Kind> pieces;
 };
 
 class PhysicsWorld;

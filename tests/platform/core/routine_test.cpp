@@ -1,5 +1,7 @@
 #include "platform/core/routine.h"
 
+#include <latch>
+
 #include "platform/core/workers.h"
 #include "platform/scene/frame_loop.h"
 #include "support/peer_test.h"
@@ -80,6 +82,27 @@ TEST_F(RoutineTest, WorkInALaneKeepsItsOrderAndIsFinishedAtShutdown) {
   Workers::Run([] { throw std::runtime_error("disk full"); });
   FrameLoop::Shutdown();
   ExpectError("disk full");
+}
+
+// Each job wakes a thread: these need all of theirs at once, from a pool that sleeps between rounds, while work in a
+// lane still waits for the job before it.
+TEST_F(RoutineTest, EveryJobWakesAThreadAndALaneWaitsItsTurn) {
+  constexpr int kTogether = 8;
+  for (int round = 0; round < 30; ++round) {
+    std::latch together(kTogether + 1);
+    std::vector<int> order;
+    Workers::Run(
+        [&] {
+          together.arrive_and_wait();
+          order.push_back(0);
+        },
+        {}, "file");
+    Workers::Run([&order] { order.push_back(1); }, {}, "file");
+    for (int i = 0; i < kTogether; ++i) Workers::Run([&together] { together.arrive_and_wait(); });
+    Workers::WaitUntilIdle();
+    ASSERT_THAT(order, ElementsAre(0, 1)) << "round " << round;
+  }
+  EXPECT_TRUE(Workers::DeliverCompletions());
 }
 
 }  // namespace

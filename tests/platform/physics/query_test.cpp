@@ -145,5 +145,56 @@ TEST_F(QueryTest, OverlapsFindWhatASearchOfEveryColliderFinds) {
   }
 }
 
+// A visit for one kind of piece skips whole colliders that hold none, and gives the rest as a full visit would, in the
+// same order, bit for bit: walkers feel their way round others with it.
+TEST_F(QueryTest, AVisitForOneKindGivesWhatAFullVisitGivesOfIt) {
+  AddLand().SetTrunks({{{30, 0, 30}, 0.25f, 6}, {{33, 0, 31}, 0.3f, 5}, {{31, 0, 34}, 0.2f, 4}});
+  for (int i = 0; i < 6; ++i) {
+    Object& wall = Place("wall", kGround, {RandomFloat(-4, 4), 0, RandomFloat(-4, 4)});
+    wall.Add<MeshCollider>().SetMesh(std::make_shared<CollisionMesh>(
+        std::vector<Vec3>{{-2, 0, 0}, {2, 0, 0}, {2, 3, 0}, {-2, 3, 0}}, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    wall.SetEuler({0, RandomFloat(0, 360), 0});
+  }
+  std::vector<Ref<Object>> bodies;
+  for (int i = 0; i < 30; ++i) {
+    Object& body = Place("body", kThing, {RandomFloat(-4, 4), 0.9f, RandomFloat(-4, 4)});
+    if (i % 3 == 0) body.Add<CapsuleCollider>();
+    if (i % 3 == 1) body.Add<SphereCollider>();
+    if (i % 3 == 2) body.Add<BoxCollider>();
+    bodies.emplace_back(body);
+  }
+  int trunks = 0;
+  const auto same = [](const Primitive& x, const Primitive& y) {
+    return x.kind == y.kind && x.a == y.a && x.b == y.b && x.c == y.c && x.rotation == y.rotation &&
+           x.radius == y.radius;
+  };
+  for (const auto kind : {Primitive::Kind::capsule, Primitive::Kind::triangle, Primitive::Kind::box}) {
+    for (int look = 0; look < 40; ++look) {
+      for (const Ref<Object>& body : bodies) body->SetPosition(body->Position() + Vec3(RandomFloat(-1, 1), 0, 0));
+      const Vec3 middle = kFarOut + (look % 2 ? Vec3(-2, 1, -2) : Vec3(0, 1, 0)) + Vec3(RandomFloat(-4, 4), 0, 0);
+      const Bounds area = Bounds::Around(middle, Vec3(RandomFloat(1, 6)));
+      const Object* except = look % 4 ? nullptr : bodies[look % bodies.size()].Get();
+      QueryFilter only = QueryFilter::Solids(LayerMask::All(), except);
+      only.pieces = kind;
+      std::vector<Primitive> expected, found;
+      Physics::VisitNear(area, QueryFilter::Solids(LayerMask::All(), except), [&](const Primitive& piece) {
+        if (piece.kind == kind) expected.push_back(piece);
+      });
+      std::size_t others = 0;
+      Physics::VisitNear(area, only, [&](const Primitive& piece) {
+        if (piece.kind == kind) found.push_back(piece);
+        others += piece.kind != kind;
+      });
+      ASSERT_EQ(found.size(), expected.size()) << "look " << look;
+      for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(same(found[i], expected[i])) << "look " << look;
+      if (kind == Primitive::Kind::box) {
+        EXPECT_EQ(others, 0u) << "look " << look;  // walls and land skipped whole
+      }
+      for (const Primitive& piece : found) trunks += piece.kind == Primitive::Kind::capsule && piece.radius < 0.4f;
+    }
+  }
+  EXPECT_GT(trunks, 0);  // the land's trunks are felt, though its ground is not wanted
+}
+
 }  // namespace
 }  // namespace df
