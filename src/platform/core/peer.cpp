@@ -24,6 +24,7 @@ void Peer::RequireCurrent() {
 }
 
 void* Peer::Store(std::size_t slot, Value value) {
+  if (lent) throw std::logic_error("A peer's value was made on a thread it was only lent to");
   if (slot >= current->values.size()) current->values.resize(slot + 1);
   current->creationOrder.push_back(slot);
   current->values[slot] = std::move(value);

@@ -30,6 +30,28 @@ class Peer {
 
   static bool HasCurrent() { return current != nullptr; }
 
+  /// Lends the current peer of one thread to another for the end of a block, to read the values it has already made.
+  /// Making a value through a lent peer throws, as the owner may be making one at the same moment.
+  class [[nodiscard]] Loan {
+   public:
+    explicit Loan(Peer* peer) : previous(current), wasLent(lent) {
+      current = peer;
+      lent = true;
+    }
+    Loan(const Loan&) = delete;
+    ~Loan() {
+      current = previous;
+      lent = wasLent;
+    }
+
+   private:
+    Peer* previous;
+    bool wasLent;
+  };
+
+  /// The peer to lend to a helper thread.
+  static Peer* Current() { return current; }
+
  private:
   template <class T>
   friend class PeerLocal;
@@ -44,6 +66,7 @@ class Peer {
   static void* Store(std::size_t slot, Value value);
 
   static inline thread_local Peer* current = nullptr;
+  static inline thread_local bool lent = false;
 
   std::vector<Value> values;
   std::vector<std::size_t> creationOrder;

@@ -1,5 +1,7 @@
 #include "platform/core/workers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -34,6 +36,14 @@ class Pool {
     if (threads.size() < std::min(kMaxThreads, waiting.size() + running)) threads.emplace_back([this] { Serve(); });
     // One job, one thread. A thread that wakes to find the job's lane busy goes back to sleep; the lane's thread looks
     // again before it sleeps, so the job is not left behind.
+    ready.notify_one();
+  }
+
+  /// A job with no completion and no lane, for a spread's helpers.
+  void Help(Workers::Job work) {
+    const std::lock_guard lock(mutex);
+    waiting.push_back({0, std::move(work), {}});
+    if (threads.size() < std::min(kMaxThreads, waiting.size() + running)) threads.emplace_back([this] { Serve(); });
     ready.notify_one();
   }
 
@@ -88,7 +98,7 @@ class Pool {
       lock.lock();
       --running;
       lanes.erase(task.lane);
-      finished[task.id] = std::move(error);
+      if (task.id != 0) finished[task.id] = std::move(error);
       if (waiting.empty() && running == 0) idle.notify_all();
     }
   }
@@ -121,6 +131,66 @@ class Pool {
 PeerLocal<Pool> pool;
 
 }  // namespace
+
+struct Workers::Spread::Pieces {
+  // Runs pieces until none is left. A piece that fails still counts as done, so that nobody waits for it.
+  void Work() {
+    for (int index = next++; index < count; index = next++) {
+      std::exception_ptr error;
+      try {
+        piece(index);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const std::lock_guard lock(mutex);
+      if (error && !firstError) firstError = error;
+      if (++done == count) finished.notify_all();
+    }
+  }
+
+  std::function<void(int)> piece;
+  int count = 0;
+  Peer* peer = nullptr;
+  std::atomic<int> next = 0;
+  std::mutex mutex;
+  std::condition_variable finished;
+  int done = 0;                   // behind the mutex
+  std::exception_ptr firstError;  // behind the mutex
+};
+
+Workers::Spread::Spread(int count, std::function<void(int)> piece, int helpers) {
+  if (count <= 0) return;
+  pieces = std::make_shared<Pieces>();
+  pieces->piece = std::move(piece);
+  pieces->count = count;
+  pieces->peer = Peer::Current();
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  if (helpers == kEveryCore || helpers > cores - 1) helpers = cores - 1;
+  helpers = std::min(helpers, count - 1);
+  for (int helper = 0; helper < helpers; ++helper) {
+    pool->Help([pieces = pieces] {
+      const Peer::Loan loan(pieces->peer);
+      pieces->Work();
+    });
+  }
+}
+
+Workers::Spread::~Spread() {
+  Guarded([this] { Join(); });
+}
+
+void Workers::Spread::Join() {
+  if (!pieces) return;
+  const std::shared_ptr<Pieces> joined = std::exchange(pieces, nullptr);
+  joined->Work();
+  std::unique_lock lock(joined->mutex);
+  joined->finished.wait(lock, [&joined] { return joined->done == joined->count; });
+  if (joined->firstError) std::rethrow_exception(joined->firstError);
+}
+
+void Workers::Spread::Now(int count, std::function<void(int)> piece, int helpers) {
+  Spread(count, std::move(piece), helpers).Join();
+}
 
 void Workers::Run(Job work, Job done, const std::string& lane) { pool->Run(std::move(work), std::move(done), lane); }
 bool Workers::Busy(const std::string& lane) { return pool->Busy(lane); }

@@ -38,5 +38,34 @@ void WaitUntilIdle();
 /// Runs the completions that are ready, in the order in which their jobs were asked for. Tells whether there were any.
 bool DeliverCompletions();
 
+/// Work of the current frame cut into `count` pieces, which the workers and the thread that joins take as they come,
+/// each piece once, side by side and in any order. A piece may only read what other pieces touch and write only its
+/// own share of the result, so that the outcome is the same as running them in turn. Pieces see the peer of the
+/// thread that made the spread, lent (`Peer::Loan`): they may read its values but not make one, and they log nothing.
+/// Made and joined on the peer's main thread.
+class Spread {
+ public:
+  /// All the cores there are.
+  static constexpr int kEveryCore = 0;
+
+  /// Starts at most `helpers` workers on it, and never more than there are pieces beyond the first.
+  Spread(int count, std::function<void(int)> piece, int helpers = kEveryCore);
+  Spread(const Spread&) = delete;
+  Spread& operator=(const Spread&) = delete;
+  /// Joins, logging a piece's error instead of throwing it.
+  ~Spread();
+
+  /// Takes the pieces left on this thread, waits for those that helpers took, and throws the first error a piece
+  /// threw. Once joined, joining again does nothing.
+  void Join();
+
+  /// Runs every piece now: a spread made and joined.
+  static void Now(int count, std::function<void(int)> piece, int helpers = kEveryCore);
+
+ private:
+  struct Pieces;
+  std::shared_ptr<Pieces> pieces;
+};
+
 }  // namespace Workers
 }  // namespace df

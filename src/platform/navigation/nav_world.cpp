@@ -2,10 +2,7 @@
 
 #include <recastnavigation/DetourNavMeshQuery.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 
 #include "platform/core/peer.h"
 #include "platform/core/workers.h"
@@ -55,33 +52,6 @@ struct NearestPolygon final : dtPolyQuery {
 
 }  // namespace
 
-/// Pieces of work that whoever comes first takes, one at a time.
-struct NavWorld::Batch {
-  // A piece that fails still counts as done, so that nobody waits for it.
-  struct Counted {
-    ~Counted() {
-      const std::lock_guard lock(batch.mutex);
-      if (++batch.done == batch.count) batch.finished.notify_all();
-    }
-    Batch& batch;
-  };
-
-  void Work() {
-    for (int piece = next++; piece < count; piece = next++) {
-      const Counted counted{*this};
-      work(*mesh, piece);
-    }
-  }
-
-  std::function<void(const dtNavMesh&, int)> work;
-  const dtNavMesh* mesh = nullptr;
-  int count = 0;
-  std::atomic<int> next = 0;
-  std::mutex mutex;
-  std::condition_variable finished;
-  int done = 0;  // behind the mutex
-};
-
 NavWorld& NavWorld::Current() { return current; }
 
 const dtQueryFilter& NavWorld::Filter() {
@@ -95,27 +65,16 @@ NavWorld::~NavWorld() { Join(); }
 void NavWorld::RunAhead(int count, std::function<void(const dtNavMesh&, int)> work) {
   Join();
   if (!mesh || count <= 0) return;
-  ahead = std::make_shared<Batch>();
-  ahead->work = std::move(work);
-  ahead->mesh = mesh.get();
-  ahead->count = count;
   // One helper has time enough before the agents walk, and wakes the fewest threads on a busy machine; this thread
   // takes what is left when it joins.
-  Workers::Run([batch = ahead] { batch->Work(); });
+  ahead = std::make_unique<Workers::Spread>(
+      count, [navMesh = mesh.get(), work = std::move(work)](int piece) { work(*navMesh, piece); }, 1);
 }
 
 void NavWorld::Join() {
   if (!ahead) return;
-  const std::shared_ptr<Batch> batch = std::exchange(ahead, nullptr);
-  std::exception_ptr error;
-  try {
-    batch->Work();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  std::unique_lock lock(batch->mutex);
-  batch->finished.wait(lock, [&batch] { return batch->done == batch->count; });
-  if (error) std::rethrow_exception(error);
+  const std::unique_ptr<Workers::Spread> joined = std::move(ahead);
+  joined->Join();
 }
 
 void NavWorld::Install(std::shared_ptr<const NavData> newData) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/ref.h"
+#include "platform/core/workers.h"
 #include "platform/navigation/nav_data.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/primitive.h"
@@ -54,7 +55,6 @@ class NavWorld final : public Referable {
 
  private:
   using Place = std::pair<int, int>;
-  struct Batch;
 
   void Put(IVec2 place, const std::optional<NavData::Tile>& tile);
   void Touch(const Primitive& obstacle);
@@ -68,7 +68,7 @@ class NavWorld final : public Referable {
   std::set<Place> touched;
   bool carving = false;
   int revision = 0;
-  std::shared_ptr<Batch> ahead;
+  std::unique_ptr<Workers::Spread> ahead;
 };
 
 }  // namespace df

@@ -1,6 +1,8 @@
 #include "platform/core/routine.h"
 
+#include <atomic>
 #include <latch>
+#include <thread>
 
 #include "platform/core/workers.h"
 #include "platform/scene/frame_loop.h"
@@ -103,6 +105,43 @@ TEST_F(RoutineTest, EveryJobWakesAThreadAndALaneWaitsItsTurn) {
     ASSERT_THAT(order, ElementsAre(0, 1)) << "round " << round;
   }
   EXPECT_TRUE(Workers::DeliverCompletions());
+}
+
+TEST_F(RoutineTest, ASpreadRunsEachPieceOnceAndLendsThePeerOnlyToRead) {
+  static const PeerLocal<int> made{7};
+  static const PeerLocal<int> notMade{9};
+  ASSERT_EQ(*made, 7);
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> helped = false;
+  // The main thread's pieces wait for a worker to have taken one, so that both surely share the work.
+  const auto share = [&] {
+    if (std::this_thread::get_id() != mainThread) helped = true;
+    for (int wait = 0; !helped && wait < 10'000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+
+  // A worker busy with a long job holds up none of the pieces.
+  std::latch release(1);
+  Workers::Run([&release] { release.wait(); });
+  std::vector<int> seen(1000, 0);
+  Workers::Spread::Now(static_cast<int>(seen.size()), [&](int piece) {
+    share();
+    seen[piece] += *made + piece;
+  });
+  for (int piece = 0; piece < static_cast<int>(seen.size()); ++piece) ASSERT_EQ(seen[piece], 7 + piece);
+  EXPECT_TRUE(helped);
+
+  // A lent peer cannot make a value; every other piece still runs, and the error reaches whoever joins.
+  helped = false;
+  std::vector<int> ran(64, 0);
+  Workers::Spread spread(static_cast<int>(ran.size()), [&](int piece) {
+    share();
+    ran[piece] = 1;
+    if (std::this_thread::get_id() != mainThread) (void)*notMade;
+  });
+  EXPECT_THROW(spread.Join(), std::logic_error);
+  EXPECT_EQ(std::ranges::count(ran, 1), 64);
+  spread.Join();  // once joined, it is done
+  release.count_down();
 }
 
 }  // namespace
