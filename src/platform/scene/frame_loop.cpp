@@ -132,20 +132,18 @@ void FrameLoop::Shutdown() {
   } while (Workers::DeliverCompletions());
 }
 
-FrameJob::FrameJob(const char* name) : name(name), timing(state->times.has_value()) {
-  if (timing) start = std::chrono::steady_clock::now();
+FrameJob::FrameJob(const char* name) {
+  if (!state->times) return;
+  auto& jobs = state->jobs;
+  const auto same = std::ranges::find_if(jobs, [name](const auto& job) { return std::strcmp(job.first, name) == 0; });
+  slot = static_cast<int>(same - jobs.begin());
+  if (same == jobs.end()) jobs.emplace_back(name, 0);
+  start = std::chrono::steady_clock::now();
 }
 
 FrameJob::~FrameJob() {
-  if (!timing || !state->times) return;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  auto& jobs = state->jobs;
-  const auto same = std::ranges::find_if(jobs, [this](const auto& job) { return std::strcmp(job.first, name) == 0; });
-  if (same != jobs.end()) {
-    same->second += seconds;
-  } else {
-    jobs.emplace_back(name, seconds);
-  }
+  if (slot < 0 || !state->times || slot >= std::ssize(state->jobs)) return;
+  state->jobs[slot].second += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Event<>& FrameLoop::Quitting() { return state->quitting; }

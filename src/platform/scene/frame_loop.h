@@ -63,6 +63,7 @@ Event<>& Closing();
 
 /// Times a piece of a frame's work under a name while the frames are timed, so that a bench can tell what its slowest
 /// frames did. While nobody listens to `FrameLoop::Timed` it costs one check. Jobs may nest; each counts its own time.
+/// On the main thread only, and ended in the frame it began.
 class FrameJob {
  public:
   /// `name` must outlive the frame: a literal.
@@ -72,9 +73,8 @@ class FrameJob {
   ~FrameJob();
 
  private:
-  const char* name;
+  int slot = -1;  // in the frame's jobs, while timed
   std::chrono::steady_clock::time_point start;
-  bool timing;
 };
 
 }  // namespace df
