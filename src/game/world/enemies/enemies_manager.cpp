@@ -147,6 +147,7 @@ void EnemiesManager::ScareZombies(Vec3 position) {
 }
 
 void EnemiesManager::Scare() {
+  const FrameJob job("zombies scared by noises");
   const std::vector<Vec3> noises = std::exchange(sourcePos, {});
   for (const auto& entry : spawnedEnemies) {
     EnemyControl& enemy = *entry.second;
