@@ -37,6 +37,9 @@
 namespace df {
 namespace {
 
+/// The crowd's frames in each of its ticks, over which its players' ticks are spread.
+constexpr int kCrowdBeats = 4;
+
 /// For the players to stand up and the zones around them to fill.
 constexpr float kWarmUpSeconds = 15;
 
@@ -462,16 +465,18 @@ class BenchServer final : public RigCommand {
     std::uint16_t port = 0;
     if (read(portPipe, &port, sizeof port) != sizeof port) throw std::runtime_error("The server did not start");
     const std::shared_ptr<Transport> udp = MakeUdpTransport();
-    StartCrowd(*udp, port, 1);
+    StartCrowd(*udp, port, kCrowdBeats);
     const Referable listener;
     FrameLoop::On(Phase::update).Add(&listener, [server] {
       if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
     });
-    FrameLoop::RunInRealTime([] { return static_cast<int>(ScriptedPlayer::kTicksPerSecond); });
+    FrameLoop::RunInRealTime([] { return static_cast<int>(ScriptedPlayer::kTicksPerSecond) * kCrowdBeats; });
     crowd.clear();
   }
 
-  /// The scripted players, who tick once in `framesPerTick` frames of the current peer.
+  /// The scripted players, who tick once in `framesPerTick` frames of the current peer, each on a frame of his own
+  /// among them: clients keep no common beat, and a crowd that sent all at once would hand the server every player's
+  /// moves in one frame and none in the next.
   void StartCrowd(Transport& transport, std::uint16_t port, int framesPerTick) {
     ScriptedPlayer::LayGround();
 
@@ -486,7 +491,10 @@ class BenchServer final : public RigCommand {
     double nextLeave = churn > 0 ? kWarmUpSeconds + churn : -1;
     double nextDeath = deaths > 0 ? kWarmUpSeconds + deaths : -1;
     FrameLoop::On(Phase::update).Add(&crowdListener, [=, this, &transport, frame = 0]() mutable {
-      if (frame++ % framesPerTick != 0 || crowd.empty()) return;
+      const int beat = frame++ % framesPerTick;
+      if (crowd.empty()) return;
+      for (int i = beat; i < std::ssize(crowd); i += framesPerTick) crowd[i].Tick();
+      if (beat != framesPerTick - 1) return;
       if (nextLeave > 0 && Clock::Now() >= nextLeave) {
         // The one who leaves comes back at once under the same name, so the saves give him back what he had.
         const int number = leaving++ % players;
@@ -499,7 +507,6 @@ class BenchServer final : public RigCommand {
         crowd[RandomInt(0, players)].Die();
         nextDeath += deaths;
       }
-      for (ScriptedPlayer& player : crowd) player.Tick();
     });
   }
 
