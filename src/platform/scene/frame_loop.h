@@ -46,7 +46,7 @@ Event<const FrameTimes&>& Timed();
 double TimedThreadSeconds();
 
 /// Within `Timed`: the real seconds of the named jobs that ran in the frame (`FrameJob`), summed by name, in the order
-/// in which each first ran.
+/// in which each first began.
 std::span<const std::pair<const char*, double>> TimedJobs();
 
 /// Asks whoever runs the frames to end the program after this one.
