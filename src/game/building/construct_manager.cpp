@@ -16,6 +16,7 @@
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
 #include "platform/net/network.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
 namespace df {
@@ -217,6 +218,7 @@ void ConstructManager::UpdateBuildingDespawnTimer(int constrId, std::uint32_t bu
 Routine ConstructManager::DespawnCheck() {
   for (;;) {
     co_await Seconds(kPassSeconds);
+    const FrameJob job("buildings' despawn pass");
     curTime = static_cast<float>(Clock::Now());
     buildingsToCheck.clear();
     for (const auto& [id, entry] : buildingsToDespawnCheck) buildingsToCheck.push_back(id);

@@ -16,6 +16,7 @@
 #include "platform/net/network.h"
 #include "platform/physics/physics.h"
 #include "platform/render/light.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
 namespace df {
@@ -107,6 +108,7 @@ void PlayerAttack::OnUp() {
 void PlayerAttack::OnCmdIsHoldChange(bool) { PA->ForceUpdateFNA(); }
 
 void PlayerAttack::OnCmdWannaShot(PreciseTick, Vec3 position, Vec3 forward) {
+  const FrameJob job("shots");
   if (!IsOwner()) WannaShot(position, Normalized(forward));
 }
 

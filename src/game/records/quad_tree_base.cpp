@@ -1,4 +1,5 @@
 #include "game/records/quad_tree_base.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
@@ -93,7 +94,10 @@ Routine QuadTreeBase::UpdatePositionsCor() {
   std::vector<Ref<Component>> moved;
   moved.reserve(listCapacity);
   for (;;) {
-    UpdateObjectPositions(moved);
+    {
+      const FrameJob job("quad trees' moves");
+      UpdateObjectPositions(moved);
+    }
     co_await Seconds(kReinsertionPeriod);
   }
 }

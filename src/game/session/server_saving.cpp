@@ -7,6 +7,7 @@
 #include "game/session/network_manager_custom.h"
 #include "game/session/save_writer.h"
 #include "platform/core/workers.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
@@ -167,7 +168,10 @@ SaveWriter::Step ServerSaving::PlayersSnapshot() const {
   };
 }
 
-void ServerSaving::SavePlayers() { playersSave->Write(PlayersSnapshot(), "Saving Players Error: "); }
+void ServerSaving::SavePlayers() {
+  const FrameJob job("players' save");
+  playersSave->Write(PlayersSnapshot(), "Saving Players Error: ");
+}
 
 void ServerSaving::SaveDNM(const Cycle& state) {
   cycle = state;
@@ -191,12 +195,14 @@ void ServerSaving::SetZombiesSpawning(bool enabled) {
 }
 
 void ServerSaving::SaveBuildings(int category, const BuildingTable& table) {
+  const FrameJob job("buildings' save");
   const auto snapshot = std::make_shared<const BuildingTable>(DeepCopy(table));
   buildingsSaves.at(category).Write([=](SaveFile& file) { file.Save(BuildingsKey(category), *snapshot); },
                                     fmt::format("Saving Buildings {} Error: ", category));
 }
 
 void ServerSaving::Backup(const std::vector<Ref<PlayerControlClient>>& players) {
+  const FrameJob job("backup");
   if (!savesLoaded) return;
   for (const Ref<PlayerControlClient>& pcc : players) {
     try {

@@ -3,6 +3,7 @@
 #include "game/player/player_control_client.h"
 #include "game/session/network_manager_custom.h"
 #include "game/world/spawn_zone.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 
@@ -19,6 +20,7 @@ Routine SweepPlayers(std::function<void(const PlayerControlClient&)> visit) {
 }
 
 void WakeZones(const QuadTreeBase& zones, const PlayerControlClient& player, float halfSide) {
+  const FrameJob job("zones near a player");
   for (const Ref<Component>& zone : zones.RetrieveObjectsInArea(SquareAround(player.Position(), halfSide))) {
     zone.As<SpawnZone>()->StartSpawning(player.PS);
   }

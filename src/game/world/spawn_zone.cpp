@@ -4,6 +4,7 @@
 #include "platform/core/random.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
@@ -58,6 +59,7 @@ void SpawnZone::StopSpawning(int index) {
 Routine SpawnZone::CheckCor() {
   while (true) {
     co_await Seconds(RandomFloat(1, 1.5f));
+    const FrameJob job("spawn zones' players");
     for (int i = static_cast<int>(playersNearby.size()) - 1; i >= 0; --i) {
       const Ref<PlayerStats>& player = playersNearby[i];
       if (!player || player->despawned || Distance(player->Position(), pos) > despawnDistance + offset) StopSpawning(i);

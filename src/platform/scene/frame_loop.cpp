@@ -1,5 +1,7 @@
 #include "platform/scene/frame_loop.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -21,6 +23,7 @@ struct LoopState {
   Event<> closing;
   Event<const FrameTimes&> timed;
   std::optional<FrameTimes> times;
+  std::vector<std::pair<const char*, double>> jobs;
   std::chrono::steady_clock::time_point lapStart;
   double threadStart = 0;
   double threadSeconds = 0;
@@ -63,6 +66,7 @@ void FrameLoop::Step(double seconds) {
   World& world = World::Current();
   if (!state->timed.Empty()) {
     state->times.emplace();
+    state->jobs.clear();
     state->lapStart = std::chrono::steady_clock::now();
     state->threadStart = Clock::ThreadSeconds();
   }
@@ -74,9 +78,15 @@ void FrameLoop::Step(double seconds) {
   world.StartPending();
   Run(Phase::networkTick);
   RunFixedSteps(world, seconds);
-  world.Update();
+  {
+    const FrameJob job("components' Update");
+    world.Update();
+  }
   Run(Phase::update);
-  RoutineScheduler::ResumeDue();
+  {
+    const FrameJob job("routines and delayed calls");
+    RoutineScheduler::ResumeDue();
+  }
   Lap(Phase::update);
   world.StartPending();
   Run(Phase::animation);
@@ -106,6 +116,7 @@ void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
 
 Event<const FrameTimes&>& FrameLoop::Timed() { return state->timed; }
 double FrameLoop::TimedThreadSeconds() { return state->threadSeconds; }
+std::span<const std::pair<const char*, double>> FrameLoop::TimedJobs() { return state->jobs; }
 
 void FrameLoop::RequestQuit(int exitStatus) { state->exitStatus = exitStatus; }
 bool FrameLoop::QuitRequested() { return state->exitStatus.has_value(); }
@@ -119,6 +130,20 @@ void FrameLoop::Shutdown() {
   do {
     Workers::WaitUntilIdle();
   } while (Workers::DeliverCompletions());
+}
+
+FrameJob::FrameJob(const char* name) {
+  if (!state->times) return;
+  auto& jobs = state->jobs;
+  const auto same = std::ranges::find_if(jobs, [name](const auto& job) { return std::strcmp(job.first, name) == 0; });
+  slot = static_cast<int>(same - jobs.begin());
+  if (same == jobs.end()) jobs.emplace_back(name, 0);
+  start = std::chrono::steady_clock::now();
+}
+
+FrameJob::~FrameJob() {
+  if (slot < 0 || !state->times || slot >= std::ssize(state->jobs)) return;
+  state->jobs[slot].second += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 Event<>& FrameLoop::Quitting() { return state->quitting; }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <span>
+#include <utility>
 
 #include "platform/core/event.h"
 
@@ -42,6 +45,10 @@ Event<const FrameTimes&>& Timed();
 /// out the time that the thread waited for the machine while other threads and programs ran.
 double TimedThreadSeconds();
 
+/// Within `Timed`: the real seconds of the named jobs that ran in the frame (`FrameJob`), summed by name, in the order
+/// in which each first began.
+std::span<const std::pair<const char*, double>> TimedJobs();
+
 /// Asks whoever runs the frames to end the program after this one.
 void RequestQuit(int exitStatus = 0);
 bool QuitRequested();
@@ -53,4 +60,21 @@ Event<>& Quitting();
 Event<>& Closing();
 
 }  // namespace FrameLoop
+
+/// Times a piece of a frame's work under a name while the frames are timed, so that a bench can tell what its slowest
+/// frames did. While nobody listens to `FrameLoop::Timed` it costs one check. Jobs may nest; each counts its own time.
+/// On the main thread only, and ended in the frame it began.
+class FrameJob {
+ public:
+  /// `name` must outlive the frame: a literal.
+  explicit FrameJob(const char* name);
+  FrameJob(const FrameJob&) = delete;
+  FrameJob& operator=(const FrameJob&) = delete;
+  ~FrameJob();
+
+ private:
+  int slot = -1;  // in the frame's jobs, while timed
+  std::chrono::steady_clock::time_point start;
+};
+
 }  // namespace df

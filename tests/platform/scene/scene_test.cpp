@@ -163,6 +163,28 @@ TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
   EXPECT_THAT(TakeNotes(), ElementsAre("P wake", "P enable", "P start", "P tick", "P tick", "P disable", "P lasting"));
 }
 
+TEST_F(SceneTest, ATimedFrameNamesItsJobsOnceEachInTheOrderTheyFirstRan) {
+  const Referable owner;
+  FrameLoop::On(Phase::update).Add(&owner, [] {
+    const FrameJob save("save");
+    { const FrameJob tick("tick"); }
+    const FrameJob again("save");
+  });
+  bed.Step();  // nobody listens, so nothing is kept
+  std::vector<std::vector<std::string>> frames;
+  FrameLoop::Timed().Add(&owner, [&](const FrameTimes&) {
+    std::vector<std::string>& names = frames.emplace_back();
+    for (const auto& [name, seconds] : FrameLoop::TimedJobs()) {
+      EXPECT_GE(seconds, 0);
+      names.emplace_back(name);
+    }
+  });
+  bed.Step();
+  bed.Step();
+  const auto oneFrame = ElementsAre("components' Update", "save", "tick", "routines and delayed calls");
+  EXPECT_THAT(frames, ElementsAre(oneFrame, oneFrame));
+}
+
 TEST_F(SceneTest, ABackgroundLoadSpreadsOverFramesAndStartsNothingEarly) {
   std::string objects =
       R"({"template": "pair", "name": "Rich", "edit": {"B": {"components": {"Probe": {"purse": {"coins": 9}}}}}})";

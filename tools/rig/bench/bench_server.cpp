@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <ranges>
+#include <span>
 
 #include "game/building/building_base.h"
 #include "game/building/construct_manager.h"
@@ -35,6 +37,9 @@
 namespace df {
 namespace {
 
+/// The crowd's frames in each of its ticks, over which its players' ticks are spread.
+constexpr int kCrowdBeats = 4;
+
 /// For the players to stand up and the zones around them to fill.
 constexpr float kWarmUpSeconds = 15;
 
@@ -55,6 +60,7 @@ void Provide(PlayerControlClient& player, bool mortal) {
 
 /// A player who comes back is given the rifle from his save, so not before that is back in his hands.
 void ProvideForAll(bool mortal) {
+  const FrameJob job("bench: rifles topped up");
   const NetworkManagerCustom& session = **NetworkManagerCustom::Instance;
   for (const auto& [id, player] : session.PlayersControls()) {
     if (!session.RestoringItems(*player) && player->PS->IsAlive()) Provide(*player, mortal);
@@ -148,6 +154,95 @@ void SeedSavedPlayers(int count) {
     ServerSaving::Instance->SavePlayerData(model, false);
   }
 }
+
+/// What the slowest frames did, against the others: their phases, their fixed steps and network ticks, and the named
+/// jobs (`FrameJob`) that ran in them. Keeps the slowest `kShare` of the frames of the run and the sums of all.
+class SlowFrames {
+ public:
+  static constexpr double kShare = 0.02;
+
+  struct Frame {
+    double ms = 0;
+    double threadMs = 0;  ///< the processor's time on the main thread: what is left of `ms` is time spent waiting
+    double at = 0;
+    FrameTimes times{};
+    int steps = 0;
+    int ticks = 0;
+    std::map<std::string_view, double> jobs{};
+
+    bool operator>(const Frame& other) const { return ms > other.ms; }
+  };
+
+  explicit SlowFrames(std::size_t kept) : kept(std::max<std::size_t>(kept, 1)) {}
+
+  void Add(Frame frame, std::span<const std::pair<const char*, double>> jobs) {
+    for (const auto& [name, seconds] : jobs) frame.jobs[name] = seconds * 1000;
+    all.Add(frame);
+    if (slowest.size() == kept && !(frame > slowest.front())) return;
+    slowest.push_back(std::move(frame));
+    std::ranges::push_heap(slowest, std::greater{});
+    if (slowest.size() <= kept) return;
+    std::ranges::pop_heap(slowest, std::greater{});
+    slowest.pop_back();
+  }
+
+  Json Findings() const {
+    Summary slow;
+    for (const Frame& frame : slowest) slow.Add(frame);
+    Json findings = Json::Members{{"frames", slowest.size()},
+                                  {"from_ms", slowest.empty() ? 0 : Rounded(slowest.front().ms)},
+                                  {"slow", slow.Dump()},
+                                  {"all", all.Dump()}};
+    std::vector<const Frame*> inTurn;
+    for (const Frame& frame : slowest) inTurn.push_back(&frame);
+    std::ranges::sort(inTurn, {}, &Frame::at);
+    for (const Frame* frame : inTurn | std::views::take(kListed)) {
+      findings["first_at_s"].Push(Json::Members{{"s", Rounded(frame->at)}, {"ms", Rounded(frame->ms)}});
+    }
+    return findings;
+  }
+
+ private:
+  /// How many of the slow frames are listed by their time, to show whether they come at a beat.
+  static constexpr std::size_t kListed = 40;
+
+  /// The mean phases of some frames, the time the main thread waited in them, and how many steps and ticks they had.
+  struct Summary {
+    void Add(const Frame& frame) {
+      ++frames;
+      ms += frame.ms;
+      threadMs += frame.threadMs;
+      for (std::size_t phase = 0; phase < phases.size(); ++phase) phases[phase] += frame.times[phase] * 1000;
+      ++steps[frame.steps];
+      ++ticks[frame.ticks];
+      for (const auto& [name, ms] : frame.jobs) jobs[name] += ms;
+    }
+
+    Json Dump() const {
+      Json dump = Json::Members{{"mean_frame_ms", Rounded(ms / std::max(frames, 1L))},
+                                {"mean_waiting_ms", Rounded((ms - threadMs) / std::max(frames, 1L))}};
+      for (std::size_t phase = 0; phase < phases.size(); ++phase) {
+        dump["mean_ms"][EnumName(Phase(phase))] = Rounded(phases[phase] / std::max(frames, 1L));
+      }
+      for (const auto& [count, frameCount] : steps) dump["fixed_steps"][std::to_string(count)] = frameCount;
+      for (const auto& [count, frameCount] : ticks) dump["ticks"][std::to_string(count)] = frameCount;
+      for (const auto& [name, ms] : jobs) dump["jobs_ms"][std::string(name)] = Rounded(ms / frames);
+      return dump;
+    }
+
+    long frames = 0;
+    double ms = 0;
+    double threadMs = 0;
+    std::array<double, std::tuple_size_v<FrameTimes>> phases{};
+    std::map<int, long> steps;
+    std::map<int, long> ticks;
+    std::map<std::string_view, double> jobs;
+  };
+
+  std::size_t kept;
+  std::vector<Frame> slowest;  // a heap with the fastest of them on top
+  Summary all;
+};
 
 class BenchServer final : public RigCommand {
   void Describe(CommandOptions& options) override {
@@ -271,6 +366,10 @@ class BenchServer final : public RigCommand {
     const Referable listener;
     FrameTimes slowest{};
     double slowestMs = 0;
+    SlowFrames slowFrames(static_cast<std::size_t>(seconds * 60 * SlowFrames::kShare));
+    int steps = 0;
+    std::uint32_t lastTick = Network::CurrentTick();
+    FrameLoop::On(Phase::physics).Add(&listener, [&steps] { ++steps; });
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
       double frameMs = 0;
       for (std::size_t phase = 0; phase < times.size(); ++phase) {
@@ -278,6 +377,14 @@ class BenchServer final : public RigCommand {
         totals[phase] += times[phase] * 1000;
       }
       frameSpread.Add(frameMs);
+      const std::uint32_t tick = Network::CurrentTick();
+      slowFrames.Add({.ms = frameMs,
+                      .threadMs = FrameLoop::TimedThreadSeconds() * 1000,
+                      .at = Clock::Now(),
+                      .times = times,
+                      .steps = std::exchange(steps, 0),
+                      .ticks = static_cast<int>(tick - std::exchange(lastTick, tick))},
+                     FrameLoop::TimedJobs());
       if (frameMs > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs, times);
       if (!backingUp) return;
       backupFrameMs = std::max(backupFrameMs, frameMs);
@@ -331,6 +438,7 @@ class BenchServer final : public RigCommand {
       result["mean_ms"][EnumName(Phase(phase))] = Rounded(totals[phase] / static_cast<double>(frameSpread.Count()));
       result["slowest_ms"][EnumName(Phase(phase))] = Rounded(slowest[phase] * 1000);
     }
+    result["slow_frames"] = slowFrames.Findings();
     findings = std::move(result);
     const bool allThere = present >= players - (churn > 0 ? 1 : 0);  // one may be on his way back
     FrameLoop::RequestQuit(allThere && errors == 0 ? 0 : 1);
@@ -357,16 +465,18 @@ class BenchServer final : public RigCommand {
     std::uint16_t port = 0;
     if (read(portPipe, &port, sizeof port) != sizeof port) throw std::runtime_error("The server did not start");
     const std::shared_ptr<Transport> udp = MakeUdpTransport();
-    StartCrowd(*udp, port, 1);
+    StartCrowd(*udp, port, kCrowdBeats);
     const Referable listener;
     FrameLoop::On(Phase::update).Add(&listener, [server] {
       if (int status = 0; waitpid(server, &status, WNOHANG) != 0) FrameLoop::RequestQuit(status == 0 ? 0 : 1);
     });
-    FrameLoop::RunInRealTime([] { return static_cast<int>(ScriptedPlayer::kTicksPerSecond); });
+    FrameLoop::RunInRealTime([] { return static_cast<int>(ScriptedPlayer::kTicksPerSecond) * kCrowdBeats; });
     crowd.clear();
   }
 
-  /// The scripted players, who tick once in `framesPerTick` frames of the current peer.
+  /// The scripted players, who tick once in `framesPerTick` frames of the current peer, each on a frame of his own
+  /// among them: clients keep no common beat, and a crowd that sent all at once would hand the server every player's
+  /// moves in one frame and none in the next.
   void StartCrowd(Transport& transport, std::uint16_t port, int framesPerTick) {
     ScriptedPlayer::LayGround();
 
@@ -381,7 +491,10 @@ class BenchServer final : public RigCommand {
     double nextLeave = churn > 0 ? kWarmUpSeconds + churn : -1;
     double nextDeath = deaths > 0 ? kWarmUpSeconds + deaths : -1;
     FrameLoop::On(Phase::update).Add(&crowdListener, [=, this, &transport, frame = 0]() mutable {
-      if (frame++ % framesPerTick != 0 || crowd.empty()) return;
+      const int beat = frame++ % framesPerTick;
+      if (crowd.empty()) return;
+      for (int i = beat; i < std::ssize(crowd); i += framesPerTick) crowd[i].Tick();
+      if (beat != framesPerTick - 1) return;
       if (nextLeave > 0 && Clock::Now() >= nextLeave) {
         // The one who leaves comes back at once under the same name, so the saves give him back what he had.
         const int number = leaving++ % players;
@@ -394,7 +507,6 @@ class BenchServer final : public RigCommand {
         crowd[RandomInt(0, players)].Die();
         nextDeath += deaths;
       }
-      for (ScriptedPlayer& player : crowd) player.Tick();
     });
   }
 

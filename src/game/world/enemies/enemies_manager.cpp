@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
@@ -114,6 +115,7 @@ void EnemiesManager::ClearAll() {
 
 // A step may change either list, so they are walked by index.
 void EnemiesManager::SecondMethod() {
+  const FrameJob job("zombies' tick");
   for (const int id : needToUpdateEnemiesRemove) std::erase(needToUpdateEnemies, id);
   needToUpdateEnemiesRemove.clear();
   for (int i = 0, n = GetUpdatingCount(); i < std::min(n, GetUpdatingCount()); ++i) Step(needToUpdateEnemies[i], false);
@@ -129,6 +131,7 @@ Routine EnemiesManager::CheckingZones() { return SweepPlayers(std::bind_front(&E
 
 void EnemiesManager::ReportPlayer(const PlayerControlClient& player) const {
   if (spawnedEnemies.empty()) return;
+  const FrameJob job("zombies near a player");
   const auto within = [&player](float range) {
     return EnemyTree().RetrieveObjectsInArea(SquareAround(player.Position(), range));
   };
@@ -144,6 +147,7 @@ void EnemiesManager::ScareZombies(Vec3 position) {
 }
 
 void EnemiesManager::Scare() {
+  const FrameJob job("zombies scared by noises");
   const std::vector<Vec3> noises = std::exchange(sourcePos, {});
   for (const auto& entry : spawnedEnemies) {
     EnemyControl& enemy = *entry.second;

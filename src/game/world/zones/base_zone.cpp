@@ -3,6 +3,7 @@
 #include "game/combat/damage.h"
 #include "game/player/player_stats.h"
 #include "game/world/enemies/enemy_stats.h"
+#include "platform/scene/frame_loop.h"
 
 namespace df {
 namespace {
@@ -78,6 +79,7 @@ void BaseZone::StopIfEmpty() {
 Routine BaseZone::CalcTimerCor() {
   while (!players.empty() || !Enemies().empty()) {
     co_await Seconds(calPeriod);
+    const FrameJob job("healing and damage zones");
     FireEvent();
   }
 }
