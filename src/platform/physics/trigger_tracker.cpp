@@ -1,5 +1,6 @@
 #include "platform/physics/trigger_tracker.h"
 
+#include "platform/core/workers.h"
 #include "platform/physics/listeners.h"
 #include "platform/physics/physics_world.h"
 
@@ -64,29 +65,35 @@ bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) cons
   return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
-// A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
-// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew.
-std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& kept) {
+ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const {
   const LayerMask noticed = NoticedBy(collider);
-  const ColliderIndex::Selection selection{noticed, noticed | noticers[collider.GetObject().Layer()]};
+  return {noticed, noticed | noticers[collider.GetObject().Layer()]};
+}
+
+// A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
+// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew. It writes
+// nothing but the collider's own surroundings, so that the colliders of a step can be searched side by side.
+std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& kept,
+                                                    ColliderIndex::Reader& reader) const {
+  const ColliderIndex::Selection selection = Sought(collider);
   const Bounds bounds = collider.WorldBounds();
   std::vector<Collider*> found;
   if (!dynamic_cast<const ConvexCollider*>(&collider)) {
     kept = false;
-    found = world.index.Near(bounds, selection);
+    found = reader.Near(bounds, selection);
   } else {
     if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
     TriggerSurroundings& around = *collider.surroundings;
     kept = kept && around.changes != 0 && around.solids == selection.solids && around.triggers == selection.triggers &&
            around.area.Contains(bounds.min) && around.area.Contains(bounds.max) &&
-           !world.index.ChangedSince(around.changes, around.area, selection);
+           !reader.ChangedSince(around.changes, around.area, selection);
     if (!kept) {
       around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
       around.solids = selection.solids;
       around.triggers = selection.triggers;
       around.colliders.clear();
       // Only a convex shape is sure to lie within its bounds.
-      for (Collider* other : world.index.Near(around.area, selection)) {
+      for (Collider* other : reader.Near(around.area, selection)) {
         around.colliders.emplace_back(other,
                                       dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
       }
@@ -102,16 +109,62 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& ke
   return found;
 }
 
-void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std::vector<Pair>& left) {
-  bool kept = true;
-  std::vector<Collider*> now = FindTouching(collider, kept);
+// Nothing moves while the triggers settle, so each collider's search depends on nothing that another's settling
+// changes. Before the pieces start, everything that they read and that is brought up to date on first use is brought
+// up to date here: the trees of the index, and the pose (and a mesh collider's mesh) of each collider searched for;
+// those found in the trees are up to date with the trees. A collider for which that fails is searched when it
+// settles, where the failure is told.
+std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Collider*>& settling) {
+  std::vector<Found> found(settling.size());
+  const int count = static_cast<int>(settling.size());
+  const int pieces = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
+  if (pieces < 2) return found;
+  ColliderIndex::Selection all;
+  std::vector<bool> ready(settling.size());
+  for (std::size_t i = 0; i < settling.size(); ++i) {
+    const ColliderIndex::Selection selection = Sought(*settling[i]);
+    all = {all.solids | selection.solids, all.triggers | selection.triggers};
+    try {
+      settling[i]->WorldBounds();
+      ready[i] = true;
+    } catch (const std::exception&) {
+    }
+  }
+  bool prepared = false;
+  Guarded([&] {
+    world.index.Prepare(all);
+    prepared = true;
+  });
+  if (!prepared) return found;  // each is searched as it settles
+  std::vector<ColliderIndex::Reader> readers(pieces, ColliderIndex::Reader(world.index));
+  Workers::Spread::Now(pieces, [&](int piece) {
+    for (int i = piece * pieceSize; i < std::min(count, (piece + 1) * pieceSize); ++i) {
+      if (!ready[i]) continue;
+      Found& each = found[i];
+      each.searched = true;
+      try {
+        each.touching = FindTouching(*settling[i], each.kept, readers[piece]);
+      } catch (...) {
+        each.error = std::current_exception();
+      }
+    }
+  });
+  for (const ColliderIndex::Reader& reader : readers) world.index.Tally(reader);
+  return found;
+}
+
+void TriggerTracker::Settle(Collider& collider, Found& found, ColliderIndex::Reader& reader, std::vector<Pair>& entered,
+                            std::vector<Pair>& left) {
+  if (found.error) std::rethrow_exception(found.error);
+  bool kept = found.kept;
+  std::vector<Collider*> now = found.searched ? std::move(found.touching) : FindTouching(collider, kept, reader);
   const auto isNew = [&](const Collider* other) {
     const auto body = collider.AttachedBody();
     return std::ranges::count(collider.touching, other) == 0 && !(body && body == other->AttachedBody());
   };
   // Those kept from an earlier search come in the order that the index had then, so where the order of several
   // entries would tell, the index is asked.
-  if (kept && std::ranges::count_if(now, isNew) > 1) now = FindTouching(collider, kept = false);
+  if (kept && std::ranges::count_if(now, isNew) > 1) now = FindTouching(collider, kept = false, reader);
   for (std::size_t i = collider.touching.size(); i-- > 0;) {
     Collider* other = collider.touching[i];
     if (std::ranges::count(now, other) > 0) continue;
@@ -128,12 +181,22 @@ void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std:
 }
 
 void TriggerTracker::Step() {
-  std::vector<Pair> entered, left;
+  std::vector<Collider*> settling;
   for (Collider* collider : std::exchange(unsettled, {})) {
     if (!collider) continue;
     collider->unsettledSlot = -1;
-    Guarded([&] { Settle(*collider, entered, left); });
+    settling.push_back(collider);
   }
+  std::vector<Found> found = Search(settling);
+  std::vector<Pair> entered, left;
+  ColliderIndex::Reader reader(world.index);
+  for (std::size_t i = 0; i < settling.size(); ++i) {
+    Guarded([&] {
+      if (!found[i].searched) world.index.Prepare(Sought(*settling[i]));
+      Settle(*settling[i], found[i], reader, entered, left);
+    });
+  }
+  world.index.Tally(reader);
   for (const auto& [a, b] : left) {
     TellBoth(a, b, [](TriggerListener& listener, Collider& other) { listener.OnTriggerExit(other); });
   }
