@@ -26,9 +26,11 @@ Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Bounds FromBullet(const btDbvtVolume& volume) { return {FromBullet(volume.Mins()), FromBullet(volume.Maxs())}; }
 
 struct Collector final : btDbvt::ICollide {
+  explicit Collector(std::vector<Collider*>& found) : found(found) {}
+
   void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<Collider*>(leaf->data)); }
 
-  std::vector<Collider*> found;
+  std::vector<Collider*>& found;
 };
 
 }  // namespace
@@ -203,34 +205,36 @@ void ColliderIndex::Prepare(Selection selection) {
   }
 }
 
-void ColliderIndex::Tally(const Reader& reader) {
+void ColliderIndex::Tally(Reader& reader) {
   for (std::size_t i = 0; i < shelves->size(); ++i) {
     Shelf& shelf = (*shelves)[i];
     if (shelf.flatStale) shelf.stillSearches += reader.searches[i];
   }
+  reader.searches = {};
 }
 
 template <class Visit>
 void ColliderIndex::Reader::ForEachShelf(Selection selection, Visit visit) const {
   for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     const int at = std::countr_zero(wanted);
-    const Shelf& shelf = (*index.shelves)[at];
+    const Shelf& shelf = (*index->shelves)[at];
     if (!shelf.stale.empty()) throw std::logic_error("A collider tree was searched before it was prepared");
     if (!visit(at, shelf)) return;
   }
 }
 
-std::vector<Collider*> ColliderIndex::Reader::Near(const Bounds& area, Selection selection) {
+const std::vector<Collider*>& ColliderIndex::Reader::Near(const Bounds& area, Selection selection) {
   // A stack for each thread, as the index's own is not to be shared.
   thread_local btNodeStack nodes;
-  Collector collector;
+  found.clear();
+  Collector collector(found);
   ForEachShelf(selection, [&](int at, const Shelf& shelf) {
     if (shelf.tree.empty()) return true;
     ++searches[at];
     shelf.SearchAsIs(area, collector, nodes);
     return true;
   });
-  return std::move(collector.found);
+  return found;
 }
 
 bool ColliderIndex::Reader::ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) const {
@@ -241,13 +245,14 @@ bool ColliderIndex::Reader::ChangedSince(std::uint64_t since, const Bounds& area
 
 template <class Search>
 std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
-  Collector collector;
+  std::vector<Collider*> found;
+  Collector collector(found);
   for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
     Refresh(shelf);
     if (!shelf.tree.empty()) search(shelf, collector);
   }
-  return std::move(collector.found);
+  return found;
 }
 
 std::vector<Collider*> ColliderIndex::Near(const Bounds& area, Selection selection) {

@@ -40,9 +40,10 @@ class ColliderIndex {
   /// They find what the index's own would, in the same order.
   class Reader {
    public:
-    explicit Reader(const ColliderIndex& index) : index(index) {}
+    explicit Reader(const ColliderIndex& index) : index(&index) {}
 
-    std::vector<Collider*> Near(const Bounds& area, Selection selection);
+    /// What it finds is kept until the reader's next search.
+    const std::vector<Collider*>& Near(const Bounds& area, Selection selection);
     bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) const;
 
    private:
@@ -51,15 +52,16 @@ class ColliderIndex {
     template <class Visit>
     void ForEachShelf(Selection selection, Visit visit) const;
 
-    const ColliderIndex& index;
-    std::array<int, 2 * kLayerCount> searches{};  // of each tree
+    const ColliderIndex* index;
+    std::vector<Collider*> found;
+    std::array<int, 2 * kLayerCount> searches{};  // of each tree, since the last tally
   };
 
   /// Brings the trees of the selection up to date for readers.
   void Prepare(Selection selection);
 
   /// Counts a reader's searches as made here, so that a tree that stands still is laid out flat all the same.
-  void Tally(const Reader& reader);
+  void Tally(Reader& reader);
 
  private:
   struct Shelf;

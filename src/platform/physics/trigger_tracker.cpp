@@ -71,16 +71,17 @@ ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const 
 }
 
 // A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
-// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew. It writes
-// nothing but the collider's own surroundings, so that the colliders of a step can be searched side by side.
-std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& kept,
-                                                    ColliderIndex::Reader& reader) const {
+// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew. What it finds
+// is added to `found`. It writes nothing but the collider's own surroundings, so that the colliders of a step can be
+// searched side by side.
+void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader,
+                                  std::vector<Collider*>& found) const {
+  const std::size_t first = found.size();
   const ColliderIndex::Selection selection = Sought(collider);
   const Bounds bounds = collider.WorldBounds();
-  std::vector<Collider*> found;
   if (!dynamic_cast<const ConvexCollider*>(&collider)) {
     kept = false;
-    found = reader.Near(bounds, selection);
+    std::ranges::copy(reader.Near(bounds, selection), std::back_inserter(found));
   } else {
     if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
     TriggerSurroundings& around = *collider.surroundings;
@@ -103,10 +104,12 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& ke
       if (otherBounds.Overlaps(bounds)) found.push_back(other);
     }
   }
-  std::erase_if(found, [&](const Collider* other) {
-    return &other->GetObject() == &collider.GetObject() || !(Senses(collider, *other) || Senses(*other, collider));
-  });
-  return found;
+  found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                             [&](const Collider* other) {
+                               return &other->GetObject() == &collider.GetObject() ||
+                                      !(Senses(collider, *other) || Senses(*other, collider));
+                             }),
+              found.end());
 }
 
 // Nothing moves while the triggers settle, so each collider's search depends on nothing that another's settling
@@ -117,8 +120,8 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& ke
 std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Collider*>& settling) {
   std::vector<Found> found(settling.size());
   const int count = static_cast<int>(settling.size());
-  const int pieces = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
-  if (pieces < 2) return found;
+  const int pieceCount = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
+  if (pieceCount < 2) return found;
   ColliderIndex::Selection all;
   std::vector<bool> ready(settling.size());
   for (std::size_t i = 0; i < settling.size(); ++i) {
@@ -136,35 +139,52 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
     prepared = true;
   });
   if (!prepared) return found;  // each is searched as it settles
-  std::vector<ColliderIndex::Reader> readers(pieces, ColliderIndex::Reader(world.index));
-  Workers::Spread::Now(pieces, [&](int piece) {
-    for (int i = piece * pieceSize; i < std::min(count, (piece + 1) * pieceSize); ++i) {
-      if (!ready[i]) continue;
-      Found& each = found[i];
-      each.searched = true;
-      try {
-        each.touching = FindTouching(*settling[i], each.kept, readers[piece]);
-      } catch (...) {
-        each.error = std::current_exception();
-      }
-    }
-  });
-  for (const ColliderIndex::Reader& reader : readers) world.index.Tally(reader);
+  if (pieces.size() < static_cast<std::size_t>(pieceCount))
+    pieces.resize(pieceCount, {ColliderIndex::Reader(world.index), {}});
+  Workers::Spread::Now(
+      pieceCount,
+      [&](int at) {
+        Piece& piece = pieces[at];
+        piece.touching.clear();
+        for (int i = at * pieceSize; i < std::min(count, (at + 1) * pieceSize); ++i) {
+          if (!ready[i]) continue;
+          Found& each = found[i];
+          each.in = &piece.touching;
+          each.first = piece.touching.size();
+          try {
+            FindTouching(*settling[i], each.kept, piece.reader, piece.touching);
+          } catch (...) {
+            each.error = std::current_exception();
+          }
+          each.last = piece.touching.size();
+        }
+      },
+      kHelpers);
+  for (int at = 0; at < pieceCount; ++at) world.index.Tally(pieces[at].reader);
   return found;
 }
 
-void TriggerTracker::Settle(Collider& collider, Found& found, ColliderIndex::Reader& reader, std::vector<Pair>& entered,
-                            std::vector<Pair>& left) {
+void TriggerTracker::Settle(Collider& collider, const Found& found, ColliderIndex::Reader& reader,
+                            std::vector<Pair>& entered, std::vector<Pair>& left) {
   if (found.error) std::rethrow_exception(found.error);
   bool kept = found.kept;
-  std::vector<Collider*> now = found.searched ? std::move(found.touching) : FindTouching(collider, kept, reader);
+  std::vector<Collider*> now;
+  if (found.in) {
+    now.assign(found.in->begin() + static_cast<std::ptrdiff_t>(found.first),
+               found.in->begin() + static_cast<std::ptrdiff_t>(found.last));
+  } else {
+    FindTouching(collider, kept, reader, now);
+  }
   const auto isNew = [&](const Collider* other) {
     const auto body = collider.AttachedBody();
     return std::ranges::count(collider.touching, other) == 0 && !(body && body == other->AttachedBody());
   };
   // Those kept from an earlier search come in the order that the index had then, so where the order of several
   // entries would tell, the index is asked.
-  if (kept && std::ranges::count_if(now, isNew) > 1) now = FindTouching(collider, kept = false, reader);
+  if (kept && std::ranges::count_if(now, isNew) > 1) {
+    now.clear();
+    FindTouching(collider, kept = false, reader, now);
+  }
   for (std::size_t i = collider.touching.size(); i-- > 0;) {
     Collider* other = collider.touching[i];
     if (std::ranges::count(now, other) > 0) continue;
@@ -192,7 +212,7 @@ void TriggerTracker::Step() {
   ColliderIndex::Reader reader(world.index);
   for (std::size_t i = 0; i < settling.size(); ++i) {
     Guarded([&] {
-      if (!found[i].searched) world.index.Prepare(Sought(*settling[i]));
+      if (!found[i].in) world.index.Prepare(Sought(*settling[i]));
       Settle(*settling[i], found[i], reader, entered, left);
     });
   }

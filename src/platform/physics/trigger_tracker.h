@@ -34,23 +34,33 @@ class TriggerTracker {
     Ref<Collider> b;
   };
 
-  /// What the search of a step found around a collider.
+  /// What the search of a step found around a collider: a stretch of its piece's `touching`, where there was a search.
   struct Found {
-    bool searched = false;
+    const std::vector<Collider*>* in = nullptr;
+    std::size_t first = 0;
+    std::size_t last = 0;
     bool kept = true;
-    std::vector<Collider*> touching;
     std::exception_ptr error;
   };
 
+  /// What one piece of the searches uses and finds, kept from step to step so that the workers need not allocate.
+  struct Piece {
+    ColliderIndex::Reader reader;
+    std::vector<Collider*> touching;
+  };
+
   static constexpr int kPieceSize = 64;
+
+  /// Few: each woken thread costs tens of microseconds, and on a busy machine more.
+  static constexpr int kHelpers = 4;
 
   static PairKey KeyOf(const Collider& a, const Collider& b) { return std::minmax(a.serial, b.serial); }
   LayerMask NoticedBy(const Collider& collider) const;
   ColliderIndex::Selection Sought(const Collider& collider) const;
   bool Senses(const Collider& trigger, const Collider& other) const;
-  std::vector<Collider*> FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader) const;
+  void FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader, std::vector<Collider*>& found) const;
   std::vector<Found> Search(const std::vector<Collider*>& settling);
-  void Settle(Collider& collider, Found& found, ColliderIndex::Reader& reader, std::vector<Pair>& entered,
+  void Settle(Collider& collider, const Found& found, ColliderIndex::Reader& reader, std::vector<Pair>& entered,
               std::vector<Pair>& left);
   void Part(Collider& a, Collider& b);
   void ReportStays();
@@ -60,6 +70,7 @@ class TriggerTracker {
   std::vector<Collider*> unsettled;               // null where one has gone
   std::map<PairKey, Pair> staying;                // the pairs that someone wants to hear of every step
   int pieceSize = kPieceSize;
+  std::vector<Piece> pieces;
 };
 
 }  // namespace df
