@@ -39,12 +39,17 @@ class Pool {
     ready.notify_one();
   }
 
-  /// A job with no completion and no lane, for a spread's helpers.
-  void Help(Workers::Job work) {
-    const std::lock_guard lock(mutex);
-    waiting.push_back({0, std::move(work), {}});
-    if (threads.size() < std::min(kMaxThreads, waiting.size() + running)) threads.emplace_back([this] { Serve(); });
-    ready.notify_one();
+  /// Jobs with no completion and no lane, for a spread's helpers: `copies` of one, asked for at once. The threads are
+  /// woken once the lock is let go, so that none wakes only to wait for it while the rest are asked for.
+  void Help(const Workers::Job& work, int copies) {
+    {
+      const std::lock_guard lock(mutex);
+      for (int copy = 0; copy < copies; ++copy) {
+        waiting.push_back({0, work, {}});
+        if (threads.size() < std::min(kMaxThreads, waiting.size() + running)) threads.emplace_back([this] { Serve(); });
+      }
+    }
+    for (int copy = 0; copy < copies; ++copy) ready.notify_one();
   }
 
   bool Busy(const std::string& lane) const {
@@ -167,12 +172,13 @@ Workers::Spread::Spread(int count, std::function<void(int)> piece, int helpers) 
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   if (helpers == kEveryCore || helpers > cores - 1) helpers = cores - 1;
   helpers = std::min(helpers, count - 1);
-  for (int helper = 0; helper < helpers; ++helper) {
-    pool->Help([pieces = pieces] {
-      const Peer::Loan loan(pieces->peer);
-      pieces->Work();
-    });
-  }
+  if (helpers <= 0) return;
+  pool->Help(
+      [pieces = pieces] {
+        const Peer::Loan loan(pieces->peer);
+        pieces->Work();
+      },
+      helpers);
 }
 
 Workers::Spread::~Spread() {

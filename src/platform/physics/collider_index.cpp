@@ -26,9 +26,11 @@ Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Bounds FromBullet(const btDbvtVolume& volume) { return {FromBullet(volume.Mins()), FromBullet(volume.Maxs())}; }
 
 struct Collector final : btDbvt::ICollide {
+  explicit Collector(std::vector<Collider*>& found) : found(found) {}
+
   void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<Collider*>(leaf->data)); }
 
-  std::vector<Collider*> found;
+  std::vector<Collider*>& found;
 };
 
 }  // namespace
@@ -75,11 +77,16 @@ struct ColliderIndex::Shelf {
   /// Adds the colliders whose boxes in the tree meet `area`, edges included, in the order of the tree's own search.
   /// A tree that keeps changing is searched as it is, and laid out flat once it has stood still for a few searches.
   void Search(const Bounds& area, Collector& collector) {
-    if (flatStale && ++stillSearches < kFlattenAfter + tree.m_leaves / 4) {
-      tree.collideTVNoStackAlloc(tree.m_root, ToBullet(area), stack, collector);
+    if (flatStale && ++stillSearches >= kFlattenAfter + tree.m_leaves / 4) Flatten();
+    SearchAsIs(area, collector, stack);
+  }
+
+  /// The same, writing nothing but `collector` and `nodes`.
+  void SearchAsIs(const Bounds& area, Collector& collector, btNodeStack& nodes) const {
+    if (flatStale) {
+      tree.collideTVNoStackAlloc(tree.m_root, ToBullet(area), nodes, collector);
       return;
     }
-    if (flatStale) Flatten();
     std::vector<Collider*>& found = collector.found;
     const auto count = static_cast<std::uint32_t>(flat.size());
     for (std::uint32_t i = 0; i < count;) {
@@ -93,6 +100,14 @@ struct ColliderIndex::Shelf {
       if (node.collider) found.push_back(node.collider);
       ++i;
     }
+  }
+
+  bool ChangedSince(std::uint64_t since, const Bounds& area) const {
+    if (forgotten > since) return true;
+    for (auto change = changes.rbegin(); change != changes.rend() && change->number > since; ++change) {
+      if (change->bounds.Overlaps(area)) return true;
+    }
+    return false;
   }
 
   btDbvt tree;
@@ -176,28 +191,68 @@ void ColliderIndex::Record(Shelf& shelf, const Bounds& bounds) {
 }
 
 bool ColliderIndex::ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) {
-  std::uint64_t wanted = selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
-  for (; wanted != 0; wanted &= wanted - 1) {
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
     Refresh(shelf);
-    if (shelf.forgotten > since) return true;
-    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change) {
-      if (change->bounds.Overlaps(area)) return true;
-    }
+    if (shelf.ChangedSince(since, area)) return true;
   }
   return false;
 }
 
+void ColliderIndex::Prepare(Selection selection) {
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
+    Refresh((*shelves)[std::countr_zero(wanted)]);
+  }
+}
+
+void ColliderIndex::Tally(Reader& reader) {
+  for (std::size_t i = 0; i < shelves->size(); ++i) {
+    Shelf& shelf = (*shelves)[i];
+    if (shelf.flatStale) shelf.stillSearches += reader.searches[i];
+  }
+  reader.searches = {};
+}
+
+template <class Visit>
+void ColliderIndex::Reader::ForEachShelf(Selection selection, Visit visit) const {
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
+    const int at = std::countr_zero(wanted);
+    const Shelf& shelf = (*index->shelves)[at];
+    if (!shelf.stale.empty()) throw std::logic_error("A collider tree was searched before it was prepared");
+    if (!visit(at, shelf)) return;
+  }
+}
+
+const std::vector<Collider*>& ColliderIndex::Reader::Near(const Bounds& area, Selection selection) {
+  // A stack for each thread, as the index's own is not to be shared.
+  thread_local btNodeStack nodes;
+  found.clear();
+  Collector collector(found);
+  ForEachShelf(selection, [&](int at, const Shelf& shelf) {
+    if (shelf.tree.empty()) return true;
+    ++searches[at];
+    shelf.SearchAsIs(area, collector, nodes);
+    return true;
+  });
+  return found;
+}
+
+bool ColliderIndex::Reader::ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) const {
+  bool changed = false;
+  ForEachShelf(selection, [&](int, const Shelf& shelf) { return !(changed = shelf.ChangedSince(since, area)); });
+  return changed;
+}
+
 template <class Search>
 std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
-  Collector collector;
-  std::uint64_t wanted = selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
-  for (; wanted != 0; wanted &= wanted - 1) {
+  std::vector<Collider*> found;
+  Collector collector(found);
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
     Refresh(shelf);
     if (!shelf.tree.empty()) search(shelf, collector);
   }
-  return std::move(collector.found);
+  return found;
 }
 
 std::vector<Collider*> ColliderIndex::Near(const Bounds& area, Selection selection) {

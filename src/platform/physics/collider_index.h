@@ -35,8 +35,40 @@ class ColliderIndex {
   /// `since`. When too long ago to tell, true.
   bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection);
 
+  /// The same searches among the trees that `Prepare` brought up to date, which write nothing that another reader
+  /// reads: several threads may search side by side, each with a reader of its own, while the index stands still.
+  /// They find what the index's own would, in the same order.
+  class Reader {
+   public:
+    explicit Reader(const ColliderIndex& index) : index(&index) {}
+
+    /// What it finds is kept until the reader's next search.
+    const std::vector<Collider*>& Near(const Bounds& area, Selection selection);
+    bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) const;
+
+   private:
+    friend class ColliderIndex;
+
+    template <class Visit>
+    void ForEachShelf(Selection selection, Visit visit) const;
+
+    const ColliderIndex* index;
+    std::vector<Collider*> found;
+    std::array<int, 2 * kLayerCount> searches{};  // of each tree, since the last tally
+  };
+
+  /// Brings the trees of the selection up to date for readers.
+  void Prepare(Selection selection);
+
+  /// Counts a reader's searches as made here, so that a tree that stands still is laid out flat all the same.
+  void Tally(Reader& reader);
+
  private:
   struct Shelf;
+
+  static std::uint64_t ShelvesOf(Selection selection) {
+    return selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
+  }
 
   template <class Search>
   std::vector<Collider*> Collect(Selection selection, Search search);

@@ -1,5 +1,6 @@
 #include "platform/physics/trigger_tracker.h"
 
+#include "platform/core/workers.h"
 #include "platform/physics/listeners.h"
 #include "platform/physics/physics_world.h"
 
@@ -64,29 +65,36 @@ bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) cons
   return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
-// A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
-// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew.
-std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& kept) {
+ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const {
   const LayerMask noticed = NoticedBy(collider);
-  const ColliderIndex::Selection selection{noticed, noticed | noticers[collider.GetObject().Layer()]};
+  return {noticed, noticed | noticers[collider.GetObject().Layer()]};
+}
+
+// A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
+// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew. What it finds
+// is added to `found`. It writes nothing but the collider's own surroundings, so that the colliders of a step can be
+// searched side by side.
+void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader,
+                                  std::vector<Collider*>& found) const {
+  const std::size_t first = found.size();
+  const ColliderIndex::Selection selection = Sought(collider);
   const Bounds bounds = collider.WorldBounds();
-  std::vector<Collider*> found;
   if (!dynamic_cast<const ConvexCollider*>(&collider)) {
     kept = false;
-    found = world.index.Near(bounds, selection);
+    std::ranges::copy(reader.Near(bounds, selection), std::back_inserter(found));
   } else {
     if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
     TriggerSurroundings& around = *collider.surroundings;
     kept = kept && around.changes != 0 && around.solids == selection.solids && around.triggers == selection.triggers &&
            around.area.Contains(bounds.min) && around.area.Contains(bounds.max) &&
-           !world.index.ChangedSince(around.changes, around.area, selection);
+           !reader.ChangedSince(around.changes, around.area, selection);
     if (!kept) {
       around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
       around.solids = selection.solids;
       around.triggers = selection.triggers;
       around.colliders.clear();
       // Only a convex shape is sure to lie within its bounds.
-      for (Collider* other : world.index.Near(around.area, selection)) {
+      for (Collider* other : reader.Near(around.area, selection)) {
         around.colliders.emplace_back(other,
                                       dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
       }
@@ -96,22 +104,87 @@ std::vector<Collider*> TriggerTracker::FindTouching(Collider& collider, bool& ke
       if (otherBounds.Overlaps(bounds)) found.push_back(other);
     }
   }
-  std::erase_if(found, [&](const Collider* other) {
-    return &other->GetObject() == &collider.GetObject() || !(Senses(collider, *other) || Senses(*other, collider));
+  found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
+                             [&](const Collider* other) {
+                               return &other->GetObject() == &collider.GetObject() ||
+                                      !(Senses(collider, *other) || Senses(*other, collider));
+                             }),
+              found.end());
+}
+
+// Nothing moves while the triggers settle, so each collider's search depends on nothing that another's settling
+// changes. Before the pieces start, everything that they read and that is brought up to date on first use is brought
+// up to date here: the trees of the index, and the pose (and a mesh collider's mesh) of each collider searched for;
+// those found in the trees are up to date with the trees. A collider for which that fails is searched when it
+// settles, where the failure is told.
+std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Collider*>& settling) {
+  std::vector<Found> found(settling.size());
+  const int count = static_cast<int>(settling.size());
+  const int pieceCount = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
+  if (pieceCount < 2) return found;
+  ColliderIndex::Selection all;
+  std::vector<bool> ready(settling.size());
+  for (std::size_t i = 0; i < settling.size(); ++i) {
+    const ColliderIndex::Selection selection = Sought(*settling[i]);
+    all = {all.solids | selection.solids, all.triggers | selection.triggers};
+    try {
+      settling[i]->WorldBounds();
+      ready[i] = true;
+    } catch (const std::exception&) {
+    }
+  }
+  bool prepared = false;
+  Guarded([&] {
+    world.index.Prepare(all);
+    prepared = true;
   });
+  if (!prepared) return found;  // each is searched as it settles
+  if (pieces.size() < static_cast<std::size_t>(pieceCount))
+    pieces.resize(pieceCount, {ColliderIndex::Reader(world.index), {}});
+  Workers::Spread::Now(
+      pieceCount,
+      [&](int at) {
+        Piece& piece = pieces[at];
+        piece.touching.clear();
+        for (int i = at * pieceSize; i < std::min(count, (at + 1) * pieceSize); ++i) {
+          if (!ready[i]) continue;
+          Found& each = found[i];
+          each.in = &piece.touching;
+          each.first = piece.touching.size();
+          try {
+            FindTouching(*settling[i], each.kept, piece.reader, piece.touching);
+          } catch (...) {
+            each.error = std::current_exception();
+          }
+          each.last = piece.touching.size();
+        }
+      },
+      kHelpers);
+  for (int at = 0; at < pieceCount; ++at) world.index.Tally(pieces[at].reader);
   return found;
 }
 
-void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std::vector<Pair>& left) {
-  bool kept = true;
-  std::vector<Collider*> now = FindTouching(collider, kept);
+void TriggerTracker::Settle(Collider& collider, const Found& found, ColliderIndex::Reader& reader,
+                            std::vector<Pair>& entered, std::vector<Pair>& left) {
+  if (found.error) std::rethrow_exception(found.error);
+  bool kept = found.kept;
+  std::vector<Collider*> now;
+  if (found.in) {
+    now.assign(found.in->begin() + static_cast<std::ptrdiff_t>(found.first),
+               found.in->begin() + static_cast<std::ptrdiff_t>(found.last));
+  } else {
+    FindTouching(collider, kept, reader, now);
+  }
   const auto isNew = [&](const Collider* other) {
     const auto body = collider.AttachedBody();
     return std::ranges::count(collider.touching, other) == 0 && !(body && body == other->AttachedBody());
   };
   // Those kept from an earlier search come in the order that the index had then, so where the order of several
   // entries would tell, the index is asked.
-  if (kept && std::ranges::count_if(now, isNew) > 1) now = FindTouching(collider, kept = false);
+  if (kept && std::ranges::count_if(now, isNew) > 1) {
+    now.clear();
+    FindTouching(collider, kept = false, reader, now);
+  }
   for (std::size_t i = collider.touching.size(); i-- > 0;) {
     Collider* other = collider.touching[i];
     if (std::ranges::count(now, other) > 0) continue;
@@ -128,12 +201,22 @@ void TriggerTracker::Settle(Collider& collider, std::vector<Pair>& entered, std:
 }
 
 void TriggerTracker::Step() {
-  std::vector<Pair> entered, left;
+  std::vector<Collider*> settling;
   for (Collider* collider : std::exchange(unsettled, {})) {
     if (!collider) continue;
     collider->unsettledSlot = -1;
-    Guarded([&] { Settle(*collider, entered, left); });
+    settling.push_back(collider);
   }
+  std::vector<Found> found = Search(settling);
+  std::vector<Pair> entered, left;
+  ColliderIndex::Reader reader(world.index);
+  for (std::size_t i = 0; i < settling.size(); ++i) {
+    Guarded([&] {
+      if (!found[i].in) world.index.Prepare(Sought(*settling[i]));
+      Settle(*settling[i], found[i], reader, entered, left);
+    });
+  }
+  world.index.Tally(reader);
   for (const auto& [a, b] : left) {
     TellBoth(a, b, [](TriggerListener& listener, Collider& other) { listener.OnTriggerExit(other); });
   }

@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/physics/physics_world.h"
 
 namespace df {
 namespace {
@@ -114,6 +115,85 @@ TEST_F(TriggerTest, WalkersAreHeardOfWhereverTheyStepAndWhateverChangesAroundThe
       ASSERT_EQ(each.inside, overlapped) << "step " << step;
     }
   }
+}
+
+/// Writes down, in one log for the whole world, what each of its colliders hears, stays included.
+class Recorder final : public Component, public TriggerListener {
+ public:
+  void OnTriggerEnter(Collider& other) override { Note("enters", other); }
+  void OnTriggerExit(Collider& other) override { Note("leaves", other); }
+  void OnTriggerStay(Collider& other) override { Note("stays in", other); }
+
+  std::shared_ptr<std::vector<std::string>> log;
+
+ private:
+  void Note(const std::string& what, Collider& other) {
+    log->push_back(fmt::format("{} {} {}", other.GetObject().Name(), what, GetObject().Name()));
+  }
+};
+
+// The searches of a step may be spread over the workers or made in turn: a crowd walking among zones, crates and
+// carried zones that come, move and go is heard of in the very same words and order either way.
+TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn) {
+  const auto play = [this](BedPeer& on, int pieceSize) {
+    const Peer::Scope entered = on.Enter();
+    PhysicsWorld::Current().triggers.SetPieceSize(pieceSize);
+    RandomSource random(7);
+    // The world goes on after the play, with nobody reading.
+    const auto log = std::make_shared<std::vector<std::string>>();
+    const auto record = [&log](Object& object) { object.Add<Recorder>().log = log; };
+    record(AddLand().GetObject());
+    std::vector<Ref<Object>> walkers, zones, crates;
+    const auto anywhere = [&random] { return Vec3(random.Float(-12, 12), 0, random.Float(-12, 12)); };
+    const auto addZone = [&](Vec3 at, Object* carrier) {
+      BoxCollider& zone = AddBox(fmt::format("zone{}", zones.size()), kZone, at,
+                                 {random.Float(0.5f, 4), 2, random.Float(0.5f, 4)}, carrier);
+      zone.SetTrigger(true);
+      zone.GetObject().SetEuler({0, random.Float(0, 360), 0});
+      record(zone.GetObject());
+      zones.emplace_back(zone.GetObject());
+    };
+    for (int i = 0; i < 60; ++i) {
+      Object& walker = Place(fmt::format("walker{}", i), kWalker, anywhere());
+      walker.Add<Rigidbody>().SetKinematic(true);
+      walker.Add<CapsuleCollider>();
+      if (i % 5 == 0)
+        Place(fmt::format("head{}", i), kWalker, walker.Position() - kFarOut + kUp, &walker).Add<SphereCollider>();
+      record(walker);
+      walkers.emplace_back(walker);
+    }
+    for (int i = 0; i < 20; ++i) addZone(anywhere(), nullptr);
+    for (int i = 0; i < 4; ++i) addZone(walkers[i]->Position() - kFarOut, walkers[i].Get());
+    for (int i = 0; i < 10; ++i) {
+      crates.emplace_back(AddBox(fmt::format("crate{}", i), kGround, anywhere(), Vec3(1)).GetObject());
+      record(*crates.back());
+    }
+    for (int step = 0; step < 80; ++step) {
+      for (const Ref<Object>& walker : walkers) {
+        walker->SetPosition(walker->Position() + Vec3(random.Float(-0.4f, 0.4f), 0, random.Float(-0.4f, 0.4f)));
+      }
+      Object& crate = *crates[random.Int(0, static_cast<int>(crates.size()))];
+      crate.SetEuler({0, random.Float(0, 360), 0});
+      switch (step % 10) {
+        case 3: addZone(anywhere(), nullptr); break;
+        case 6: zones[random.Int(0, static_cast<int>(zones.size()))]->DestroyNow(); break;
+        case 9: walkers[random.Int(0, static_cast<int>(walkers.size()))]->SetPosition(kFarOut + anywhere()); break;
+      }
+      std::erase_if(zones, [](const Ref<Object>& zone) { return !zone; });
+      bed.Run(0.05);
+    }
+    return *log;
+  };
+  const std::vector<std::string> inTurn = play(peer, 0), spread = play(bed.AddPeer("spread"), 3);
+  const auto count = [&inTurn](std::string_view what) {
+    return std::ranges::count_if(inTurn,
+                                 [what](const std::string& line) { return line.find(what) != std::string::npos; });
+  };
+  EXPECT_GT(count(" enters "), 100);
+  EXPECT_GT(count(" leaves "), 100);
+  EXPECT_GT(count(" stays in "), 1000);
+  ASSERT_EQ(inTurn.size(), spread.size());
+  for (std::size_t i = 0; i < inTurn.size(); ++i) ASSERT_EQ(inTurn[i], spread[i]) << "line " << i;
 }
 
 }  // namespace
