@@ -30,6 +30,9 @@ Vec3 Level(Vec3 v) { return {v.x, 0, v.z}; }
 constexpr std::size_t kLookAheadFrom = 32;
 constexpr int kAgentsInAPiece = 16;
 
+/// Two have time enough for them all before the agents walk, and wake few threads on a busy machine.
+constexpr int kHelpers = 2;
+
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
 bool Same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 
@@ -43,7 +46,8 @@ struct NavAgent::Ahead {
   std::vector<std::uint32_t> polygons;
   Vec3 velocity;
   float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
-  bool walks = false;  // it would step, if nothing changes before it walks
+  bool walks = false;                       // it would step, if nothing changes before it walks
+  const NearbyColliders* ground = nullptr;  // where the colliders that it keeps around its feet still serve
   // Found.
   Corners corners;
   bool found = false;
@@ -51,6 +55,7 @@ struct NavAgent::Ahead {
   Vec3 to;       // the point that it stepped for
   Vec3 reached;  // and the corridor after the step
   std::vector<std::uint32_t> path;
+  NearbyColliders::KeptHit hit;  // the ground under `reached`
 
   void Find(dtPathCorridor& corridor, dtNavMeshQuery& query) {
     corridor.reset(polygons.front(), &position.x);
@@ -77,14 +82,17 @@ struct NavAgent::Ahead {
     if (wanted != 0 && Length(Level(reached - position)) <= wanted / 4) return;
     if (corridor.getPathCount() >= kLongestCorridor) return;
     path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+    if (ground) hit = ground->RaycastKept(reached + kUp * kMeshError, kDown, 2 * kMeshError);
     stepped = true;
   }
 };
 
 /// This peer's walking agents, and what the workers found ahead of them while the frame began (the fixed steps run
 /// meanwhile), from their corridors as they were then: the corners, and the step that each would take with nothing
-/// in its way. The mesh and the copies are all that the workers read. An agent takes its corners only if its corridor
-/// and the mesh have not changed since, and the step only if it steps from there to the very same point.
+/// in its way, with the ground under where it comes to. The workers read the mesh, the copies, and the ground and
+/// buildings that each agent keeps around its feet, which stand still through the fixed steps. An agent takes its
+/// corners only if its corridor and the mesh have not changed since, the step only if it steps from there to the very
+/// same point, and the ground only if nothing was added, moved or removed there since it last looked.
 struct NavAgent::Lookout final : Referable {
   Lookout() { FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead); }
 
@@ -120,17 +128,23 @@ struct NavAgent::Lookout final : Referable {
       ahead.seconds = seconds;
       ahead.walks = agent->placedAt == agent->Position() && agent->revision == world.Revision() &&
                     !(agent->cutShort && corridor.getPathCount() < kLongestCorridor / 2);
+      const QueryFilter solids = QueryFilter::Solids(agent->groundLayers, &agent->GetObject());
+      ahead.ground = ahead.walks && agent->ground.Kept(solids) ? &agent->ground : nullptr;
+      ahead.hit = {};
       ahead.found = ahead.stepped = false;
     }
     if (count < static_cast<int>(kLookAheadFrom)) return;
     const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
-    world.RunAhead(pieces, [wanted, count](const dtNavMesh& mesh, int piece) {
-      dtNavMeshQuery query;
-      dtPathCorridor corridor;
-      if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
-      for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
-        (*wanted)[i].Find(corridor, query);
-    });
+    world.RunAhead(
+        pieces,
+        [wanted, count](const dtNavMesh& mesh, int piece) {
+          dtNavMeshQuery query;
+          dtPathCorridor corridor;
+          if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
+          for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
+            (*wanted)[i].Find(corridor, query);
+        },
+        kHelpers);
     found = std::move(wanted);
   }
 
@@ -268,7 +282,8 @@ void NavAgent::Update() {
                     Sidestep(wanted) * seconds;
   if (SquaredLength(step) < 1e-8f) return;
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
-  if (const Ahead* ahead = TakeStepFoundAhead(target)) {
+  const Ahead* ahead = TakeStepFoundAhead(target);
+  if (ahead) {
     const Vec3 end = PointAt(corridor->getTarget());
     corridor->reset(ahead->path.front(), &ahead->reached.x);
     corridor->setCorridor(&end.x, ahead->path.data(), static_cast<int>(ahead->path.size()));
@@ -280,7 +295,9 @@ void NavAgent::Update() {
 
   Vec3 feet = PointAt(corridor->getPos());
   const QueryFilter solids = QueryFilter::Solids(groundLayers, &GetObject());
-  if (const auto hit = ground.Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids)) feet = hit->point;
+  const NearbyColliders::KeptHit* known =
+      ahead && ahead->hit.answers && Same(feet, ahead->reached) ? &ahead->hit : nullptr;
+  if (const auto hit = ground.Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids, known)) feet = hit->point;
   MoveTo(feet, velocity);
 }
 

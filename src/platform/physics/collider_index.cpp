@@ -188,6 +188,18 @@ bool ColliderIndex::ChangedSince(std::uint64_t since, const Bounds& area, Select
   return false;
 }
 
+bool ColliderIndex::QuietSince(std::uint64_t since, const Bounds& area, Selection selection) const {
+  std::uint64_t wanted = selection.solids.bits | std::uint64_t{selection.triggers.bits} << kLayerCount;
+  for (; wanted != 0; wanted &= wanted - 1) {
+    const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    if (!shelf.stale.empty() || shelf.forgotten > since) return false;
+    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change) {
+      if (change->bounds.Overlaps(area)) return false;
+    }
+  }
+  return true;
+}
+
 template <class Search>
 std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
   Collector collector;

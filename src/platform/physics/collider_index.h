@@ -35,6 +35,10 @@ class ColliderIndex {
   /// `since`. When too long ago to tell, true.
   bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection);
 
+  /// The same without refiling anything, so that it only reads: false also while a collider of the selection waits to
+  /// be refiled, as then it cannot tell.
+  bool QuietSince(std::uint64_t since, const Bounds& area, Selection selection) const;
+
  private:
   struct Shelf;
 
