@@ -297,7 +297,8 @@ void NavAgent::Update() {
   const QueryFilter solids = QueryFilter::Solids(groundLayers, &GetObject());
   const NearbyColliders::KeptHit* known =
       ahead && ahead->hit.answers && Same(feet, ahead->reached) ? &ahead->hit : nullptr;
-  if (const auto hit = ground.Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids, known)) feet = hit->point;
+  if (const auto hit = ground.RaycastTouch(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids, known))
+    feet = hit->point;
   MoveTo(feet, velocity);
 }
 

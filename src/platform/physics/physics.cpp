@@ -145,10 +145,22 @@ void Physics::VisitNear(const Bounds& area, QueryFilter filter, const Collider::
 
 Event<const Primitive&, LayerMask>& Physics::Querying() { return *querying; }
 
-std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter wanted,
+std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                               const KeptHit* known) {
+  const KeptHit found = Look(origin, direction, reach, filter, known);
+  return found.collider ? std::optional(HitOn(*found.collider, found.touch)) : std::nullopt;
+}
+
+std::optional<Touch> NearbyColliders::RaycastTouch(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                                   const KeptHit* known) {
+  const KeptHit found = Look(origin, direction, reach, filter, known);
+  return found.collider ? std::optional(found.touch) : std::nullopt;
+}
+
+NearbyColliders::KeptHit NearbyColliders::Look(Vec3 origin, Vec3 direction, float reach, const QueryFilter& wanted,
                                                const KeptHit* known) {
   Cast cast(origin, 0, direction, reach);
-  if (!cast.Valid()) return std::nullopt;
+  if (!cast.Valid()) return {};
   Physics::Querying()(Primitive::Capsule(origin, cast.End(), 0), wanted.layers);
   PhysicsWorld& current = PhysicsWorld::Current();
   const Bounds line = cast.Sweep();
@@ -167,10 +179,8 @@ std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, floa
     filter = wanted;
   }
   changes = current.index.Changes();  // all looked at by now
-  if (known && known->answers && !gather)
-    return known->collider ? std::optional(HitOn(*known->collider, known->touch)) : std::nullopt;
-  const NearbyColliders::KeptHit found = FirstAmong(cast, colliders, bounds);
-  return found.collider ? std::optional(HitOn(*found.collider, found.touch)) : std::nullopt;
+  if (known && known->answers && !gather) return *known;
+  return FirstAmong(cast, colliders, bounds);
 }
 
 bool NearbyColliders::Kept(const QueryFilter& wanted) const {

@@ -55,6 +55,10 @@ class NearbyColliders {
   std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
                                 const KeptHit* known = nullptr);
 
+  /// The same, telling only where the line meets something, as naming the hit's body takes a walk up its object.
+  std::optional<Touch> RaycastTouch(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                    const KeptHit* known = nullptr);
+
   /// Whether the colliders kept are there and as they were when last asked, for the filter. It only reads.
   bool Kept(const QueryFilter& wanted) const;
 
@@ -63,6 +67,8 @@ class NearbyColliders {
   KeptHit RaycastKept(Vec3 origin, Vec3 direction, float reach) const;
 
  private:
+  KeptHit Look(Vec3 origin, Vec3 direction, float reach, const QueryFilter& wanted, const KeptHit* known);
+
   Bounds area;
   std::uint64_t changes = 0;
   Ref<PhysicsWorld> world;
