@@ -94,7 +94,10 @@ struct NavAgent::Ahead {
 /// corners only if its corridor and the mesh have not changed since, the step only if it steps from there to the very
 /// same point, and the ground only if nothing was added, moved or removed there since it last looked.
 struct NavAgent::Lookout final : Referable {
-  Lookout() { FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead); }
+  Lookout() {
+    FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead);
+    FrameLoop::On(Phase::update).Add(this, &Lookout::Finish);
+  }
 
   void LookAhead() {
     ++batch;
@@ -148,15 +151,18 @@ struct NavAgent::Lookout final : Referable {
     found = std::move(wanted);
   }
 
-  /// What was found ahead of `agent`, if its corridor and the mesh are as they were.
+  /// What was found ahead of `agent`, if its corridor and the mesh are as they were. Once this is asked, the workers
+  /// no longer read what it keeps around its feet, so it may look again.
   const Ahead* For(const NavAgent& agent) {
     NavWorld& world = NavWorld::Current();
-    if (!found || agent.aheadBatch != batch || agent.aheadChanges != agent.changes ||
-        agent.aheadRevision != world.Revision())
-      return nullptr;
+    if (!found || agent.aheadBatch != batch) return nullptr;
     world.Join();
+    if (agent.aheadChanges != agent.changes || agent.aheadRevision != world.Revision()) return nullptr;
     return &found->at(agent.aheadSlot);
   }
+
+  /// The workers read the agents, so they are done before any may go.
+  void Finish() { NavWorld::Current().Join(); }
 
   std::vector<NavAgent*> agents;  // those running
   std::shared_ptr<std::vector<Ahead>> found;
