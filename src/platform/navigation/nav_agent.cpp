@@ -3,6 +3,8 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
+#include <cstring>
+
 #include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/physics.h"
@@ -28,20 +30,74 @@ Vec3 Level(Vec3 v) { return {v.x, 0, v.z}; }
 constexpr std::size_t kLookAheadFrom = 32;
 constexpr int kAgentsInAPiece = 16;
 
+/// Two have time enough for them all before the agents walk, and wake few threads on a busy machine.
+constexpr int kHelpers = 2;
+
+/// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
+bool Same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
 }  // namespace
 
-/// This peer's walking agents, and the corners that the workers found ahead of them from their corridors as they were
-/// when the frame began. An agent takes its corners only if its corridor and the mesh have not changed since.
-struct NavAgent::Lookout final : Referable {
-  struct Ahead {
-    Vec3 position;
-    Vec3 target;
-    std::vector<std::uint32_t> polygons;
-    Corners corners;
-    bool found = false;
-  };
+/// What the workers found ahead of one agent, and what from.
+struct NavAgent::Ahead {
+  // Given.
+  Vec3 position;
+  Vec3 target;
+  std::vector<std::uint32_t> polygons;
+  Vec3 velocity;
+  float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
+  bool walks = false;                       // it would step, if nothing changes before it walks
+  const NearbyColliders* ground = nullptr;  // where the colliders that it keeps around its feet still serve
+  // Found.
+  Corners corners;
+  bool found = false;
+  bool stepped = false;
+  Vec3 to;       // the point that it stepped for
+  Vec3 reached;  // and the corridor after the step
+  std::vector<std::uint32_t> path;
+  NearbyColliders::KeptHit hit;  // the ground under `reached`
 
-  Lookout() { FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead); }
+  void Find(dtPathCorridor& corridor, dtNavMeshQuery& query) {
+    corridor.reset(polygons.front(), &position.x);
+    corridor.setCorridor(&target.x, polygons.data(), static_cast<int>(polygons.size()));
+    corners.count = corridor.findCorners(&corners.points[0].x, corners.flags.data(), corners.polygons.data(),
+                                         kCornersAhead, &query, &NavWorld::Filter());
+    found = true;
+    if (walks) Step(corridor, query);
+  }
+
+  /// As `Update` steps when nothing pushes it aside. Where it would do more (cross a link, step over a corner), the
+  /// step is left to the walk.
+  void Step(dtPathCorridor& corridor, dtNavMeshQuery& query) {
+    const Aim aim = AimFor(corners, position, target, speed, acceleration, stoppingDistance);
+    if (aim.atLink) return;
+    const Vec3 moving = MoveTowards(velocity, aim.wanted, acceleration * seconds);
+    const Vec3 step =
+        ClampLength(moving * seconds, std::max(0.f, aim.remaining - stoppingDistance + kOvershoot)) + Vec3() * seconds;
+    if (SquaredLength(step) < 1e-8f) return;
+    to = position + step;
+    corridor.movePosition(&to.x, &query, &NavWorld::Filter());
+    reached = PointAt(corridor.getPos());
+    const float wanted = Length(Level(step));
+    if (wanted != 0 && Length(Level(reached - position)) <= wanted / 4) return;
+    if (corridor.getPathCount() >= kLongestCorridor) return;
+    path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
+    if (ground) hit = ground->RaycastKept(reached + kUp * kMeshError, kDown, 2 * kMeshError);
+    stepped = true;
+  }
+};
+
+/// This peer's walking agents, and what the workers found ahead of them while the frame began (the fixed steps run
+/// meanwhile), from their corridors as they were then: the corners, and the step that each would take with nothing
+/// in its way, with the ground under where it comes to. The workers read the mesh, the copies, and the ground and
+/// buildings that each agent keeps around its feet, which stand still through the fixed steps. An agent takes its
+/// corners only if its corridor and the mesh have not changed since, the step only if it steps from there to the very
+/// same point, and the ground only if nothing was added, moved or removed there since it last looked.
+struct NavAgent::Lookout final : Referable {
+  Lookout() {
+    FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead);
+    FrameLoop::On(Phase::update).Add(this, &Lookout::Finish);
+  }
 
   void LookAhead() {
     ++batch;
@@ -52,9 +108,13 @@ struct NavAgent::Lookout final : Referable {
     if (!on || agents.size() < kLookAheadFrom) return;
     if (!wanted || wanted.use_count() > 1) wanted = std::make_shared<std::vector<Ahead>>();
     if (wanted->size() < agents.size()) wanted->resize(agents.size());
+    // The frame's own length, as the fixed steps give it back.
+    const float seconds = std::min(Clock::Delta(), kLongestFrame);
     int count = 0;
     for (NavAgent* agent : agents) {
-      if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
+      if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor ||
+          agent->corridor->getPathCount() == 0)
+        continue;
       const dtPathCorridor& corridor = *agent->corridor;
       agent->aheadBatch = batch;
       agent->aheadSlot = count;
@@ -64,32 +124,51 @@ struct NavAgent::Lookout final : Referable {
       ahead.position = PointAt(corridor.getPos());
       ahead.target = PointAt(corridor.getTarget());
       ahead.polygons.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
-      ahead.found = false;
+      ahead.velocity = agent->velocity;
+      ahead.speed = agent->speed;
+      ahead.acceleration = agent->acceleration;
+      ahead.stoppingDistance = agent->stoppingDistance;
+      ahead.seconds = seconds;
+      ahead.walks = agent->placedAt == agent->Position() && agent->revision == world.Revision() &&
+                    !(agent->cutShort && corridor.getPathCount() < kLongestCorridor / 2);
+      const QueryFilter solids = QueryFilter::Solids(agent->groundLayers, &agent->GetObject());
+      ahead.ground = ahead.walks && agent->ground.Kept(solids) ? &agent->ground : nullptr;
+      ahead.hit = {};
+      ahead.found = ahead.stepped = false;
     }
     if (count < static_cast<int>(kLookAheadFrom)) return;
     const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
-    world.RunAhead(pieces, [wanted, count](const dtNavMesh& mesh, int piece) {
-      dtNavMeshQuery query;
-      dtPathCorridor corridor;
-      if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
-      for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
-        Ahead& ahead = (*wanted)[i];
-        if (ahead.polygons.empty()) continue;
-        corridor.reset(ahead.polygons.front(), &ahead.position.x);
-        corridor.setCorridor(&ahead.target.x, ahead.polygons.data(), static_cast<int>(ahead.polygons.size()));
-        Corners& corners = ahead.corners;
-        corners.count = corridor.findCorners(&corners.points[0].x, corners.flags.data(), corners.polygons.data(),
-                                             kCornersAhead, &query, &NavWorld::Filter());
-        ahead.found = true;
-      }
-    });
+    world.RunAhead(
+        pieces,
+        [wanted, count](const dtNavMesh& mesh, int piece) {
+          dtNavMeshQuery query;
+          dtPathCorridor corridor;
+          if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
+          for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
+            (*wanted)[i].Find(corridor, query);
+        },
+        kHelpers);
     found = std::move(wanted);
   }
+
+  /// What was found ahead of `agent`, if its corridor and the mesh are as they were. Once this is asked, the workers
+  /// no longer read what it keeps around its feet, so it may look again.
+  const Ahead* For(const NavAgent& agent) {
+    NavWorld& world = NavWorld::Current();
+    if (!found || agent.aheadBatch != batch) return nullptr;
+    world.Join();
+    if (agent.aheadChanges != agent.changes || agent.aheadRevision != world.Revision()) return nullptr;
+    return &found->at(agent.aheadSlot);
+  }
+
+  /// The workers read the agents, so they are done before any may go.
+  void Finish() { NavWorld::Current().Join(); }
 
   std::vector<NavAgent*> agents;  // those running
   std::shared_ptr<std::vector<Ahead>> found;
   std::uint64_t batch = 0;
-  std::uint64_t taken = 0;
+  std::uint64_t cornersTaken = 0;
+  std::uint64_t stepsTaken = 0;
   bool on = true;
 };
 
@@ -99,7 +178,8 @@ NavAgent::Lookout& NavAgent::Lookouts() {
 }
 
 void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
-std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().taken; }
+std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
+std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
 
 REGISTER_COMPONENT(NavAgent);
 
@@ -208,13 +288,23 @@ void NavAgent::Update() {
                     Sidestep(wanted) * seconds;
   if (SquaredLength(step) < 1e-8f) return;
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
-  corridor->movePosition(&target.x, &NavWorld::Current().Query(), &NavWorld::Filter());
+  const Ahead* ahead = TakeStepFoundAhead(target);
+  if (ahead) {
+    const Vec3 end = PointAt(corridor->getTarget());
+    corridor->reset(ahead->path.front(), &ahead->reached.x);
+    corridor->setCorridor(&end.x, ahead->path.data(), static_cast<int>(ahead->path.size()));
+  } else {
+    corridor->movePosition(&target.x, &NavWorld::Current().Query(), &NavWorld::Filter());
+  }
   ++changes;
   StepOver(from, step);
 
   Vec3 feet = PointAt(corridor->getPos());
   const QueryFilter solids = QueryFilter::Solids(groundLayers, &GetObject());
-  if (const auto hit = ground.Raycast(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids)) feet = hit->point;
+  const NearbyColliders::KeptHit* known =
+      ahead && ahead->hit.answers && Same(feet, ahead->reached) ? &ahead->hit : nullptr;
+  if (const auto hit = ground.RaycastTouch(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids, known))
+    feet = hit->point;
   MoveTo(feet, velocity);
 }
 
@@ -225,38 +315,51 @@ void NavAgent::FindCorners(Corners& corners) const {
 
 bool NavAgent::TakeCornersFoundAhead(Corners& corners) const {
   Lookout& lookout = Lookouts();
-  NavWorld& world = NavWorld::Current();
-  if (!lookout.found || aheadBatch != lookout.batch || aheadChanges != changes || aheadRevision != world.Revision())
-    return false;
-  world.Join();
-  const Lookout::Ahead& ahead = lookout.found->at(aheadSlot);
-  if (!ahead.found) return false;
-  corners = ahead.corners;
-  ++lookout.taken;
+  const Ahead* ahead = lookout.For(*this);
+  if (!ahead || !ahead->found) return false;
+  corners = ahead->corners;
+  ++lookout.cornersTaken;
   return true;
+}
+
+const NavAgent::Ahead* NavAgent::TakeStepFoundAhead(Vec3 target) const {
+  Lookout& lookout = Lookouts();
+  const Ahead* ahead = lookout.For(*this);
+  if (!ahead || !ahead->stepped || !Same(ahead->to, target)) return nullptr;
+  ++lookout.stepsTaken;
+  return ahead;
+}
+
+NavAgent::Aim NavAgent::AimFor(const Corners& found, Vec3 here, Vec3 end, float speed, float acceleration,
+                               float stoppingDistance) {
+  const std::span corners(found.points.data(), found.count);
+  Aim aim;
+  Vec3 last = here;
+  for (const Vec3& corner : corners) aim.remaining += Distance(std::exchange(last, corner), corner);
+  if (corners.empty()) return aim;
+  aim.remaining += Distance(last, end);
+  if (found.flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION && Length(Level(corners[0] - here)) < kLinkReach) {
+    aim.atLink = true;
+    return aim;
+  }
+  if (aim.remaining <= stoppingDistance) return aim;
+  const float braking = std::sqrt(2 * acceleration * (aim.remaining - stoppingDistance + kOvershoot));
+  aim.wanted = Normalized(Level(corners[0] - here)) * std::min(speed, braking);
+  return aim;
 }
 
 /// The velocity that it would like to have.
 Vec3 NavAgent::Steer(const Corners& found) {
-  const std::span corners(found.points.data(), found.count);
-  const Vec3 here = PointAt(corridor->getPos());
-  Vec3 last = here;
-  remaining = 0;
-  for (const Vec3& corner : corners) remaining += Distance(std::exchange(last, corner), corner);
-  if (corners.empty()) return {};
-  remaining += Distance(last, PointAt(corridor->getTarget()));
-
-  if (found.flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION && Length(Level(corners[0] - here)) < kLinkReach) {
-    dtPolyRef ends[2];
-    Vec3 start, end;
-    if (corridor->moveOverOffmeshConnection(found.polygons[0], ends, &start.x, &end.x, &NavWorld::Current().Query()))
-      linkEnd = end;
-    ++changes;
-    return velocity;
-  }
-  if (remaining <= stoppingDistance) return {};
-  const float braking = std::sqrt(2 * acceleration * (remaining - stoppingDistance + kOvershoot));
-  return Normalized(Level(corners[0] - here)) * std::min(speed, braking);
+  const Aim aim =
+      AimFor(found, PointAt(corridor->getPos()), PointAt(corridor->getTarget()), speed, acceleration, stoppingDistance);
+  remaining = aim.remaining;
+  if (!aim.atLink) return aim.wanted;
+  dtPolyRef ends[2];
+  Vec3 start, end;
+  if (corridor->moveOverOffmeshConnection(found.polygons[0], ends, &start.x, &end.x, &NavWorld::Current().Query()))
+    linkEnd = end;
+  ++changes;
+  return velocity;
 }
 
 // Two polygons of a mesh can meet in little more than a point, round the corner of a wall. Sliding along the edge

@@ -46,6 +46,9 @@ class NavAgent final : public Component {
   static void SetLookingAhead(bool on);
   static std::uint64_t CornersFoundAhead();
 
+  /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
+  static std::uint64_t StepsFoundAhead();
+
   float speed = 3.5f;
   float acceleration = 20;
   float angularSpeed = 360;  ///< degrees a second
@@ -63,8 +66,18 @@ class NavAgent final : public Component {
     int count = 0;
   };
 
+  /// Where it heads, and how far it still has to go, from the corners ahead.
+  struct Aim {
+    Vec3 wanted;  // the velocity that it would like to have
+    float remaining = 0;
+    bool atLink = false;  // the first corner is a link within reach
+  };
+
+  struct Ahead;
   struct Lookout;
   static Lookout& Lookouts();
+  static Aim AimFor(const Corners& corners, Vec3 here, Vec3 end, float speed, float acceleration,
+                    float stoppingDistance);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -72,6 +85,7 @@ class NavAgent final : public Component {
   bool Attach();
   void FindCorners(Corners& corners) const;
   bool TakeCornersFoundAhead(Corners& corners) const;
+  const Ahead* TakeStepFoundAhead(Vec3 target) const;
   Vec3 Steer(const Corners& corners);
   void StepOver(Vec3 from, Vec3 step);
   void CrossLink();

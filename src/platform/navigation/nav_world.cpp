@@ -62,13 +62,12 @@ const dtQueryFilter& NavWorld::Filter() {
 NavWorld::NavWorld() { FrameLoop::On(Phase::lateUpdate).Add(this, &NavWorld::CarveNext); }
 NavWorld::~NavWorld() { Join(); }
 
-void NavWorld::RunAhead(int count, std::function<void(const dtNavMesh&, int)> work) {
+void NavWorld::RunAhead(int count, std::function<void(const dtNavMesh&, int)> work, int helpers) {
   Join();
   if (!mesh || count <= 0) return;
-  // One helper has time enough before the agents walk, and wakes the fewest threads on a busy machine; this thread
-  // takes what is left when it joins.
+  // This thread takes what is left when it joins.
   ahead = std::make_unique<Workers::Spread>(
-      count, [navMesh = mesh.get(), work = std::move(work)](int piece) { work(*navMesh, piece); }, 1);
+      count, [navMesh = mesh.get(), work = std::move(work)](int piece) { work(*navMesh, piece); }, helpers);
 }
 
 void NavWorld::Join() {

@@ -48,9 +48,9 @@ class NavWorld final : public Referable {
   std::vector<std::uint32_t> FindPolygons(const Spot& from, const Spot& to);
   NavPath PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const;
 
-  /// Runs `work(mesh, i)` for each i below `count` on the workers, and on this thread in `Join`. It may only read
-  /// the mesh, which does not change until all of it is done, and what it was handed.
-  void RunAhead(int count, std::function<void(const dtNavMesh&, int)> work);
+  /// Runs `work(mesh, i)` for each i below `count` on at most `helpers` workers, and on this thread in `Join`. It may
+  /// only read the mesh, which does not change until all of it is done, and what it was handed.
+  void RunAhead(int count, std::function<void(const dtNavMesh&, int)> work, int helpers = 1);
   void Join();
 
  private:

@@ -243,6 +243,14 @@ bool ColliderIndex::Reader::ChangedSince(std::uint64_t since, const Bounds& area
   return changed;
 }
 
+bool ColliderIndex::QuietSince(std::uint64_t since, const Bounds& area, Selection selection) const {
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
+    const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    if (!shelf.stale.empty() || shelf.ChangedSince(since, area)) return false;
+  }
+  return true;
+}
+
 template <class Search>
 std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
   std::vector<Collider*> found;

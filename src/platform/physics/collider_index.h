@@ -35,6 +35,10 @@ class ColliderIndex {
   /// `since`. When too long ago to tell, true.
   bool ChangedSince(std::uint64_t since, const Bounds& area, Selection selection);
 
+  /// Whether nothing has changed there, without refiling anything, so that it only reads: false also while a collider
+  /// of the selection waits to be refiled, as then it cannot tell.
+  bool QuietSince(std::uint64_t since, const Bounds& area, Selection selection) const;
+
   /// The same searches among the trees that `Prepare` brought up to date, which write nothing that another reader
   /// reads: several threads may search side by side, each with a reader of its own, while the index stands still.
   /// They find what the index's own would, in the same order.

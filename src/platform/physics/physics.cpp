@@ -76,6 +76,23 @@ struct Cast {
   float reach;
 };
 
+/// The nearest hit among the kept colliders that the line passes by, as the index would have found them.
+NearbyColliders::KeptHit FirstAmong(Cast& cast, std::span<Collider* const> colliders, std::span<const Bounds> bounds) {
+  const Vec3 seam(1e-3f);
+  const Bounds line = cast.Sweep();
+  const Bounds reached{line.min - seam, line.max + seam};
+  NearbyColliders::KeptHit found{true};
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    if (!bounds[i].Overlaps(reached)) continue;
+    if (const auto touch = cast.Against(*colliders[i])) {
+      found.collider = colliders[i];
+      found.touch = *touch;
+      cast.reach = touch->distance;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 QueryFilter QueryFilter::Solids(LayerMask layers, const Object* except) {
@@ -128,16 +145,30 @@ void Physics::VisitNear(const Bounds& area, QueryFilter filter, const Collider::
 
 Event<const Primitive&, LayerMask>& Physics::Querying() { return *querying; }
 
-std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter wanted) {
+std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                               const KeptHit* known) {
+  const KeptHit found = Look(origin, direction, reach, filter, known);
+  return found.collider ? std::optional(HitOn(*found.collider, found.touch)) : std::nullopt;
+}
+
+std::optional<Touch> NearbyColliders::RaycastTouch(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                                   const KeptHit* known) {
+  const KeptHit found = Look(origin, direction, reach, filter, known);
+  return found.collider ? std::optional(found.touch) : std::nullopt;
+}
+
+NearbyColliders::KeptHit NearbyColliders::Look(Vec3 origin, Vec3 direction, float reach, const QueryFilter& wanted,
+                                               const KeptHit* known) {
   Cast cast(origin, 0, direction, reach);
-  if (!cast.Valid()) return std::nullopt;
+  if (!cast.Valid()) return {};
   Physics::Querying()(Primitive::Capsule(origin, cast.End(), 0), wanted.layers);
   PhysicsWorld& current = PhysicsWorld::Current();
   const Bounds line = cast.Sweep();
   const bool same = world.Get() == &current && wanted.layers == filter.layers && wanted.triggers == filter.triggers &&
                     wanted.except == filter.except && wanted.pieces == filter.pieces;
-  if (!same || !area.Contains(line.min) || !area.Contains(line.max) ||
-      current.index.ChangedSince(changes, area, Select(wanted))) {
+  const bool gather = !same || !area.Contains(line.min) || !area.Contains(line.max) ||
+                      current.index.ChangedSince(changes, area, Select(wanted));
+  if (gather) {
     area = line;
     area.min -= Vec3(kNearbyMargin);
     area.max += Vec3(kNearbyMargin);
@@ -148,14 +179,23 @@ std::optional<RayHit> NearbyColliders::Raycast(Vec3 origin, Vec3 direction, floa
     filter = wanted;
   }
   changes = current.index.Changes();  // all looked at by now
-  // Those that the line passes by, as the index would have found them.
-  const Vec3 seam(1e-3f);
-  const Bounds reached{line.min - seam, line.max + seam};
-  passed.clear();
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    if (bounds[i].Overlaps(reached)) passed.push_back(colliders[i]);
-  }
-  return cast.Nearest(passed);
+  if (known && known->answers && !gather) return *known;
+  return FirstAmong(cast, colliders, bounds);
+}
+
+bool NearbyColliders::Kept(const QueryFilter& wanted) const {
+  const bool same = wanted.layers == filter.layers && wanted.triggers == filter.triggers &&
+                    wanted.except == filter.except && wanted.pieces == filter.pieces;
+  PhysicsWorld& current = PhysicsWorld::Current();
+  return same && world.Get() == &current && current.index.QuietSince(changes, area, Select(wanted));
+}
+
+NearbyColliders::KeptHit NearbyColliders::RaycastKept(Vec3 origin, Vec3 direction, float reach) const {
+  Cast cast(origin, 0, direction, reach);
+  if (!cast.Valid()) return {true};
+  const Bounds line = cast.Sweep();
+  if (!area.Contains(line.min) || !area.Contains(line.max)) return {};
+  return FirstAmong(cast, colliders, bounds);
 }
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::Current().Ignore(a, b, ignore); }

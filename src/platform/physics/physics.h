@@ -43,16 +43,38 @@ class PhysicsWorld;
 /// been added, moved or removed, so that the answers are those of `Physics::Raycast`.
 class NearbyColliders {
  public:
-  std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter);
+  /// What a ray found among the colliders kept, without the main thread.
+  struct KeptHit {
+    bool answers = false;  ///< the line lay within their area; otherwise the rest says nothing
+    Collider* collider = nullptr;
+    Touch touch;
+  };
+
+  /// `known`, where given, is the answer for this very line from `RaycastKept`. It is taken when the colliders kept
+  /// still serve the line (nothing on the filter's layers added, moved or removed among them), in place of looking.
+  std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                const KeptHit* known = nullptr);
+
+  /// The same, telling only where the line meets something, as naming the hit's body takes a walk up its object.
+  std::optional<Touch> RaycastTouch(Vec3 origin, Vec3 direction, float reach, QueryFilter filter,
+                                    const KeptHit* known = nullptr);
+
+  /// Whether the colliders kept are there and as they were when last asked, for the filter. It only reads.
+  bool Kept(const QueryFilter& wanted) const;
+
+  /// The answer that `Raycast` gives while the colliders kept still serve. It reads only them and their pieces, so
+  /// that a worker may ask it once `Kept` has said yes, while nothing on those layers changes.
+  KeptHit RaycastKept(Vec3 origin, Vec3 direction, float reach) const;
 
  private:
+  KeptHit Look(Vec3 origin, Vec3 direction, float reach, const QueryFilter& wanted, const KeptHit* known);
+
   Bounds area;
   std::uint64_t changes = 0;
   Ref<PhysicsWorld> world;
   QueryFilter filter{LayerMask()};
   std::vector<Collider*> colliders;
   std::vector<Bounds> bounds;  // of each collider
-  std::vector<Collider*> passed;
 };
 
 /// Questions to the current peer's colliders. They see every pose and layer as it is at that moment. Casts ignore a

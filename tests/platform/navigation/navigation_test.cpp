@@ -42,6 +42,20 @@ class NavigationTest : public PeerTest {
     });
   }
 
+  /// One of a crowd, with a body on its own layer that the others edge around.
+  static NavAgent& AddBody(Vec3 position) {
+    Object& walker = Object::Create("body");
+    walker.SetLayer(kBodies);
+    walker.SetPosition(position);
+    walker.Add<CapsuleCollider>();
+    return walker.Add<NavAgent>([](NavAgent& agent) {
+      TypeOf<NavAgent>().Read(DataReader(Json::Parse(R"({"groundLayers": [0], "avoidLayers": [0, 18]})"), "agent"),
+                              &agent);
+    });
+  }
+
+  static constexpr int kBodies = 18;
+
   const Vec3 kBefore{-15, 0, 5}, kBehind{-15, 0, 15}, kRoof{15, 3, 5};
   Object& yard = Object::Create("yard");
   NavSurface& surface = yard.Add<NavSurface>();
@@ -90,15 +104,21 @@ TEST_F(NavigationTest, AnAgentGoesRoundAPostAndThroughTheDoorToItsStoppingDistan
   EXPECT_LT(agent.GetObject().Forward().x, -0.9);
 }
 
-TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAreFoundAheadOrNot) {
+// The bodies crowd together on their way, so some steps are pushed aside and walked in turn, while the others are
+// taken as the workers found them.
+TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAndStepsAreFoundAheadOrNot) {
   Bake();
+  struct Walk {
+    std::vector<Vec3> trail;
+    std::uint64_t corners, steps;
+  };
   const auto walk = [this](bool ahead) {
     NavAgent::SetLookingAhead(ahead);
     std::vector<NavAgent*> crowd;
     for (float z = 1; z < 5; ++z) {
-      for (float x = -18; x < 0; x += 1.5f) crowd.push_back(&AddAgent({x, 0, z}));
+      for (float x = -18; x < 0; x += 1.5f) crowd.push_back(&AddBody({x, 0, z}));
     }
-    const std::uint64_t before = NavAgent::CornersFoundAhead();
+    const std::uint64_t corners = NavAgent::CornersFoundAhead(), steps = NavAgent::StepsFoundAhead();
     std::vector<Vec3> trail;
     for (int frame = 0; frame < 5 * 60; ++frame) {
       for (std::size_t i = frame % 7; i < crowd.size(); i += 7) crowd[i]->SetDestination(i % 2 ? kBehind : kRoof);
@@ -108,14 +128,15 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAreFoundAheadOrNot) {
     }
     for (NavAgent* agent : crowd) agent->GetObject().Destroy();
     bed.Step();
-    return std::pair(trail, NavAgent::CornersFoundAhead() - before);
+    return Walk{trail, NavAgent::CornersFoundAhead() - corners, NavAgent::StepsFoundAhead() - steps};
   };
-  const auto [alone, foundAlone] = walk(false);
-  const auto [ahead, foundAhead] = walk(true);
-  EXPECT_EQ(foundAlone, 0);
-  EXPECT_GT(foundAhead, 48 * 60);
-  EXPECT_TRUE(alone == ahead);
-  EXPECT_GT(Distance(alone.front(), alone.back()), 10);
+  const Walk alone = walk(false), ahead = walk(true);
+  EXPECT_EQ(alone.corners + alone.steps, 0);
+  EXPECT_GT(ahead.corners, 48 * 60);
+  EXPECT_GT(ahead.steps, 48 * 60);
+  EXPECT_LT(ahead.steps, 48 * 5 * 60);
+  EXPECT_TRUE(alone.trail == ahead.trail);
+  EXPECT_GT(Distance(alone.trail.front(), alone.trail.back()), 10);
 }
 
 TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
