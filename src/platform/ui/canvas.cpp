@@ -43,7 +43,8 @@ void ForEachActiveChild(const Object& object, Painter& painter, Visit&& visit) {
     if (!child.Active()) continue;
     painter.style = style;
     const Vec3 right = child.LocalRotation() * kRight;
-    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
+    const float degrees = right.y == 0 && right.x > 0 ? 0 : std::atan2(right.y, right.x) * kRadToDeg;
+    painter.Transform(child.LocalPosition(), degrees, child.LocalScale());
     visit(child);
   }
 }
@@ -163,7 +164,7 @@ struct Stage : Referable {
       run.style = painter.style;
       run.highlight = painter.highlight;
       run.changed = false;
-      std::swap(run.triangles, before);
+      before = run.triangles;
       run.triangles.Clear();
       Painter own(run.triangles);
       own.style = painter.style;
@@ -211,7 +212,7 @@ struct Stage : Referable {
   Overlay joined;                     // the triangles of `joinedRuns`, in turn
   std::vector<Run*> joinedRuns;       // `shown` when they were joined
   std::vector<const Run*> refreshed;  // repainted with the same triangles since
-  Overlay before;                     // what a run held before its last paint, kept for the room it has
+  Overlay before;                     // what a run held before its last paint
   bool rejoin = true;
   std::uint32_t paints = 0;
   const Texture* sharedTexture = nullptr;

@@ -25,7 +25,9 @@ Painter::Shading Plain(Color color) {
 const Texture* Painter::SharedTexture() { return atlas->GetTexture().get(); }
 
 void Painter::Transform(Vec2 move, float degrees, Vec2 scale) {
-  const float cos = std::cos(degrees * kDegToRad), sin = std::sin(degrees * kDegToRad);
+  // Most objects stand upright.
+  const float cos = degrees == 0 ? 1 : std::cos(degrees * kDegToRad),
+              sin = degrees == 0 ? 0 : std::sin(degrees * kDegToRad);
   style.toPixels *= glm::mat3(Vec3(cos, sin, 0) * scale.x, Vec3(-sin, cos, 0) * scale.y, Vec3(move, 1));
 }
 
