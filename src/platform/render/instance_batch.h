@@ -44,13 +44,32 @@ class InstanceBatch final : public Renderer {
     std::vector<Placed> placed;
   };
 
+  /// A cell in a view, with the distance at which its instances are cut off.
+  struct Seen {
+    const Cell* cell;
+    float reach;
+  };
+
+  /// What one share of the cells in view left standing: the instances of each level of each cell in turn.
+  struct Culled {
+    struct Run {
+      const MeshLevel* level;
+      std::size_t end;  // in `instances`
+    };
+
+    std::vector<MeshInstance> instances;
+    std::vector<Run> runs;
+  };
+
   Bounds ComputeBounds() override;
   void Submit(DrawList& list) override;
-  void SubmitCell(const Cell& cell, float reach, DrawList& list) const;
+  void Cull(const Seen& seen, const View& view, Culled& culled) const;
 
   std::vector<Kind> kinds;
   std::vector<Instance> instances;
   std::vector<Cell> cells;
+  std::vector<Seen> seen;      // by the last view, kept for the room it has
+  std::vector<Culled> culled;  // likewise, one for each share
 };
 
 }  // namespace df
