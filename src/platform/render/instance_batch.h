@@ -26,6 +26,8 @@ class InstanceBatch final : public Renderer {
 
   static void Describe(Type<InstanceBatch>& type) { type.Base<Renderer>(); }
 
+  InstanceBatch() { cullsAhead = true; }
+
   void SetKinds(std::vector<Kind> newKinds);
   void SetInstances(std::vector<Instance> newInstances);
   const std::vector<Instance>& Instances() const { return instances; }
@@ -44,13 +46,7 @@ class InstanceBatch final : public Renderer {
     std::vector<Placed> placed;
   };
 
-  /// A cell in a view, with the distance at which its instances are cut off.
-  struct Seen {
-    const Cell* cell;
-    float reach;
-  };
-
-  /// What one share of the cells in view left standing: the instances of each level of each cell in turn.
+  /// What a view leaves standing: the instances of each level of each cell in turn.
   struct Culled {
     struct Run {
       const MeshLevel* level;
@@ -63,13 +59,14 @@ class InstanceBatch final : public Renderer {
 
   Bounds ComputeBounds() override;
   void Submit(DrawList& list) override;
-  void Cull(const Seen& seen, const View& view, Culled& culled) const;
+  void CullAhead(const View& view) override;
+  void Cull(const Cell& cell, float reach, const View& view);
 
   std::vector<Kind> kinds;
   std::vector<Instance> instances;
   std::vector<Cell> cells;
-  std::vector<Seen> seen;      // by the last view, kept for the room it has
-  std::vector<Culled> culled;  // likewise, one for each share
+  Culled culled;
+  const View* culledFor = nullptr;
 };
 
 }  // namespace df

@@ -125,9 +125,9 @@ TEST_F(DrawingTest, EqualMeshesShareADrawCallAndUnseenOnesCostNothing) {
   EXPECT_EQ(Graphics::LastFrame().triangles, 400);
 }
 
-TEST_F(DrawingTest, AFieldOfThousandsDrawsAsItsSquaresOfGroundWouldOneBatchEach) {
-  // Near squares are red, far ones green and of twice the triangles. The field lies before the camera and behind it,
-  // and it is culled by several threads at once; each of its squares of ground by one.
+TEST_F(DrawingTest, AFieldOfThousandsDrawsTheSameInOneBatchAsInABatchForEachSquareOfGround) {
+  // Near squares are red, far ones green and of twice the triangles. The field lies before the camera and behind it.
+  // As one batch it is culled by one thread; as a batch for each of its squares of ground, by several at once.
   const auto near = Square(kRed, 0.4f);
   auto far = std::make_shared<Mesh>(*Square(kGreen, 0.4f));
   far->Append(*Square(kGreen, 0.2f), Mat4(1));
