@@ -43,43 +43,30 @@ Bounds InstanceBatch::ComputeBounds() {
   return all;
 }
 
-void InstanceBatch::CullAhead(const View& view) {
-  culled.instances.clear();
-  culled.runs.clear();
+void InstanceBatch::Submit(DrawList& list) {
+  const View& view = list.GetView();
   const float ownReach = view.ReachOf(GetObject().Layer(), cullDistance);
   for (const Cell& cell : cells) {
     const float reach = std::min(ownReach, kinds[cell.kind].back().distance * view.detail);
-    if (view.DistanceTo(cell.bounds) < reach && view.frustum.Touches(cell.bounds)) Cull(cell, reach, view);
+    if (view.DistanceTo(cell.bounds) < reach && view.frustum.Touches(cell.bounds)) SubmitCell(cell, reach, list);
   }
-  culledFor = &view;
 }
 
-void InstanceBatch::Submit(DrawList& list) {
-  if (std::exchange(culledFor, nullptr) != &list.GetView()) CullAhead(list.GetView());
-  std::size_t begin = 0;
-  for (const Culled::Run& run : culled.runs) {
-    std::vector<MeshInstance>& drawn = list.InstancesOf(run.level->mesh);
-    drawn.insert(drawn.end(), culled.instances.begin() + static_cast<std::ptrdiff_t>(begin),
-                 culled.instances.begin() + static_cast<std::ptrdiff_t>(run.end));
-    begin = run.end;
-  }
-  culledFor = nullptr;
-}
-
-void InstanceBatch::Cull(const Cell& cell, float reach, const View& view) {
+void InstanceBatch::SubmitCell(const Cell& cell, float reach, DrawList& list) const {
+  const View& view = list.GetView();
   float from = 0;
   for (const MeshLevel& level : kinds[cell.kind]) {
     const float to = std::min(reach, level.distance * view.detail);
-    const std::size_t first = culled.instances.size();
+    std::vector<MeshInstance>* drawn = nullptr;
     for (const Placed& placed : cell.placed) {
       const float squared = SquaredLength(placed.center - view.eye);
       if (squared < from * from || squared >= to * to || !view.frustum.Touches(placed.center, placed.radius)) continue;
-      MeshInstance& instance = culled.instances.emplace_back(placed.instance);
+      if (!drawn) drawn = &list.InstancesOf(level.mesh);
+      MeshInstance& instance = drawn->emplace_back(placed.instance);
       instance.snow = collectsSnow ? 1 : 0;
       const float size = (1 - std::sqrt(squared) / reach) / kShrinkingShare;
       if (size < 1) instance.Scale(size);
     }
-    if (culled.instances.size() > first) culled.runs.push_back({&level, culled.instances.size()});
     from = to;
   }
 }

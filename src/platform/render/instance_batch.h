@@ -26,8 +26,6 @@ class InstanceBatch final : public Renderer {
 
   static void Describe(Type<InstanceBatch>& type) { type.Base<Renderer>(); }
 
-  InstanceBatch() { cullsAhead = true; }
-
   void SetKinds(std::vector<Kind> newKinds);
   void SetInstances(std::vector<Instance> newInstances);
   const std::vector<Instance>& Instances() const { return instances; }
@@ -46,27 +44,13 @@ class InstanceBatch final : public Renderer {
     std::vector<Placed> placed;
   };
 
-  /// What a view leaves standing: the instances of each level of each cell in turn.
-  struct Culled {
-    struct Run {
-      const MeshLevel* level;
-      std::size_t end;  // in `instances`
-    };
-
-    std::vector<MeshInstance> instances;
-    std::vector<Run> runs;
-  };
-
   Bounds ComputeBounds() override;
   void Submit(DrawList& list) override;
-  void CullAhead(const View& view) override;
-  void Cull(const Cell& cell, float reach, const View& view);
+  void SubmitCell(const Cell& cell, float reach, DrawList& list) const;
 
   std::vector<Kind> kinds;
   std::vector<Instance> instances;
   std::vector<Cell> cells;
-  Culled culled;
-  const View* culledFor = nullptr;
 };
 
 }  // namespace df

@@ -1,6 +1,5 @@
 #include "platform/render/render_world.h"
 
-#include "platform/core/workers.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 
@@ -13,8 +12,6 @@ constexpr float kSmallestAngle = 0.006f;  // radians, about four pixels
 constexpr float kPlainFieldOfView = 60;   // a narrower one magnifies, and so calls for more detail
 constexpr float kGreatestMagnification = 3;
 constexpr float kUnseenFigure = 1e6f;  // added to the distance of a figure out of view, whose shadow matters less
-// Those that cull ahead are helped by so many other threads; the machine's graphics driver wants threads too.
-constexpr int kHelpers = 3;
 
 PeerLocal<RenderWorld> world;
 
@@ -117,8 +114,6 @@ void RenderWorld::Gather(DrawList& list) {
   const int figureShadows = view.forShadows ? Graphics::CurrentQuality().figureShadows : -1;
   // The figures whose shadows are limited: those in the camera's view come first, and the nearer first among them.
   std::vector<std::pair<float, Renderer*>> figures;
-  seen.clear();
-  ahead.clear();
   for (const auto& [key, cell] : cells) {
     if (view.DistanceTo(cell.bounds) > reach || !view.frustum.Touches(cell.bounds)) continue;
     for (const Entry& entry : cell.entries) {
@@ -127,17 +122,10 @@ void RenderWorld::Gather(DrawList& list) {
         const float unseen = view.seen.Touches(entry.bounds) ? 0 : kUnseenFigure;
         figures.emplace_back(unseen + view.DistanceTo(entry.bounds), entry.renderer);
       } else {
-        seen.push_back(entry.renderer);
-        if (entry.renderer->cullsAhead) ahead.push_back(entry.renderer);
+        entry.renderer->Submit(list);
       }
     }
   }
-  // Those with much to cull do it side by side; all submit in turn, in the order in which they were found.
-  if (ahead.size() > 1) {
-    Workers::Spread::Now(
-        static_cast<int>(ahead.size()), [&](int piece) { ahead[piece]->CullAhead(view); }, kHelpers);
-  }
-  for (Renderer* renderer : seen) renderer->Submit(list);
   const auto nearest = figures.begin() + std::min<std::ptrdiff_t>(std::max(figureShadows, 0), std::ssize(figures));
   std::ranges::partial_sort(figures.begin(), nearest, figures.end(), {}, &std::pair<float, Renderer*>::first);
   for (auto figure = figures.begin(); figure != nearest; ++figure) figure->second->Submit(list);

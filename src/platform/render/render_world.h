@@ -53,7 +53,6 @@ class RenderWorld {
   std::map<std::int64_t, Cell> cells;
   std::vector<Renderer*> changed;
   std::vector<Ref<Renderer>> watched;
-  std::vector<Renderer*> seen, ahead;  // by the last view, kept for the room they have
   std::uint64_t frame = 0;
 };
 

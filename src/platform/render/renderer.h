@@ -9,7 +9,6 @@ namespace df {
 
 class DrawList;
 struct MeshDraw;
-struct View;
 
 /// The base of every component that is drawn. It shows while it is running. Without graphics it only holds its state
 /// and loads nothing, and while it rests it costs nothing but its share of the culling.
@@ -40,18 +39,11 @@ class Renderer : public Component {
   virtual Bounds ComputeBounds() = 0;
   virtual void Submit(DrawList& list) = 0;
 
-  /// For those that `cullsAhead`: the work of the next `Submit` to this view that only reads what is shared, done
-  /// beside that of others on other threads. It writes only to this renderer and touches no `Ref`.
-  virtual void CullAhead(const View& /*view*/) {}
-
   /// To be called when `ComputeBounds` would give another answer, other than because the object moved.
   void BoundsChanged();
 
   /// A figure bent by its bones. Each quality level limits how many of them throw shadows.
   bool figure = false;
-
-  /// Has much to cull, all of it its own, in `CullAhead`.
-  bool cullsAhead = false;
 
   /// A draw of `mesh` with this renderer's settings.
   MeshDraw DrawOf(const std::shared_ptr<const Mesh>& mesh, const Mat4& matrix) const;

@@ -125,45 +125,6 @@ TEST_F(DrawingTest, EqualMeshesShareADrawCallAndUnseenOnesCostNothing) {
   EXPECT_EQ(Graphics::LastFrame().triangles, 400);
 }
 
-TEST_F(DrawingTest, AFieldOfThousandsDrawsTheSameInOneBatchAsInABatchForEachSquareOfGround) {
-  // Near squares are red, far ones green and of twice the triangles. The field lies before the camera and behind it.
-  // As one batch it is culled by one thread; as a batch for each of its squares of ground, by several at once.
-  const auto near = Square(kRed, 0.4f);
-  auto far = std::make_shared<Mesh>(*Square(kGreen, 0.4f));
-  far->Append(*Square(kGreen, 0.2f), Mat4(1));
-  const InstanceBatch::Kind kind{{near, 30}, {far}};
-  constexpr int kGround = 64;  // the side of a batch's cells
-  std::map<std::pair<int, int>, std::vector<InstanceBatch::Instance>> squares;
-  std::vector<InstanceBatch::Instance> all;
-  for (int z = -kGround; z < 3 * kGround; z += 2) {
-    for (int x = -kGround; x < kGround; ++x) {
-      all.push_back({.position = {x * 1.f, -3, z * 1.f}});
-      squares[{FloorToInt(x * 1.f / kGround), FloorToInt(z * 1.f / kGround)}].push_back(all.back());
-    }
-  }
-  camera.GetObject().SetLocalEuler({20, 0, 0});
-  const auto drawn = [] {
-    const Image picture = Window::Capture();
-    return std::pair(Graphics::LastFrame().triangles, picture.pixels);
-  };
-
-  Object& field = Object::Create("Field");
-  InstanceBatch& whole = field.Add<InstanceBatch>();
-  whole.SetKinds({kind});
-  whole.SetInstances(all);
-  const auto together = drawn();
-  field.SetActive(false);
-  for (const auto& [at, instances] : squares) {
-    InstanceBatch& batch = Object::Create("Square").Add<InstanceBatch>();
-    batch.SetKinds({kind});
-    batch.SetInstances(instances);
-  }
-  const auto apart = drawn();
-  EXPECT_GT(together.first, 2 * 128 * 20);
-  EXPECT_EQ(together.first, apart.first);
-  EXPECT_TRUE(together.second == apart.second);
-}
-
 TEST_F(DrawingTest, TheSunCastsShadowsAndLampsShineAtEveryLevel) {
   Object& sun = Object::Create("Sun");
   sun.Add<Light>().kind = Light::Kind::directional;
