@@ -169,7 +169,8 @@ Workers::Spread::Spread(int count, std::function<void(int)> piece, int helpers) 
   pieces->piece = std::move(piece);
   pieces->count = count;
   pieces->peer = Peer::Current();
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // Asking the system reads a file each time.
+  static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   if (helpers == kEveryCore || helpers > cores - 1) helpers = cores - 1;
   helpers = std::min(helpers, count - 1);
   if (helpers <= 0) return;

@@ -159,6 +159,7 @@ FramePlan::Pass PlanPass(Camera& camera, const FramePlan::Pass* before) {
 
 FramePlan FramePlan::Make() {
   FramePlan plan;
+  RenderWorld::Current().StartFrame();
   Overlay::Wanted()(plan.overlay);
   std::vector<Camera*> cameras = RenderWorld::Current().cameras;
   std::ranges::stable_sort(cameras, {}, [](Camera* camera) { return std::pair(!camera->Target(), camera->depth); });

@@ -46,8 +46,19 @@ void Overlay::Append(const Overlay& other) {
     }
   }
   indices.insert(indices.end(), other.indices.begin(), other.indices.end());
-  for (auto index = indices.begin() + firstIndex; index != indices.end(); ++index) *index += firstVertex;
+  if (firstVertex > 0) {
+    for (auto index = indices.begin() + firstIndex; index != indices.end(); ++index) *index += firstVertex;
+  }
   vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+}
+
+void Overlay::Overwrite(std::size_t first, std::span<const Vertex> points) {
+  if (first + points.size() > vertices.size()) throw std::out_of_range("Overwriting vertices past the last");
+  std::ranges::copy(points, vertices.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+bool Overlay::SameTriangles(const Overlay& other) const {
+  return vertices.size() == other.vertices.size() && indices == other.indices && batches == other.batches;
 }
 
 void Overlay::Reserve(std::size_t moreVertices, std::size_t moreIndices) {

@@ -60,6 +60,12 @@ class Overlay {
   /// Adds all of another overlay, with its own scissors. Its first batch joins the last one here if they match.
   void Append(const Overlay& other);
 
+  /// Writes over the vertices from `first` on, keeping the triangles that join them.
+  void Overwrite(std::size_t first, std::span<const Vertex> points);
+
+  /// Whether another overlay joins as many vertices into the same triangles, batches and scissors, whatever they hold.
+  bool SameTriangles(const Overlay& other) const;
+
   /// Makes room for that many more vertices and indices.
   void Reserve(std::size_t moreVertices, std::size_t moreIndices);
 

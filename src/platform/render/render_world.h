@@ -27,6 +27,10 @@ class RenderWorld {
   void WatchVisibility(Renderer& renderer) { watched.emplace_back(renderer); }
   void ReportVisibility();
 
+  /// Counts the frames planned. What a renderer works out once for all the views of a frame stands until it changes.
+  std::uint64_t Frame() const { return frame; }
+  void StartFrame() { ++frame; }
+
   std::vector<Camera*> cameras;
   std::vector<Light*> lights;
 
@@ -49,6 +53,7 @@ class RenderWorld {
   std::map<std::int64_t, Cell> cells;
   std::vector<Renderer*> changed;
   std::vector<Ref<Renderer>> watched;
+  std::uint64_t frame = 0;
 };
 
 }  // namespace df

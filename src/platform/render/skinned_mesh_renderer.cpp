@@ -1,6 +1,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 
 #include "platform/render/draw_list.h"
+#include "platform/render/render_world.h"
 
 namespace df {
 
@@ -27,6 +28,7 @@ void SkinnedMeshRenderer::SetSkeleton(Ref<Object> root) {
 
 void SkinnedMeshRenderer::Unbind() {
   parts.clear();
+  posedIn = 0;
   BoundsChanged();
 }
 
@@ -56,38 +58,47 @@ Bounds SkinnedMeshRenderer::ComputeBounds() {
   return Bounds{rest.min - reach, rest.max + reach}.Transformed(GetObject().WorldMatrix());
 }
 
-void SkinnedMeshRenderer::Submit(DrawList& list) {
-  const View& view = list.GetView();
-  const Mat4 matrix = GetObject().WorldMatrix();
-  for (const Part& part : parts) {
+/// The joints stand still while a frame is planned, so that its views (the camera's and the shadows') share them.
+void SkinnedMeshRenderer::Stand() {
+  const std::uint64_t frame = RenderWorld::Current().Frame();
+  if (std::exchange(posedIn, frame) == frame) return;
+  matrix = GetObject().WorldMatrix();
+  const float scale = std::max({Length(Vec3(matrix[0])), Length(Vec3(matrix[1])), Length(Vec3(matrix[2]))});
+  for (Part& part : parts) {
     const Model::Skin& skin = model->skins[part.node->skin];
-    std::array<MeshInstance::Rows, Model::kMaxJoints> joints;
+    part.joints.resize(part.bones.size());
     // The box of the joints as they stand now holds the body more closely than the one it was sorted by, which
     // allows for any pose; a body beside or behind the camera is left out by it.
     Bounds posed;
     bool loose = false;
     for (std::size_t i = 0; i < part.bones.size(); ++i) {
       if (!part.bones[i]) {
-        joints[i] = MeshInstance::RowsOf(matrix);
+        part.joints[i] = MeshInstance::RowsOf(matrix);
         loose = true;
         continue;
       }
       const Mat4 bone = part.bones[i]->WorldMatrix();
-      joints[i] = MeshInstance::RowsOf(bone * skin.inverseBinds[i]);
+      part.joints[i] = MeshInstance::RowsOf(bone * skin.inverseBinds[i]);
       posed.Add(Vec3(bone[3]));
     }
-    const float scale = std::max({Length(Vec3(matrix[0])), Length(Vec3(matrix[1])), Length(Vec3(matrix[2]))});
-    posed = loose || posed.Empty() ? Bounds{rest.min - reach, rest.max + reach}.Transformed(matrix)
-                                   : Bounds{posed.min - skin.reach * scale, posed.max + skin.reach * scale};
-    if (!view.frustum.Touches(posed)) continue;
+    part.posed = loose || posed.Empty() ? Bounds{rest.min - reach, rest.max + reach}.Transformed(matrix)
+                                        : Bounds{posed.min - skin.reach * scale, posed.max + skin.reach * scale};
+  }
+}
+
+void SkinnedMeshRenderer::Submit(DrawList& list) {
+  const View& view = list.GetView();
+  Stand();
+  for (const Part& part : parts) {
+    if (!view.frustum.Touches(part.posed)) continue;
 
     // The level is chosen by the camera's eye, also for a shadow, so that a body and its shadow match; a shadow
     // shows none of what the first level leaves out.
-    const float distance = view.DistanceTo(posed) / view.detail;
+    const float distance = view.DistanceTo(part.posed) / view.detail;
     const std::vector<Model::Level>& levels = part.node->levels;
     const bool coarser = view.forShadows && !levels.empty();
     MeshDraw draw = DrawOf(part.node->MeshAt(coarser ? std::max(distance, levels.front().distance) : distance), matrix);
-    draw.joints = std::span(joints).first(part.bones.size());
+    draw.joints = part.joints;
     list.Add(draw);
   }
 }

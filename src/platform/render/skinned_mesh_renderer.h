@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 
 namespace df {
@@ -30,6 +31,8 @@ class SkinnedMeshRenderer final : public Renderer {
   struct Part {
     const Model::Node* node;
     std::vector<Ref<Object>> bones;
+    std::vector<MeshInstance::Rows> joints;  // into the world, as they stand in the frame `posedIn`
+    Bounds posed;                            // round the joints as they stand
   };
 
   Bounds ComputeBounds() override;
@@ -38,6 +41,7 @@ class SkinnedMeshRenderer final : public Renderer {
   void Unbind();
   void Bind();
   Ref<Object> FindSkeleton(std::string_view joint) const;
+  void Stand();
 
   ModelRef model;
   std::string node;
@@ -45,7 +49,9 @@ class SkinnedMeshRenderer final : public Renderer {
   float reach = 1.5f;  // how far beyond its shape at rest the bones may carry it
 
   std::vector<Part> parts;
-  Bounds rest;  // of its meshes, in its object's space
+  Bounds rest;     // of its meshes, in its object's space
+  Mat4 matrix{1};  // of its object, in the frame `posedIn`
+  std::uint64_t posedIn = 0;
 };
 
 }  // namespace df

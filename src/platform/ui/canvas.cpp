@@ -43,7 +43,8 @@ void ForEachActiveChild(const Object& object, Painter& painter, Visit&& visit) {
     if (!child.Active()) continue;
     painter.style = style;
     const Vec3 right = child.LocalRotation() * kRight;
-    painter.Transform(child.LocalPosition(), std::atan2(right.y, right.x) * kRadToDeg, child.LocalScale());
+    const float degrees = right.y == 0 && right.x > 0 ? 0 : std::atan2(right.y, right.x) * kRadToDeg;
+    painter.Transform(child.LocalPosition(), degrees, child.LocalScale());
     visit(child);
   }
 }
@@ -56,9 +57,18 @@ struct Run {
   Painter::Style style;
   float highlight = 0;
   Overlay triangles;
-  std::uint32_t paint = 0;  // the last that showed it
+  std::size_t firstVertex = 0;  // in the canvases' joined triangles
+  std::uint32_t paint = 0;      // the last that showed it
   bool changed = true;
 };
+
+/// A change of pose is reported only if the pose has been read since the last one.
+void ReadPoses(const Object& object) {
+  object.Position();
+  for (int i = 0; i < object.ChildCount(); ++i) {
+    if (Descends(object.Child(i))) ReadPoses(object.Child(i));
+  }
+}
 
 Object* Search(Object& object, const Test& enters, const Test& wanted) {
   if (!enters(object)) return nullptr;
@@ -89,19 +99,38 @@ struct Stage : Referable {
     Layout::Settle();
     WorldCanvas::PaintAll(overlay);
     if (std::exchange(stale, false)) Paint(overlay);
-    // The overlay is new each frame: growing it run by run would copy it many times over.
-    std::size_t vertices = 0, indices = 0;
-    for (const Run* run : shown) {
-      vertices += run->triangles.Vertices().size();
-      indices += run->triangles.Indices().size();
+    overlay.Append(joined);
+  }
+
+  /// Joins the triangles of the objects shown, or, when only the vertices of some have changed (a colour, a fill, an
+  /// opacity), writes theirs over the old ones in place.
+  void Join() {
+    if (std::exchange(rejoin, false) || shown != joinedRuns) {
+      joined.Clear();
+      // Growing it run by run would copy it many times over.
+      std::size_t vertices = 0, indices = 0;
+      for (const Run* run : shown) {
+        vertices += run->triangles.Vertices().size();
+        indices += run->triangles.Indices().size();
+      }
+      joined.Reserve(vertices, indices);
+      for (Run* run : shown) {
+        run->firstVertex = joined.Vertices().size();
+        joined.Append(run->triangles);
+      }
+      joinedRuns = shown;
+    } else {
+      for (const Run* run : refreshed) joined.Overwrite(run->firstVertex, run->triangles.Vertices());
     }
-    overlay.Reserve(vertices, indices);
-    for (const Run* run : shown) overlay.Append(run->triangles);
+    refreshed.clear();
   }
 
   /// Lists the objects shown, back to front, and paints anew only those that changed or moved.
   void Paint(Overlay& overlay) {
-    if (sharedTexture != Painter::SharedTexture()) runs.clear();
+    if (sharedTexture != Painter::SharedTexture()) {
+      runs.clear();
+      rejoin = true;
+    }
     sharedTexture = Painter::SharedTexture();
     ++paints;
     shown.clear();
@@ -109,12 +138,9 @@ struct Stage : Referable {
       Painter painter(overlay);  // which only walks the tree
       painter.Transform(Viewport::ToPixels({}), 0, Vec2(Viewport::PixelsPerUnit()));
       Paint(canvas->GetObject(), RunOf(canvas->GetObject()), painter);
-      // A change of pose is reported only if the pose has been read since the last one.
-      Search(
-          canvas->GetObject(), [](const Object& object) { return object.Position(), true; },
-          [](const Object&) { return false; });
     }
     std::erase_if(runs, [this](const auto& entry) { return entry.second.paint != paints; });
+    Join();
   }
 
   /// Widgets come and go with a repaint of their object, so that the list of them can be kept until then.
@@ -130,18 +156,25 @@ struct Stage : Referable {
   }
 
   void Paint(const Object& object, Run& run, Painter& painter) {
+    object.Position();  // so that its next move is reported
     painter.highlight = 0;
     for (const Widget* widget : run.widgets) widget->Restyle(painter);
-    if (Unseen(painter)) return;
+    if (Unseen(painter)) return ReadPoses(object);
     if (run.changed || run.style != painter.style || run.highlight != painter.highlight) {
       run.style = painter.style;
       run.highlight = painter.highlight;
       run.changed = false;
+      before = run.triangles;
       run.triangles.Clear();
       Painter own(run.triangles);
       own.style = painter.style;
       own.highlight = painter.highlight;
       for (const Widget* widget : run.widgets) widget->Paint(own);
+      if (!run.triangles.SameTriangles(before)) {
+        rejoin = true;
+      } else if (!rejoin) {
+        refreshed.push_back(&run);
+      }
     }
     run.paint = paints;
     shown.push_back(&run);
@@ -174,8 +207,13 @@ struct Stage : Referable {
   std::vector<Ref<Canvas>> canvases;  // back to front
   Ref<Object> top;
   PointerRouter router;
-  std::vector<const Run*> shown;  // back to front
+  std::vector<Run*> shown;  // back to front
   std::unordered_map<const Object*, Run> runs;
+  Overlay joined;                     // the triangles of `joinedRuns`, in turn
+  std::vector<Run*> joinedRuns;       // `shown` when they were joined
+  std::vector<const Run*> refreshed;  // repainted with the same triangles since
+  Overlay before;                     // what a run held before its last paint
+  bool rejoin = true;
   std::uint32_t paints = 0;
   const Texture* sharedTexture = nullptr;
   IVec2 pixels = Window::Size();

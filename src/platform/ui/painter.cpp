@@ -25,7 +25,9 @@ Painter::Shading Plain(Color color) {
 const Texture* Painter::SharedTexture() { return atlas->GetTexture().get(); }
 
 void Painter::Transform(Vec2 move, float degrees, Vec2 scale) {
-  const float cos = std::cos(degrees * kDegToRad), sin = std::sin(degrees * kDegToRad);
+  // Most objects stand upright.
+  const float cos = degrees == 0 ? 1 : std::cos(degrees * kDegToRad),
+              sin = degrees == 0 ? 0 : std::sin(degrees * kDegToRad);
   style.toPixels *= glm::mat3(Vec3(cos, sin, 0) * scale.x, Vec3(-sin, cos, 0) * scale.y, Vec3(move, 1));
 }
 
@@ -38,7 +40,9 @@ bool Painter::Sees(const Area& area) const { return !style.clip || !ToPixels(are
 Painter::Outline Painter::RoundedRect(const Area& area, float radius) const {
   radius = std::min({radius, area.Size().x / 2, area.Size().y / 2});
   const int steps = radius <= 0 ? 0 : std::clamp(CeilToInt(std::sqrt(radius * PixelsPerUnit()) * 1.5f), 2, 32);
-  Outline outline{{area.At({0.5f, 1}), {0, 1}}};
+  Outline outline;
+  outline.reserve(4 * (steps + 1) + 1);
+  outline.push_back({area.At({0.5f, 1}), {0, 1}});
   float start = 0;
   for (const Vec2& side : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, -1), Vec2(-1, 1)}) {
     const Vec2 center = area.Center() + side * (area.Size() / 2.f - radius);
@@ -102,6 +106,8 @@ void Painter::AddRims(const Outline& outline, bool closed, std::initializer_list
   const auto count = static_cast<std::uint32_t>(outline.size()), depth = static_cast<std::uint32_t>(rims.size());
   std::vector<Overlay::Vertex> points;
   std::vector<std::uint32_t> corners;
+  points.reserve(count * depth + 1);
+  corners.reserve(count * ((depth - 1) * 6 + (hub ? 3 : 0)));
   for (std::uint32_t i = 0; i < count; ++i) {
     for (const Rim& rim : rims) {
       const Vec2 point = outline[i].point - outline[i].outward * rim.inset;
