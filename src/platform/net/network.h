@@ -17,8 +17,9 @@ struct NetworkSettings {
   std::string listenAddress;          ///< empty for every interface
   std::uint16_t port = 7777;
   int maxClients = 50;
-  std::string onlineScene;   ///< the server loads it, and tells its clients to
-  std::string offlineScene;  ///< takes its place once both sides have stopped
+  std::string onlineScene;            ///< the server loads it, and tells its clients to
+  std::string offlineScene;           ///< takes its place once both sides have stopped
+  bool buildPacketsOnWorkers = true;  ///< the server's views and poses for each client; else in turn, on this thread
 };
 
 /// Keeps despawned objects for the next spawn of their template.
