@@ -18,11 +18,6 @@ void Connection::JoinScene(const std::string& name) { scenesChanged |= scenes.in
 void Connection::LeaveScene(const std::string& name) { scenesChanged |= scenes.erase(name) > 0; }
 
 void Connection::Queue(ByteView message, Channel channel) {
-  QueueQuietly(message, channel);
-  ReportRefused();
-}
-
-void Connection::QueueQuietly(ByteView message, Channel channel) {
   const auto index = static_cast<std::size_t>(channel);
   std::vector<WireWriter>& packets = queued[index];
   if (packets.empty() || packets.back().bytes.size() + message.size() > kPacketSize[index]) packets.emplace_back();
@@ -33,13 +28,8 @@ void Connection::QueueQuietly(ByteView message, Channel channel) {
   if (packet.size() <= largestPacket) return;
   packet.resize(before);
   if (packet.empty()) packets.pop_back();
-  refused.push_back(message.size());
-}
-
-void Connection::ReportRefused() {
-  for (const std::size_t size : std::exchange(refused, {})) {
-    Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", size, largestPacket);
-  }
+  Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", message.size(),
+             largestPacket);
 }
 
 std::size_t Connection::Transmit(Socket& socket) {

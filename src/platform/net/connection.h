@@ -52,10 +52,6 @@ class Connection final : public Referable {
   /// link goes on.
   void Queue(ByteView message, Channel channel = Channel::reliable);
 
-  /// The same from a worker: a message refused is kept to be reported on the main thread.
-  void QueueQuietly(ByteView message, Channel channel = Channel::reliable);
-  void ReportRefused();
-
   /// Hands what is queued to the socket, and tells how many bytes that was.
   std::size_t Transmit(Socket& socket);
   std::vector<Bytes> TakeQueued();
@@ -81,8 +77,6 @@ class Connection final : public Referable {
   std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent
   std::unordered_map<int, Replica*> ranged;       // those of them that have a view distance
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
-  std::vector<std::size_t> refused;               // the sizes of messages refused and not yet reported
-  int slot = -1;                                  // its place among the remote clients, while poses are queued
 };
 
 }  // namespace df

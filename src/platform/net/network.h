@@ -17,9 +17,8 @@ struct NetworkSettings {
   std::string listenAddress;          ///< empty for every interface
   std::uint16_t port = 7777;
   int maxClients = 50;
-  std::string onlineScene;            ///< the server loads it, and tells its clients to
-  std::string offlineScene;           ///< takes its place once both sides have stopped
-  bool buildPacketsOnWorkers = true;  ///< the server's views and poses for each client; else in turn, on this thread
+  std::string onlineScene;   ///< the server loads it, and tells its clients to
+  std::string offlineScene;  ///< takes its place once both sides have stopped
 };
 
 /// Keeps despawned objects for the next spawn of their template.

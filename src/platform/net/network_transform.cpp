@@ -44,10 +44,7 @@ void NetworkTransform::Describe(Type<NetworkTransform>& type) {
   type.Field("teleportDistance", &NetworkTransform::teleportDistance);
 }
 
-void NetworkTransform::SendMoved() {
-  StepAll(movers->moving, &NetworkTransform::SendStep);
-  Replicator::Current().SendPoses();
-}
+void NetworkTransform::SendMoved() { StepAll(movers->moving, &NetworkTransform::SendStep); }
 void NetworkTransform::Glide() { StepAll(movers->gliding, &NetworkTransform::GlideStep); }
 
 void NetworkTransform::OnStartNetwork() {
@@ -115,9 +112,10 @@ bool NetworkTransform::SendStep() {
     Bytes message = PoseMessage(ObjectId(), ComponentIndex(), Network::CurrentTick(), pose, HasAngles(), fastestRate);
     if (!IsServer()) {
       Network::Client().Send(message, last ? Channel::reliable : Channel::unreliable);
+    } else if (last) {
+      Replicator::Current().SendRestingPose(*GetNetworkObject(), message, ownerWrites);
     } else {
-      Replicator::Current().PostPose(*GetNetworkObject(), std::move(message), Network::CurrentTick(), fastestRate,
-                                     ownerWrites, last);
+      Replicator::Current().SendPose(*GetNetworkObject(), message, Network::CurrentTick(), fastestRate, ownerWrites);
     }
   }
   // The owner keeps looking, as nothing tells it when only the camera turns.

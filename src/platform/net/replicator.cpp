@@ -3,8 +3,6 @@
 #include <bit>
 #include <limits>
 
-#include "platform/core/workers.h"
-#include "platform/net/network.h"
 #include "platform/net/protocol.h"
 #include "platform/scene/scene.h"
 
@@ -16,14 +14,6 @@ using protocol::Message;
 /// An observer keeps an object a little beyond where it gains it, so that one on the border does not flicker.
 constexpr float kKeepingReach = 1.15f;
 constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
-
-/// A client's poses of a tick are quick to queue, and its view update is slow.
-constexpr int kClientsPerPosePiece = 4;
-constexpr int kClientsPerViewPiece = 1;
-constexpr int kPosesPerPiece = 256;
-
-/// Few threads, so that on a busy machine the frame seldom waits for one that has been put aside.
-constexpr int kHelpers = 3;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
@@ -142,7 +132,7 @@ void Replicator::Deliver(const Entry& entry) {
     const Vec3 position = PositionOf(replica);
     std::array<Bytes, 2> made;
     for (Connection* viewer : viewers) {
-      if (ShouldObserve(replica, *viewer, 1, &position)) Show(replica, *viewer, made);
+      if (ShouldObserve(replica, *viewer, 1, &position)) Show(replica, *viewer, &made);
     }
   } else if (entry.kind == Entry::Kind::toOne) {
     if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
@@ -171,17 +161,19 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
   return std::move(writer.bytes);
 }
 
-void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes, 2>& made) {
+void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made) {
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(&connection);
   connection.observing.insert(replica.id);
   if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
   if (!replica.object) {
     connection.Queue(replica.lastSpawnMessage[forOwner]);
-  } else {
-    Bytes& message = made[forOwner];
+  } else if (made) {
+    Bytes& message = (*made)[forOwner];
     if (message.empty()) message = SpawnMessage(*replica.object, forOwner);
     connection.Queue(message);
+  } else {
+    connection.Queue(SpawnMessage(*replica.object, forOwner));
   }
   if (connection.IsLocal() && replica.object) handedOver[replica.id] = replica.object;
 }
@@ -221,27 +213,20 @@ void Replicator::RemoveViewer(Connection& connection) {
   if (connection.IsLocal()) handedOver.clear();
 }
 
-// Views are updated from the state at the end of the frame, which nothing changes meanwhile, so each client's is built
-// on its own; then their objects' lists of observers are set in the clients' order.
 void Replicator::UpdateViews(std::uint32_t tick) {
-  std::vector<Connection*> due;
+  bool settledAgain = false;
   for (Connection* viewer : viewers) {
     if (viewer->IsLocal()) continue;
     UpdateViewpoint(*viewer);
-    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) due.push_back(viewer);
+    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates != 0) continue;
+    if (!std::exchange(settledAgain, true)) {
+      for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
+        replica->moved = false;
+        if (replica->neighbourhood >= 0) Settle(*replica);
+      }
+    }
+    UpdateView(*viewer, false);
   }
-  if (due.empty()) return;
-  for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
-    replica->moved = false;
-    if (replica->neighbourhood >= 0) Settle(*replica);
-  }
-  Freshen();
-  std::vector<std::vector<Replica*>> turned(due.size());
-  InPieces(static_cast<int>(due.size()), kClientsPerViewPiece, [&](int client) {
-    Connection& viewer = *due[static_cast<std::size_t>(client)];
-    turned[static_cast<std::size_t>(client)] = Turn(viewer, Turning(viewer, false));
-  });
-  for (std::size_t client = 0; client < due.size(); ++client) Record(*due[client], turned[client]);
 }
 
 void Replicator::UpdateViewpoint(Connection& connection) {
@@ -249,16 +234,12 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 }
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
-void Replicator::UpdateView(Connection& connection, bool everything) {
-  UpdateViewpoint(connection);
-  Record(connection, Turn(connection, Turning(connection, everything)));
-}
-
-// The objects whose observing by the client must change, in the order of their spawns, as a client expects them.
 // Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
 // observes, those it owns and those in the squares around it. The neighbourhoods must be settled. All in the squares
-// have a view distance, so those it observes are among the first, and in the squares it only looks for what it gains.
-std::vector<Replica*> Replicator::Turning(const Connection& connection, bool everything) const {
+// have a view distance, so those it observes are among the first, stamped as they are looked at, and in the squares
+// it only looks for what it gains.
+void Replicator::UpdateView(Connection& connection, bool everything) {
+  UpdateViewpoint(connection);
   std::vector<Replica*> turning;
   const auto consider = [&](Replica& replica, bool observing) {
     if (ShouldObserve(replica, connection, observing ? kKeepingReach : 1) != observing) turning.push_back(&replica);
@@ -269,7 +250,11 @@ std::vector<Replica*> Replicator::Turning(const Connection& connection, bool eve
   if (everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
   } else {
-    for (const auto& [id, replica] : connection.ranged) consider(*replica, true);
+    const std::uint64_t stamp = ++looks;
+    for (const auto& [id, replica] : connection.ranged) {
+      replica->lookedAt = stamp;
+      consider(*replica, true);
+    }
     for (const Ref<NetworkObject>& object : connection.owned) {
       if (object && object->replica) look(*object->replica);
     }
@@ -280,69 +265,24 @@ std::vector<Replica*> Replicator::Turning(const Connection& connection, bool eve
           const auto found = neighbourhood.squares.find(square);
           if (found == neighbourhood.squares.end()) continue;
           for (Replica* replica : found->second) {
-            if (!connection.ranged.contains(replica->id) && ShouldObserve(*replica, connection, 1))
-              turning.push_back(replica);
+            if (replica->lookedAt != stamp && ShouldObserve(*replica, connection, 1)) turning.push_back(replica);
           }
         }
       }
     }
   }
+  // In the order of their spawns, as a client expects them.
   std::ranges::sort(turning, {}, &Replica::id);
   turning.erase(std::ranges::unique(turning).begin(), turning.end());
-  return turning;
-}
-
-// Touches only the client, so that other clients' views may turn beside it; the objects' lists of observers are
-// `Record`'s.
-std::vector<Replica*> Replicator::Turn(Connection& connection, std::vector<Replica*> turning) {
   for (Replica* replica : turning) {
     if (connection.observing.erase(replica->id)) {
       connection.ranged.erase(replica->id);
-      connection.QueueQuietly(protocol::Make(Message::despawn, replica->id, false));
-      continue;
-    }
-    const bool forOwner = replica->owner == &connection;
-    connection.observing.insert(replica->id);
-    if (replica->viewDistance > 0) connection.ranged[replica->id] = replica;
-    connection.QueueQuietly(replica->object ? SpawnMessage(*replica->object, forOwner)
-                                            : replica->lastSpawnMessage[forOwner]);
-  }
-  return turning;
-}
-
-void Replicator::Record(Connection& connection, const std::vector<Replica*>& turned) {
-  for (Replica* replica : turned) {
-    if (!connection.observing.contains(replica->id)) {
       std::erase(replica->observers, &connection);
-      continue;
-    }
-    replica->observers.push_back(&connection);
-    if (connection.IsLocal() && replica->object) handedOver[replica->id] = replica->object;
-  }
-  connection.ReportRefused();
-}
-
-// A pose that has gone stale is worked out when it is next asked for, which workers may not do side by side.
-void Replicator::Freshen() const {
-  for (const Neighbourhood& neighbourhood : neighbourhoods) {
-    for (const auto& [square, members] : neighbourhood.squares) {
-      for (const Replica* replica : members) PositionOf(*replica);
+      connection.Queue(protocol::Make(Message::despawn, replica->id, false));
+    } else {
+      Show(*replica, connection);
     }
   }
-}
-
-void Replicator::InPieces(int count, int perPiece, const std::function<void(int)>& work) {
-  const int pieces = (count + perPiece - 1) / perPiece;
-  if (pieces < 2 || !Network::Settings().buildPacketsOnWorkers) {
-    for (int item = 0; item < count; ++item) work(item);
-    return;
-  }
-  Workers::Spread::Now(
-      pieces,
-      [&](int piece) {
-        for (int item = piece * perPiece; item < std::min(count, (piece + 1) * perPiece); ++item) work(item);
-      },
-      kHelpers);
 }
 
 // Squares are numbered by row and column, each well inside 32 bits, so that the neighbours of a square are its
@@ -395,64 +335,26 @@ void Replicator::Unsettle(Replica& replica) {
 // offset by its id, so that the far observers' poses of a crowd are spread over the ticks instead of all falling on
 // every 32nd. A beat is due for the rates up to the number of its trailing zeros, and so for the observers within the
 // reach of the slowest of those.
-void Replicator::PostPose(const NetworkObject& object, Bytes message, std::uint32_t tick, int fastestRate,
-                          bool skipOwner, bool resting) {
+void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
+                          bool skipOwner) {
   const Replica& replica = *object.replica;
   const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
-  if (!resting && fastestRate > slowestDue) return;
-  poseReaches.push_back(
-      {object.Position(), resting ? std::numeric_limits<float>::infinity() : SquaredReachOfRate(slowestDue)});
-  poses.push_back({.replica = &replica,
-                   .message = std::move(message),
-                   .fastestRate = fastestRate,
-                   .skipped = skipOwner ? replica.owner.Get() : nullptr,
-                   .resting = resting});
-}
-
-// Each client's poses are queued on their own, as nothing that they are made from changes meanwhile. First each pose
-// marks the clients that observe it, so that a client need not look itself up in every object it is near.
-void Replicator::SendPoses() {
-  if (poses.empty()) return;
-  std::vector<Connection*> remote;
-  for (Connection* viewer : viewers) {
-    viewer->slot = viewer->IsLocal() ? -1 : static_cast<int>(remote.size());
-    if (!viewer->IsLocal()) remote.push_back(viewer);
+  if (fastestRate > slowestDue) return;
+  const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
+  const float reach = SquaredReachOfRate(slowestDue);
+  const Vec3 position = object.Position();
+  for (Connection* observer : replica.observers) {
+    const float squaredDistance = SquaredLength(position - observer->viewpoint);
+    if (squaredDistance > reach || observer->IsLocal() || observer == skipped) continue;
+    const int rate = std::max(fastestRate, PoseRate(squaredDistance));
+    message.back() = static_cast<std::uint8_t>(rate);
+    observer->Queue(message, Channel::unreliable);
   }
-  const std::size_t words = (remote.size() + 63) / 64;
-  std::vector<std::uint64_t> watched(poses.size() * words);
-  const int count = static_cast<int>(poses.size());
-  InPieces((count + kPosesPerPiece - 1) / kPosesPerPiece, 1, [&](int piece) {
-    for (int i = piece * kPosesPerPiece; i < std::min(count, (piece + 1) * kPosesPerPiece); ++i) {
-      std::uint64_t* marks = &watched[static_cast<std::size_t>(i) * words];
-      for (const Connection* observer : poses[static_cast<std::size_t>(i)].replica->observers) {
-        if (observer->slot >= 0) marks[observer->slot / 64] |= std::uint64_t{1} << (observer->slot % 64);
-      }
-    }
-  });
-  InPieces(static_cast<int>(remote.size()), kClientsPerPosePiece,
-           [&](int client) { SendPosesTo(*remote[static_cast<std::size_t>(client)], client, watched); });
-  poses.clear();
-  poseReaches.clear();
-  for (Connection* viewer : remote) viewer->ReportRefused();
 }
 
-void Replicator::SendPosesTo(Connection& observer, int slot, const std::vector<std::uint64_t>& watched) const {
-  Bytes rated;
-  const Vec3 viewpoint = observer.viewpoint;
-  const std::size_t words = watched.size() / poses.size();
-  const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-  for (std::size_t i = 0, word = static_cast<std::size_t>(slot / 64); i < poses.size(); ++i, word += words) {
-    if ((watched[word] & bit) == 0) continue;
-    const float squaredDistance = SquaredLength(poseReaches[i].position - viewpoint);
-    const Pose& pose = poses[i];
-    if (squaredDistance > poseReaches[i].reach || &observer == pose.skipped) continue;
-    if (pose.resting) {
-      observer.QueueQuietly(pose.message);
-      continue;
-    }
-    rated.assign(pose.message.begin(), pose.message.end());
-    rated.back() = static_cast<std::uint8_t>(std::max(pose.fastestRate, PoseRate(squaredDistance)));
-    observer.QueueQuietly(rated, Channel::unreliable);
+void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner) {
+  for (Connection* observer : object.replica->observers) {
+    if (!observer->IsLocal() && !(skipOwner && object.owner == observer)) observer->Queue(message);
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -20,7 +19,8 @@ struct Replica {
   std::vector<Connection*> observers;
   bool announced = false;
   bool changed = false;
-  bool moved = false;  // since it was last put in its square
+  bool moved = false;          // since it was last put in its square
+  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -56,12 +56,9 @@ class Replicator {
   /// Each tick a share of the clients gains the objects it has come near and loses those it has left.
   void UpdateViews(std::uint32_t tick);
 
-  /// Keeps a pose of this tick for the observers that are due for one: the further away, the less often. The last one
-  /// of a movement, `resting`, goes to all of them, reliably.
-  void PostPose(const NetworkObject& object, Bytes message, std::uint32_t tick, int fastestRate, bool skipOwner,
-                bool resting);
-  /// Queues the poses kept, in the order they were posted.
-  void SendPoses();
+  /// Sends a pose to the observers that are due for one: the further away, the less often.
+  void SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
+  void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
   Ref<NetworkObject> TakeHandedOver(int id);
@@ -84,24 +81,6 @@ class Replicator {
     std::unordered_map<std::uint64_t, std::vector<Replica*>> squares;
   };
 
-  /// Where a pose is and how far it goes, apart from the rest, as every client looks at every pose.
-  struct PoseReach {
-    Vec3 position;
-    float reach = 0;  // squared: the observers beyond it are not due
-  };
-
-  struct Pose {
-    const Replica* replica = nullptr;
-    Bytes message;
-    int fastestRate = 0;
-    const Connection* skipped = nullptr;
-    bool resting = false;
-  };
-
-  /// Runs `work` for each of `count` items, `perPiece` of them a piece, on the workers unless the settings say
-  /// otherwise. The work of one item must touch nothing that another's writes, and queue quietly.
-  static void InPieces(int count, int perPiece, const std::function<void(int)>& work);
-
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
   static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
@@ -111,14 +90,9 @@ class Replicator {
 
   void PostChanges();
   void Deliver(const Entry& entry);
-  /// The spawn messages for others and for the owner are made once, in `made`, for all who are shown it there.
-  void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>& made);
+  /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
+  void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
-  std::vector<Replica*> Turning(const Connection& connection, bool everything) const;
-  static std::vector<Replica*> Turn(Connection& connection, std::vector<Replica*> turning);
-  void Record(Connection& connection, const std::vector<Replica*>& turned);
-  void SendPosesTo(Connection& observer, int slot, const std::vector<std::uint64_t>& watched) const;
-  void Freshen() const;
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
   void Unsettle(Replica& replica);
@@ -130,9 +104,8 @@ class Replicator {
   std::map<int, Ref<NetworkObject>> handedOver;
   std::vector<Neighbourhood> neighbourhoods;
   std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
-  std::vector<PoseReach> poseReaches;
-  std::vector<Pose> poses;  // of this tick, not yet queued
   int lastId = 0;
+  std::uint64_t looks = 0;
 };
 
 }  // namespace df

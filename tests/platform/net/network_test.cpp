@@ -86,45 +86,6 @@ struct Greeting {
   std::string name;
 };
 
-/// Keeps what the sockets that it listens with send, by link and channel.
-class RecordingTransport final : public Transport {
- public:
-  using Sent = std::map<std::pair<int, Channel>, Bytes>;
-
-  explicit RecordingTransport(std::shared_ptr<Transport> inner) : inner(std::move(inner)) {}
-
-  std::unique_ptr<Socket> Listen(const std::string& address, std::uint16_t& port, int maxLinks) override {
-    std::unique_ptr<Socket> socket = inner->Listen(address, port, maxLinks);
-    return socket ? std::make_unique<Recording>(std::move(socket), sent) : nullptr;
-  }
-
-  std::unique_ptr<Socket> Connect(const std::string& address, std::uint16_t port) override {
-    return inner->Connect(address, port);
-  }
-
-  Sent sent;
-
- private:
-  class Recording final : public Socket {
-   public:
-    Recording(std::unique_ptr<Socket> inner, Sent& sent) : inner(std::move(inner)), sent(sent) {}
-
-    std::optional<Notice> Poll() override { return inner->Poll(); }
-    void Flush() override { inner->Flush(); }
-    void Close(int link) override { inner->Close(link); }
-    void Send(int link, Channel channel, ByteView packet) override {
-      std::ranges::copy(packet, std::back_inserter(sent[{link, channel}]));
-      inner->Send(link, channel, packet);
-    }
-
-   private:
-    std::unique_ptr<Socket> inner;
-    Sent& sent;
-  };
-
-  std::shared_ptr<Transport> inner;
-};
-
 const Notes kOwnerSees{"start as owner", "client total 0>7", "add [0] 0>7", "ding at 7", "receipt 7"};
 
 class NetworkTest : public BedTest {
@@ -185,50 +146,6 @@ class NetworkTest : public BedTest {
     client.Do(Connect);
     bed.Run(1.5);
     return client;
-  }
-
-  /// What a server sends to a crowd of walking clients among jumping coins, with the packets built on the workers or
-  /// in turn. Sixteen clients put two in some ticks' view updates, and four in each piece of the poses.
-  RecordingTransport::Sent SentToACrowd(bool onWorkers) {
-    constexpr int kClients = 16;
-    TestBed crowdBed(5);
-    BedPeer& server = crowdBed.AddPeer("server");
-    const auto recorder = server.Do([&] {
-      Network::Settings().buildPacketsOnWorkers = onWorkers;
-      const auto recording = std::make_shared<RecordingTransport>(Network::Settings().transport);
-      Network::Settings().transport = recording;
-      Serve();
-      return recording;
-    });
-    std::vector<BedPeer*> clients;
-    for (int i = 0; i < kClients; ++i) {
-      clients.push_back(&crowdBed.AddPeer(fmt::format("client {}", i)));
-      clients.back()->Do(Connect);
-    }
-    crowdBed.Run(1.5);
-    std::vector<Ref<Till>> coins;
-    server.Do([&] {
-      for (int i = 0; i < 40; ++i) {
-        coins.push_back(Template("coin").Instantiate({i % 8 * 30.f, 0, i / 8 * 50.f}, {}).Get<Till>());
-        Network::Server().Spawn(coins.back()->GetObject());
-      }
-    });
-    RandomSource random(11);
-    for (int frame = 0; frame < 240; ++frame) {
-      server.Do([&] {
-        for (const Ref<Till>& coin : coins) {
-          if (random.Int(0, 4) == 0) coin->GetObject().SetPosition({random.Float(-40, 260), 0, random.Float(-40, 260)});
-        }
-      });
-      for (int i = 0; i < kClients; ++i) {
-        const float angle = static_cast<float>(frame + i * 20) * 0.03f;
-        const Vec3 place{i % 4 * 70 + 80 * std::cos(angle), 0, i / 4 * 70 + 80 * std::sin(angle)};
-        clients[static_cast<std::size_t>(i)]->Do([place] { OwnTill()->GetObject().SetPosition(place); });
-      }
-      crowdBed.Step();
-    }
-    EXPECT_THAT(crowdBed.TakeErrors(), IsEmpty());
-    return recorder->sent;
   }
 
   Referable owner;
@@ -479,16 +396,6 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
   EXPECT_NEAR(arrivals, 16, 2);
   EXPECT_LE(most, 2);
   server.Do([&] { Network::Tick().Remove(&owner); });
-}
-
-// Each client's views and poses are built apart, and must come out as they would one client after another.
-TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherItsPacketsAreBuiltOnWorkersOrInTurn) {
-  const RecordingTransport::Sent inTurn = SentToACrowd(false);
-  const RecordingTransport::Sent onWorkers = SentToACrowd(true);
-  ASSERT_EQ(inTurn.size(), 2 * 16) << "both channels of each client";
-  for (const auto& [link, bytes] : inTurn) {
-    EXPECT_TRUE(onWorkers.at(link) == bytes) << "link " << link.first << " channel " << static_cast<int>(link.second);
-  }
 }
 
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
