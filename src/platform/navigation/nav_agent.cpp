@@ -3,7 +3,8 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
@@ -34,7 +35,10 @@ constexpr int kAgentsInAPiece = 16;
 constexpr int kHelpers = 2;
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
-bool Same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool Same(Vec3 a, Vec3 b) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+}
 
 }  // namespace
 
