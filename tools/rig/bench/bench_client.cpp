@@ -26,7 +26,7 @@ struct Samples {
                          {"fps", Rounded(drawn / drawnSeconds)}, {"rss_mb", memory >> 20}};
   }
 
-  Spread cpuMs;
+  Distribution cpuMs;
   DrawPeaks peaks;
   int drawn = 0;
   double drawnSeconds = 0;

@@ -89,7 +89,7 @@ class BenchFight final : public RigCommand {
 
     // the frames between two drawn ones are taken to cost as much to prepare as the one before
     std::vector<double> frameMs;
-    Spread cpuMs;
+    Distribution cpuMs;
     double carried = 0;
     for (const Sample& sample : samples) {
       if (sample.prepare >= 0) carried = sample.prepare;

@@ -13,7 +13,7 @@ inline double Rounded(double value) { return std::round(value * 100) / 100; }
 
 /// How a measure spreads over many frames. Counted by its value in hundredths, so that hours of frames take no more
 /// memory than one.
-class Spread {
+class Distribution {
  public:
   void Add(double value) {
     ++counts[std::lround(value * 100)];

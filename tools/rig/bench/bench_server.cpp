@@ -361,7 +361,7 @@ class BenchServer final : public RigCommand {
     result["zombies_at_start"] = CountOf("EnemyControl");
     result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
-    Spread frameSpread;
+    Distribution frameTimes;
     FrameTimes totals{};
     const Referable listener;
     FrameTimes slowest{};
@@ -376,7 +376,7 @@ class BenchServer final : public RigCommand {
         frameMs += times[phase] * 1000;
         totals[phase] += times[phase] * 1000;
       }
-      frameSpread.Add(frameMs);
+      frameTimes.Add(frameMs);
       const std::uint32_t tick = Network::CurrentTick();
       slowFrames.Add({.ms = frameMs,
                       .threadMs = FrameLoop::TimedThreadSeconds() * 1000,
@@ -423,8 +423,8 @@ class BenchServer final : public RigCommand {
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
     result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
-    result["frame_ms_p50"] = frameSpread.Percentile(50);
-    result["frame_ms_p99"] = frameSpread.Percentile(99);
+    result["frame_ms_p50"] = frameTimes.Percentile(50);
+    result["frame_ms_p99"] = frameTimes.Percentile(99);
     result["frame_ms_max"] = Rounded(slowestMs);
     result["rss_mb"] = Graphics::MemoryInUse() >> 20;
     result["down_kb_per_client_s"] = Rounded(bytes / 1024 / seconds / std::max(present, 1));
@@ -435,7 +435,7 @@ class BenchServer final : public RigCommand {
     }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
-      result["mean_ms"][EnumName(Phase(phase))] = Rounded(totals[phase] / static_cast<double>(frameSpread.Count()));
+      result["mean_ms"][EnumName(Phase(phase))] = Rounded(totals[phase] / static_cast<double>(frameTimes.Count()));
       result["slowest_ms"][EnumName(Phase(phase))] = Rounded(slowest[phase] * 1000);
     }
     result["slow_frames"] = slowFrames.Findings();
