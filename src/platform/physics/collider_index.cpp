@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "platform/physics/tree_layout.h"
+
 namespace df {
 namespace {
 
@@ -176,7 +178,7 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     }
   }
   if (shelf.inserted >= kRebuildAfter && shelf.inserted * 4 >= shelf.tree.m_leaves) {
-    shelf.tree.optimizeTopDown();
+    LayOutTopDown(shelf.tree);
     shelf.inserted = 0;
     shelf.Changed();
   }
