@@ -2,9 +2,10 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace df {
@@ -14,14 +15,6 @@ namespace {
 constexpr int kJoinFrom = 128;
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
-
-/// What it costs to join two volumes: the volume of the box around both and the sum of its edges, as Bullet reckons.
-float JoinCost(const btDbvtVolume& a, const btDbvtVolume& b) {
-  btDbvtVolume both;
-  Merge(a, b, both);
-  const btVector3 edges = both.Lengths();
-  return edges.x() * edges.y() * edges.z() + edges.x() + edges.y() + edges.z();
-}
 
 class Layout {
  public:
@@ -110,25 +103,28 @@ class Layout {
 
   /// Joins the cheapest pair of the group, the first such pair in order if several cost the same, until one node is
   /// left at the front. Each node keeps its cheapest partner among those after it, so after a join only the rows that
-  /// lost their partner are searched again.
+  /// lost their partner are searched again; the costs are kept by place and worked out a row at a time from the
+  /// volumes laid side by side.
   void JoinUp(btDbvtNode** nodes, int count) {
     if (count < 2) return;
     const int size = count;
-    costs.assign(static_cast<std::size_t>(size * size), kNever);
-    names.resize(size);
-    std::iota(names.begin(), names.end(), 0);
-    partners.assign(size, {});
-    const auto cost = [&](int a, int b) -> float& { return costs[names[a] * size + names[b]]; };
-    for (int a = 0; a < size; ++a) {
-      for (int b = a + 1; b < size; ++b) cost(a, b) = cost(b, a) = JoinCost(nodes[a]->volume, nodes[b]->volume);
+    for (int axis = 0; axis < 3; ++axis) {
+      lows[axis].resize(size);
+      highs[axis].resize(size);
     }
+    for (int a = 0; a < size; ++a) Place(a, nodes[a]->volume);
+    costs.resize(static_cast<std::size_t>(size * size));
+    partners.assign(size, {});
+    const auto row = [&](int a) { return costs.data() + static_cast<std::ptrdiff_t>(a) * size; };
     const auto search = [&](int a) {
       Partner best;
+      const float* costOf = row(a);
       for (int b = a + 1; b < count; ++b) {
-        if (cost(a, b) < best.cost) best = {cost(a, b), b};
+        if (costOf[b] < best.cost) best = {costOf[b], b};
       }
       partners[a] = best;
     };
+    for (int a = 0; a < size; ++a) Costs(a, count, row(a));
     for (int a = 0; a < size; ++a) search(a);
     while (count > 1) {
       int first = -1;
@@ -142,32 +138,60 @@ class Layout {
       Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
       nodes[first] = node;
       nodes[second] = nodes[last];
-      names[second] = names[last];
-      partners[second] = partners[last];
       --count;
-      for (int b = 0; b < count; ++b) {
-        if (b != first) cost(first, b) = cost(b, first) = JoinCost(node->volume, nodes[b]->volume);
+      if (second != last) {
+        Place(second, nodes[second]->volume);
+        std::copy_n(row(last), count, row(second));
+        for (int a = 0; a < count; ++a) row(a)[second] = row(a)[last];
+        partners[second] = partners[last];
       }
+      Place(first, node->volume);
+      Costs(first, count, row(first));
+      for (int b = 0; b < count; ++b) row(b)[first] = row(first)[b];
       for (int a = 0; a + 1 < count; ++a) {
         Partner& best = partners[a];
-        if (a == first || a == second || best.at == first || best.at == second || best.at == last) {
+        if (a == first || a == second || best.at == first || best.at == second || (best.at == last && second < a)) {
           search(a);
           continue;
         }
+        // The last node costs the same where it has moved to, and nothing before that place cost as little.
+        if (best.at == last) best.at = second;
         for (const int b : {first, second}) {
           if (b <= a || b >= count) continue;
-          const float each = cost(a, b);
+          const float each = row(a)[b];
           if (each < best.cost || (each == best.cost && b < best.at)) best = {each, b};
         }
       }
     }
   }
 
+  void Place(int at, const btDbvtVolume& volume) {
+    for (int axis = 0; axis < 3; ++axis) {
+      lows[axis][at] = volume.Mins()[axis];
+      highs[axis][at] = volume.Maxs()[axis];
+    }
+  }
+
+  /// What it would cost to join the node at `at` with each of the first `count`: the volume of the box around both
+  /// and the sum of its edges, as Bullet reckons it.
+  void Costs(int at, int count, float* out) const {
+    const float lowX = lows[0][at], lowY = lows[1][at], lowZ = lows[2][at];
+    const float highX = highs[0][at], highY = highs[1][at], highZ = highs[2][at];
+    const float *lowsX = lows[0].data(), *lowsY = lows[1].data(), *lowsZ = lows[2].data();
+    const float *highsX = highs[0].data(), *highsY = highs[1].data(), *highsZ = highs[2].data();
+    for (int b = 0; b < count; ++b) {
+      const float x = std::max(highX, highsX[b]) - std::min(lowX, lowsX[b]);
+      const float y = std::max(highY, highsY[b]) - std::min(lowY, lowsY[b]);
+      const float z = std::max(highZ, highsZ[b]) - std::min(lowZ, lowsZ[b]);
+      out[b] = x * y * z + x + y + z;
+    }
+  }
+
   btDbvt& tree;
   std::vector<btDbvtNode*> leaves;
   std::vector<btDbvtNode*> branches;
-  std::vector<float> costs;  // between the nodes of a group, by the places they had when it began
-  std::vector<int> names;    // each node's place when its group began, or that of the first of its parts
+  std::array<std::vector<float>, 3> lows, highs;  // of the volumes of a group, by place
+  std::vector<float> costs;                       // between the nodes of a group, by place
   std::vector<Partner> partners;
 };
 
