@@ -9,6 +9,9 @@ namespace {
 /// A packet is closed once it would pass this. An unreliable one has to fit a datagram.
 constexpr std::array<std::size_t, 2> kPacketSize{16 << 10, 1100};
 
+/// Packets of each channel whose buffers are kept for the next frame.
+constexpr std::size_t kPacketsKept = 4;
+
 /// One long frame of our own says nothing about the other end.
 constexpr float kMostSilencePerFrame = 1;
 
@@ -20,14 +23,18 @@ void Connection::LeaveScene(const std::string& name) { scenesChanged |= scenes.e
 void Connection::Queue(ByteView message, Channel channel) {
   const auto index = static_cast<std::size_t>(channel);
   std::vector<WireWriter>& packets = queued[index];
-  if (packets.empty() || packets.back().bytes.size() + message.size() > kPacketSize[index]) packets.emplace_back();
-  Bytes& packet = packets.back().bytes;
+  std::size_t& count = queuedCount[index];
+  if (count == 0 || packets[count - 1].bytes.size() + message.size() > kPacketSize[index]) {
+    if (count == packets.size()) packets.emplace_back();
+    packets[count++].bytes.clear();
+  }
+  Bytes& packet = packets[count - 1].bytes;
   const std::size_t before = packet.size();
   packet.reserve(std::max(packet.capacity(), kPacketSize[index] + 16));
-  packets.back().Block(message);
+  packets[count - 1].Block(message);
   if (packet.size() <= largestPacket) return;
   packet.resize(before);
-  if (packet.empty()) packets.pop_back();
+  if (packet.empty()) --count;
   Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", message.size(),
              largestPacket);
 }
@@ -35,20 +42,24 @@ void Connection::Queue(ByteView message, Channel channel) {
 std::size_t Connection::Transmit(Socket& socket) {
   std::size_t sent = 0;
   for (const Channel channel : {Channel::reliable, Channel::unreliable}) {
-    std::vector<WireWriter>& packets = queued[static_cast<std::size_t>(channel)];
-    for (const WireWriter& packet : packets) {
-      socket.Send(link, channel, packet.bytes);
-      sent += packet.bytes.size();
+    const auto index = static_cast<std::size_t>(channel);
+    std::vector<WireWriter>& packets = queued[index];
+    for (std::size_t i = 0; i < queuedCount[index]; ++i) {
+      socket.Send(link, channel, packets[i].bytes);
+      sent += packets[i].bytes.size();
     }
-    packets.clear();
+    // The buffers are kept for the next frame's packets, but not all of a burst's.
+    queuedCount[index] = 0;
+    if (packets.size() > kPacketsKept) packets.resize(kPacketsKept);
   }
   return sent;
 }
 
 std::vector<Bytes> Connection::TakeQueued() {
   std::vector<Bytes> all;
-  for (std::vector<WireWriter>& packets : queued) {
-    for (WireWriter& packet : std::exchange(packets, {})) all.push_back(std::move(packet.bytes));
+  for (std::size_t index = 0; index < queued.size(); ++index) {
+    const std::size_t count = std::exchange(queuedCount[index], 0);
+    for (std::size_t i = 0; i < count; ++i) all.push_back(std::move(queued[index][i].bytes));
   }
   return all;
 }

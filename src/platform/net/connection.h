@@ -76,7 +76,8 @@ class Connection final : public Referable {
   std::vector<Ref<NetworkObject>> owned;
   std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent
   std::unordered_map<int, Replica*> ranged;       // those of them that have a view distance
-  std::array<std::vector<WireWriter>, 2> queued;  // packets by channel
+  std::array<std::vector<WireWriter>, 2> queued;  // packets by channel, kept from frame to frame for their buffers
+  std::array<std::size_t, 2> queuedCount{};       // how many of them hold this frame's messages
 };
 
 }  // namespace df

@@ -76,6 +76,8 @@ class Collider : public Component {
   int shelf = -1;
   int staleSlot = -1;
   int unsettledSlot = -1;
+  bool boundsKnown = false;  // while the triggers settle, nothing moves, so the bounds are found once
+  Bounds knownBounds;
   std::vector<Collider*> touching;
   std::unique_ptr<TriggerSurroundings> surroundings;
   std::vector<Ref<Collider>> ignored;

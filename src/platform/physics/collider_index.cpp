@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "platform/physics/tree_layout.h"
+
 namespace df {
 namespace {
 
@@ -160,7 +162,7 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     Collider& collider = *shelf.stale.back();
     shelf.stale.pop_back();
     collider.staleSlot = -1;
-    const Bounds bounds = collider.WorldBounds();
+    const Bounds bounds = collider.boundsKnown ? collider.knownBounds : collider.WorldBounds();
     if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
     btDbvtVolume volume = ToBullet(bounds);
     if (collider.leaf) {
@@ -176,7 +178,7 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     }
   }
   if (shelf.inserted >= kRebuildAfter && shelf.inserted * 4 >= shelf.tree.m_leaves) {
-    shelf.tree.optimizeTopDown();
+    LayOutTopDown(shelf.tree);
     shelf.inserted = 0;
     shelf.Changed();
   }

@@ -11,6 +11,10 @@ namespace {
 constexpr float kSurroundings = 1;
 constexpr Bounds kEverywhere{Vec3(-1e30f), Vec3(1e30f)};
 
+/// How many colliders ahead a walk over the settling colliders asks for their memory, and half as far for that of
+/// their objects.
+constexpr std::size_t kFetchAhead = 8;
+
 bool Live(const Ref<Collider>& collider) { return collider && collider->Running(); }
 
 /// Tells the listeners of each of the two about the other, for as long as both are there.
@@ -65,6 +69,10 @@ bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) cons
   return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
+Bounds TriggerTracker::BoundsOf(const Collider& collider) {
+  return collider.boundsKnown ? collider.knownBounds : collider.WorldBounds();
+}
+
 ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const {
   const LayerMask noticed = NoticedBy(collider);
   return {noticed, noticed | noticers[collider.GetObject().Layer()]};
@@ -78,7 +86,7 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
                                   std::vector<Collider*>& found) const {
   const std::size_t first = found.size();
   const ColliderIndex::Selection selection = Sought(collider);
-  const Bounds bounds = collider.WorldBounds();
+  const Bounds bounds = BoundsOf(collider);
   if (!dynamic_cast<const ConvexCollider*>(&collider)) {
     kept = false;
     std::ranges::copy(reader.Near(bounds, selection), std::back_inserter(found));
@@ -96,7 +104,7 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
       // Only a convex shape is sure to lie within its bounds.
       for (Collider* other : reader.Near(around.area, selection)) {
         around.colliders.emplace_back(other,
-                                      dynamic_cast<const ConvexCollider*>(other) ? other->WorldBounds() : kEverywhere);
+                                      dynamic_cast<const ConvexCollider*>(other) ? BoundsOf(*other) : kEverywhere);
       }
     }
     around.changes = world.index.Changes();  // all looked at by now
@@ -124,11 +132,23 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
   if (pieceCount < 2) return found;
   ColliderIndex::Selection all;
   std::vector<bool> ready(settling.size());
+  // The bounds found here serve the trees and the searches, and are forgotten once the searches are done.
+  struct Forget {
+    ~Forget() {
+      for (Collider* collider : settling) collider->boundsKnown = false;
+    }
+    const std::vector<Collider*>& settling;
+  } forget{settling};
   for (std::size_t i = 0; i < settling.size(); ++i) {
-    const ColliderIndex::Selection selection = Sought(*settling[i]);
+    // Each collider and its object is far in memory from the last, so they are asked for ahead of their turn.
+    if (i + kFetchAhead < settling.size()) __builtin_prefetch(settling[i + kFetchAhead]);
+    if (i + kFetchAhead / 2 < settling.size()) __builtin_prefetch(&settling[i + kFetchAhead / 2]->GetObject());
+    Collider& collider = *settling[i];
+    const ColliderIndex::Selection selection = Sought(collider);
     all = {all.solids | selection.solids, all.triggers | selection.triggers};
     try {
-      settling[i]->WorldBounds();
+      collider.knownBounds = collider.WorldBounds();
+      collider.boundsKnown = true;
       ready[i] = true;
     } catch (const std::exception&) {
     }

@@ -55,6 +55,7 @@ class TriggerTracker {
   static constexpr int kHelpers = 4;
 
   static PairKey KeyOf(const Collider& a, const Collider& b) { return std::minmax(a.serial, b.serial); }
+  static Bounds BoundsOf(const Collider& collider);
   LayerMask NoticedBy(const Collider& collider) const;
   ColliderIndex::Selection Sought(const Collider& collider) const;
   bool Senses(const Collider& trigger, const Collider& other) const;
