@@ -36,17 +36,23 @@ float ClearOfButtons(const Overlay& plate) {
   float drop = 0;
   for (int tries = 0; tries < kMostDrops; ++tries) {
     const Area box{start.min - Vec2(0, drop), start.max - Vec2(0, drop)};
-    const auto pixels = [](const Rect& rect) {
-      const Area area = rect.ScreenArea();
-      return Area{Viewport::ToPixels(area.min), Viewport::ToPixels(area.max)};
+    // A button with the hint of its key below it, or a mark at its corner, covers all of them.
+    const auto pixels = [](const Object& button) {
+      Area covered{Vec2(INFINITY), Vec2(-INFINITY)};
+      for (const Ref<Rect>& rect : button.GetAllInTree<Rect>()) {
+        if (!rect->GetObject().Active()) continue;
+        const Area area = rect->ScreenArea();
+        covered = {glm::min(covered.min, Viewport::ToPixels(area.min)),
+                   glm::max(covered.max, Viewport::ToPixels(area.max))};
+      }
+      return covered;
     };
     const Ref<Object> button = Canvas::Frontmost([&](const Object& object) {
       const Button* found = object.Peek<Button>();
-      const Rect* rect = object.Peek<Rect>();
-      return found && found->Running() && rect && !box.Within(pixels(*rect)).Empty();
+      return found && found->Running() && object.Peek<Rect>() && !box.Within(pixels(object)).Empty();
     });
     if (!button) break;
-    drop += box.max.y - pixels(*button->Peek<Rect>()).min.y + kButtonGap;
+    drop += box.max.y - pixels(*button).min.y + kButtonGap;
   }
   return drop;
 }

@@ -88,7 +88,7 @@ class SaveWatch {
     if (made < 0) throw std::runtime_error("Cannot mark the watch");
     close(made);
     std::unique_lock lock(mutex);
-    caughtUp.wait(lock, [&] { return marksSeen >= mark; });
+    caughtUp.wait(lock, [&] { return marksSeen >= mark || overflowed; });  // a lost mark would never come
   }
 
  private:
@@ -120,7 +120,13 @@ class SaveWatch {
   }
 
   void Note(std::uint32_t mask, const std::string& name) {
-    if (mask & IN_Q_OVERFLOW) overflowed = true;
+    if (mask & IN_Q_OVERFLOW) {
+      {
+        const std::lock_guard lock(mutex);
+        overflowed = true;
+      }
+      caughtUp.notify_all();
+    }
     if (name.empty()) return;
     if ((mask & (IN_CREATE | IN_MODIFY)) && armed > 0 && stepsToPass-- <= 0) {
       if (const pid_t server = armed.exchange(0); server > 0 && kill(server, SIGKILL) == 0) fired = true;
