@@ -16,7 +16,7 @@ namespace {
 constexpr float kShrinkStep = 0.94f;
 
 /// A shadow lies all round the letters, so that they can be read on snow.
-constexpr Color kShadow{0, 0, 0, 0.5f};
+constexpr Color kShadow{0, 0, 0, 0.8f};
 const std::array<Vec2, 4> kShadowOffsets{{{-1, 1}, {1, 1}, {-1, -1.5f}, {1, -1.5f}}};
 
 Vec2 CaretOf(Vec2 pen, const ShapedText::Line& line) {

@@ -2,8 +2,10 @@
 
 #include "platform/input/viewport.h"
 #include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/rect.h"
 
 namespace df {
 
@@ -14,6 +16,46 @@ namespace {
 constexpr float kNearest = 0.3f;
 
 PeerLocal<std::vector<Ref<WorldCanvas>>> shown;
+
+constexpr float kButtonGap = 4;  // pixels kept between a button and a plate moved below it
+constexpr int kMostDrops = 4;
+
+Area Bounds(std::span<const Overlay::Vertex> vertices) {
+  Area box{Vec2(INFINITY), Vec2(-INFINITY)};
+  for (const Overlay::Vertex& vertex : vertices) {
+    box = {glm::min(box.min, vertex.position), glm::max(box.max, vertex.position)};
+  }
+  return box;
+}
+
+/// How far a plate, painted in pixels, must go down the screen so that no button covers it. It stays under the
+/// screen's widgets, but a button over a name or a bar leaves it unreadable, while the button itself stays in place.
+float ClearOfButtons(const Overlay& plate) {
+  const Area start = Bounds(plate.Vertices());
+  if (start.Empty()) return 0;
+  float drop = 0;
+  for (int tries = 0; tries < kMostDrops; ++tries) {
+    const Area box{start.min - Vec2(0, drop), start.max - Vec2(0, drop)};
+    // A button with the hint of its key below it, or a mark at its corner, covers all of them.
+    const auto pixels = [](const Object& button) {
+      Area covered{Vec2(INFINITY), Vec2(-INFINITY)};
+      for (const Ref<Rect>& rect : button.GetAllInTree<Rect>()) {
+        if (!rect->GetObject().Active()) continue;
+        const Area area = rect->ScreenArea();
+        covered = {glm::min(covered.min, Viewport::ToPixels(area.min)),
+                   glm::max(covered.max, Viewport::ToPixels(area.max))};
+      }
+      return covered;
+    };
+    const Ref<Object> button = Canvas::Frontmost([&](const Object& object) {
+      const Button* found = object.Peek<Button>();
+      return found && found->Running() && object.Peek<Rect>() && !box.Within(pixels(object)).Empty();
+    });
+    if (!button) break;
+    drop += box.max.y - pixels(*button).min.y + kButtonGap;
+  }
+  return drop;
+}
 
 }  // namespace
 
@@ -28,14 +70,23 @@ void WorldCanvas::PaintAll(Overlay& overlay) {
   if (!camera) return;
   std::ranges::sort(*shown, std::greater(),
                     [&](const auto& canvas) { return camera->WorldToScreen(canvas->Position()).z; });
+  Overlay painted;
+  std::vector<Overlay::Vertex> moved;
   for (const Ref<WorldCanvas>& canvas : *shown) {
     const Vec3 place = camera->WorldToScreen(canvas->Position());
     if (place.z < kNearest || place.z > canvas->range) continue;
     const float scale = std::clamp(canvas->fullSizeWithin / place.z, canvas->smallestScale, 1.f);
-    Painter painter(overlay);
+    painted.Clear();
+    Painter painter(painted);
     painter.style.alpha = InverseLerp(canvas->range, canvas->range * 0.8f, place.z);
     painter.Transform(place, 0, Vec2(scale * Viewport::PixelsPerUnit()));
     Canvas::PaintTree(canvas->GetObject(), painter);
+    if (const float drop = ClearOfButtons(painted); drop > 0) {
+      moved.assign(painted.Vertices().begin(), painted.Vertices().end());
+      for (Overlay::Vertex& vertex : moved) vertex.position.y -= drop;
+      painted.Overwrite(0, moved);
+    }
+    overlay.Append(painted);
   }
 }
 

@@ -158,5 +158,42 @@ TEST_F(LayoutTest, AWorldCanvasIsDrawnWhereTheCameraSeesItAndNotBehindIt) {
   EXPECT_EQ(FirstDrawnX(), -1);
 }
 
+TEST_F(LayoutTest, AWorldCanvasGoesDownBelowTheButtonsThatWouldCoverIt) {
+  AddContent("templates/plate.json",
+             R"({"components": {"WorldCanvas": {}}, "children": [{"rect": [80, 20], "picture": "white"}]})");
+  Object::Create("Camera").Add<Camera>();
+  Template("plate").Instantiate({0, 0, 3}, Quat(1, 0, 0, 0));
+  const Overlay alone = Drawn();
+  const std::size_t plateVertices = alone.Vertices().size();
+  const auto top = [&](const Overlay& overlay) {
+    float highest = -INFINITY;
+    for (std::size_t i = 0; i < plateVertices; ++i) highest = std::max(highest, overlay.Vertices()[i].position.y);
+    return highest;
+  };
+  const float unmoved = top(alone);
+
+  // A button 100 units tall at the middle of the screen, then beside it, then hidden.
+  Show(R"({"name": "Button", "rect": [120, 100], "picture": "white", "components": {"Button": {}}})");
+  const std::tuple<std::string_view, std::function<void()>, bool> kCases[] = {
+      {"over it", [] {}, true},
+      {"beside it",
+       [&] {
+         Named("Button").SetLocalPosition({400, 0, 0});
+       },
+       false},
+      {"hidden", [&] { Named("Button").SetActive(false); }, false}};
+  for (const auto& [name, change, moves] : kCases) {
+    SCOPED_TRACE(name);
+    change();
+    const Overlay drawn = Drawn();
+    ASSERT_GE(drawn.Vertices().size(), plateVertices);
+    if (moves) {
+      EXPECT_LT(top(drawn), Viewport::ToPixels({0, -50}).y);
+    } else {
+      EXPECT_EQ(top(drawn), unmoved);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df

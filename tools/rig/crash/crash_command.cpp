@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <mutex>
@@ -42,10 +44,15 @@ bool Unfinished(std::string_view name) { return name.ends_with(kUnfinished); }
 /// rename or by the end of a write, and once armed it kills the server the moment that any write begins.
 class SaveWatch {
  public:
-  explicit SaveWatch(fs::path folder) : folder(std::move(folder)), events(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  /// `marks` is a folder of the watch's own, beside the saves, where it leaves marks to catch up with.
+  SaveWatch(fs::path folder, const fs::path& marks)
+      : folder(std::move(folder)), marks(marks), events(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (events < 0 || pipe(stop.data()) != 0) throw std::runtime_error("Cannot watch the saves");
     const std::uint32_t mask = IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_DELETE;
     if (inotify_add_watch(events, this->folder.c_str(), mask) < 0) throw std::runtime_error("Cannot watch the saves");
+    fs::create_directories(marks);
+    markWatch = inotify_add_watch(events, marks.c_str(), IN_CREATE);
+    if (markWatch < 0) throw std::runtime_error("Cannot watch the saves");
     thread = std::thread([this] { Watch(); });
   }
 
@@ -73,6 +80,17 @@ class SaveWatch {
   int CompletedCount() const { return completions; }
   bool Overflowed() const { return overflowed; }
 
+  /// Returns once the watch has taken in every change made to the folder before the call. The kernel queues the
+  /// events of both folders in the order they happen, so the mark's event comes after all of those.
+  void CatchUp() {
+    const int mark = ++marksLeft;
+    const int made = open((marks / std::to_string(mark)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made < 0) throw std::runtime_error("Cannot mark the watch");
+    close(made);
+    std::unique_lock lock(mutex);
+    caughtUp.wait(lock, [&] { return marksSeen >= mark || overflowed; });  // a lost mark would never come
+  }
+
  private:
   void Watch() {
     std::array<pollfd, 2> waits{pollfd{events, POLLIN, 0}, pollfd{stop[0], POLLIN, 0}};
@@ -81,15 +99,34 @@ class SaveWatch {
       for (ssize_t length; (length = read(events, buffer.data(), buffer.size())) > 0;) {
         for (ssize_t at = 0; at < length;) {
           const auto& event = *reinterpret_cast<const inotify_event*>(buffer.data() + at);
-          Note(event.mask, event.len ? event.name : "");
+          if (event.wd == markWatch) {
+            SeeMark(event.len ? event.name : "");
+          } else {
+            Note(event.mask, event.len ? event.name : "");
+          }
           at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
         }
       }
     }
   }
 
+  void SeeMark(const std::string& name) {
+    if (name.empty()) return;
+    {
+      const std::lock_guard lock(mutex);
+      marksSeen = std::max(marksSeen, std::stoi(name));
+    }
+    caughtUp.notify_all();
+  }
+
   void Note(std::uint32_t mask, const std::string& name) {
-    if (mask & IN_Q_OVERFLOW) overflowed = true;
+    if (mask & IN_Q_OVERFLOW) {
+      {
+        const std::lock_guard lock(mutex);
+        overflowed = true;
+      }
+      caughtUp.notify_all();
+    }
     if (name.empty()) return;
     if ((mask & (IN_CREATE | IN_MODIFY)) && armed > 0 && stepsToPass-- <= 0) {
       if (const pid_t server = armed.exchange(0); server > 0 && kill(server, SIGKILL) == 0) fired = true;
@@ -109,10 +146,15 @@ class SaveWatch {
   }
 
   fs::path folder;
+  fs::path marks;
   int events;
+  int markWatch = -1;
   std::array<int, 2> stop{-1, -1};
   std::thread thread;
   mutable std::mutex mutex;
+  std::condition_variable caughtUp;
+  int marksLeft = 0;
+  int marksSeen = 0;
   std::map<std::string, std::string> completed;
   std::atomic<int> completions{0};
   std::atomic<pid_t> armed{0};
@@ -281,11 +323,12 @@ class CrashRound final : public RigCommand {
     Json counts;
     int midSave = 0, leftOver = 0, checked = 0;
     {
-      SaveWatch watch(saves);
+      SaveWatch watch(saves, folder / "marks");
+      Leftovers left;
       for (int run = 0; run < kills; ++run) {
         std::unique_ptr<ServerProcess> server = Start(run, random);
         if (!server) break;
-        CheckStart(*server, saves);
+        CheckStart(*server, saves, left);
         crowd.Join(server->port);
 
         const bool waitForSave = std::uniform_int_distribution<int>(0, 2)(random) != 0;
@@ -310,20 +353,20 @@ class CrashRound final : public RigCommand {
         server->Kill();
         ++killed;
         crowd.Clear();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the watch to see the last events
+        watch.CatchUp();
 
         if (watch.Fired()) ++midSave;
-        const int unfinished = CountUnfinished(saves);
-        leftOver += unfinished > 0;
+        left = FindUnfinished(saves);
+        leftOver += !left.empty();
         checked += CheckFiles(saves, watch.Completed(), run);
       }
       if (watch.Overflowed()) Fail("the watch missed events, so the files could not all be compared");
 
       // The last kill's files must load too; then the server stops in an orderly way, having saved.
       if (std::unique_ptr<ServerProcess> server = Start(kills, random)) {
-        CheckStart(*server, saves);
+        CheckStart(*server, saves, left);
         if (!server->Stop()) Fail("the last server did not stop cleanly");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        watch.CatchUp();
         checked += CheckFiles(saves, watch.Completed(), kills);
       }
       counts["saves_completed"] = watch.CompletedCount();
@@ -361,22 +404,33 @@ class CrashRound final : public RigCommand {
     return nullptr;
   }
 
-  /// A start must load every file as it was, and clear away unfinished writes.
-  void CheckStart(ServerProcess& server, const fs::path& saves) {
+  /// The unfinished writes in the folder, each with its inode, so that one left by a killed server can be told from
+  /// one of the same name that a new server has begun.
+  using Leftovers = std::map<std::string, ino_t>;
+
+  /// A start must load every file as it was, and clear away the writes that the last server left unfinished. The
+  /// new server may be writing already: what it has begun since is not a leftover.
+  void CheckStart(ServerProcess& server, const fs::path& saves, const Leftovers& left) {
     for (const std::string& line : Split(server.Output(), '\n')) {
       for (const char* report : kDamageReports) {
         if (line.find(report) != std::string::npos) Fail(fmt::format("a start found damage: {}", line));
       }
     }
-    if (const int unfinished = CountUnfinished(saves)) {
-      Fail(fmt::format("{} unfinished writes outlived a start", unfinished));
+    for (const auto& [name, inode] : FindUnfinished(saves)) {
+      if (const auto old = left.find(name); old != left.end() && old->second == inode) {
+        Fail(fmt::format("the unfinished write {} outlived a start", name));
+      }
     }
   }
 
-  static int CountUnfinished(const fs::path& saves) {
-    return static_cast<int>(std::ranges::count_if(fs::directory_iterator(saves), [](const fs::directory_entry& entry) {
-      return Unfinished(entry.path().filename().string());
-    }));
+  static Leftovers FindUnfinished(const fs::path& saves) {
+    Leftovers found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(saves)) {
+      struct stat status {};
+      const std::string name = entry.path().filename().string();
+      if (Unfinished(name) && stat(entry.path().c_str(), &status) == 0) found[name] = status.st_ino;
+    }
+    return found;
   }
 
   /// Every file, whatever it is, must be whole and what its last completed write left.
