@@ -142,14 +142,15 @@ struct NavAgent::Lookout final : Referable {
     }
     if (count < static_cast<int>(kLookAheadFrom)) return;
     const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
+    while (std::ssize(*searchers) < pieces) searchers->push_back(std::make_unique<Searcher>());
     world.RunAhead(
         pieces,
-        [wanted, count](const dtNavMesh& mesh, int piece) {
-          dtNavMeshQuery query;
-          dtPathCorridor corridor;
-          if (dtStatusFailed(query.init(&mesh, 64)) || !corridor.init(kLongestCorridor)) return;
+        [wanted, count, searchers = searchers](const dtNavMesh& mesh, int piece) {
+          Searcher& searcher = *(*searchers)[piece];
+          if (dtStatusFailed(searcher.query.init(&mesh, 64))) return;
+          if (!searcher.ready && !(searcher.ready = searcher.corridor.init(kLongestCorridor))) return;
           for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
-            (*wanted)[i].Find(corridor, query);
+            (*wanted)[i].Find(searcher.corridor, searcher.query);
         },
         kHelpers);
     found = std::move(wanted);
@@ -168,12 +169,25 @@ struct NavAgent::Lookout final : Referable {
   /// The workers read the agents, so they are done before any may go.
   void Finish() { NavWorld::Current().Join(); }
 
+  /// What one piece of the work searches with, kept from frame to frame so that no piece allocates. A query's
+  /// pools are cleared by each search, and the corridor is set afresh for each agent.
+  struct Searcher {
+    dtNavMeshQuery query;
+    dtPathCorridor corridor;
+    bool ready = false;
+  };
+
   std::vector<NavAgent*> agents;  // those running
   std::shared_ptr<std::vector<Ahead>> found;
+  // One for each piece; only the piece of that number touches it.
+  std::shared_ptr<std::vector<std::unique_ptr<Searcher>>> searchers =
+      std::make_shared<std::vector<std::unique_ptr<Searcher>>>();
   std::uint64_t batch = 0;
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
+  std::uint64_t answersReused = 0;
   bool on = true;
+  bool reusing = true;
 };
 
 NavAgent::Lookout& NavAgent::Lookouts() {
@@ -184,6 +198,8 @@ NavAgent::Lookout& NavAgent::Lookouts() {
 void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
 std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
 std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
+void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
+std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
 
 REGISTER_COMPONENT(NavAgent);
 
@@ -227,25 +243,60 @@ bool NavAgent::Attach() {
   revision = world.Revision();
   linkEnd.reset();
   knownWay.clear();
+  searchedRevision = -1;
   if (hasPath) SetDestination(destination);
   return true;
 }
 
 NavPath NavAgent::CalculatePath(Vec3 goal) {
+  Search(goal);
+  return searched;
+}
+
+bool NavAgent::SetDestination(Vec3 goal) {
+  Search(goal);
+  return SetPath(searched);
+}
+
+// The way is the same for the same polygons between the same two points on the same mesh, and where the goal is is
+// the same for the same point on the same mesh; neither asks anything else.
+void NavAgent::Search(Vec3 goal) {
   NavWorld& world = NavWorld::Current();
-  const auto end = IsOnNavMesh() ? world.Locate(goal) : std::nullopt;
-  if (!end) return {};
+  Lookout& lookout = Lookouts();
+  bool remembered = false;
+  std::optional<NavWorld::Spot> end;
+  if (IsOnNavMesh()) end = lookout.reusing ? world.LocateGoal(goal, remembered) : world.Locate(goal);
+  if (!end) {
+    searched.status = NavPath::Status::invalid;
+    searched.goal = {};
+    searched.corners.clear();
+    searched.polygons.clear();
+    searchedRevision = -1;
+    return;
+  }
+  if (remembered) ++lookout.answersReused;
   const NavWorld::Spot start{corridor->getFirstPoly(), PointAt(corridor->getPos())};
   const auto here = std::ranges::find(knownWay, start.polygon);
   if (end->polygon == knownGoal && here != knownWay.end()) {
-    knownWay.erase(knownWay.begin(), here);
+    if (here != knownWay.begin()) {
+      knownWay.erase(knownWay.begin(), here);
+      searchedRevision = -1;
+    }
   } else {
-    knownWay = world.FindPolygons(start, *end);
+    world.FindPolygons(start, *end, knownWay);
     knownGoal = end->polygon;
+    searchedRevision = -1;
   }
-  NavPath path = world.PathThrough(knownWay, start, *end);
-  path.goal = goal;
-  return path;
+  if (lookout.reusing && searchedRevision == world.Revision() && Same(searchedFrom, start.point) &&
+      Same(searchedTo, end->point)) {
+    ++lookout.answersReused;
+  } else {
+    world.PathThrough(knownWay, start, *end, searched);
+    searchedFrom = start.point;
+    searchedTo = end->point;
+    searchedRevision = world.Revision();
+  }
+  searched.goal = goal;
 }
 
 bool NavAgent::SetPath(const NavPath& path) {

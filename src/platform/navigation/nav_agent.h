@@ -29,7 +29,7 @@ class NavAgent final : public Component {
 
   /// An invalid path clears the one it had and gives false.
   bool SetPath(const NavPath& path);
-  bool SetDestination(Vec3 goal) { return SetPath(CalculatePath(goal)); }
+  bool SetDestination(Vec3 goal);
   void ResetPath();
 
   bool HasPath() const { return hasPath; }
@@ -48,6 +48,11 @@ class NavAgent final : public Component {
 
   /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
   static std::uint64_t StepsFoundAhead();
+
+  /// A search asked again for the same goal to the bit, or from the same place to the same goal, on the same mesh,
+  /// takes the answer it had. The count tells how often one was taken.
+  static void SetReusingAnswers(bool on);
+  static std::uint64_t AnswersReused();
 
   float speed = 3.5f;
   float acceleration = 20;
@@ -83,6 +88,8 @@ class NavAgent final : public Component {
   void OnDisable() override;
   void Update() override;
   bool Attach();
+  /// Into `searched`.
+  void Search(Vec3 goal);
   void FindCorners(Corners& corners) const;
   bool TakeCornersFoundAhead(Corners& corners) const;
   const Ahead* TakeStepFoundAhead(Vec3 target) const;
@@ -115,9 +122,12 @@ class NavAgent final : public Component {
   Vec3 destination;
   Vec3 velocity;
 
-  // The last search.
+  // The last search, and the way that it gave from where to where, on which mesh (none once `knownWay` changed).
   std::vector<std::uint32_t> knownWay;
   std::uint32_t knownGoal = 0;
+  NavPath searched;
+  Vec3 searchedFrom, searchedTo;
+  int searchedRevision = -1;
 };
 
 }  // namespace df

@@ -2,6 +2,7 @@
 
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <bit>
 #include <cstring>
 
 #include "platform/core/peer.h"
@@ -152,27 +153,63 @@ std::optional<NavWorld::Spot> NavWorld::Nearest(Vec3 point, float radius) const 
 
 std::optional<NavWorld::Spot> NavWorld::Locate(Vec3 point) const { return Nearest(point, kFarthestOff); }
 
+std::optional<NavWorld::Spot> NavWorld::LocateGoal(Vec3 point, bool& remembered) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const std::uint32_t hash =
+      (bits(point.x) * 0x9e3779b1u) ^ (bits(point.y) * 0x85ebca77u) ^ (bits(point.z) * 0xc2b2ae3du);
+  KnownGoal& known = knownGoals[(hash >> 16) % knownGoals.size()];
+  if (known.revision == revision && bits(known.point.x) == bits(point.x) && bits(known.point.y) == bits(point.y) &&
+      bits(known.point.z) == bits(point.z)) {
+    remembered = true;
+    return known.spot;
+  }
+  remembered = false;
+  known = {point, Locate(point), revision};
+  return known.spot;
+}
+
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "the polygons are kept as 32-bit numbers");
+
 std::vector<std::uint32_t> NavWorld::FindPolygons(const Spot& from, const Spot& to) {
-  std::array<dtPolyRef, kLongestPath> polygons;
+  std::vector<std::uint32_t> polygons;
+  FindPolygons(from, to, polygons);
+  return polygons;
+}
+
+void NavWorld::FindPolygons(const Spot& from, const Spot& to, std::vector<std::uint32_t>& polygons) {
   int count = 0;
+  polygons.resize(kLongestPath);
   (Distance(from.point, to.point) < kShortWay ? shortQuery : query)
       ->findPath(from.polygon, to.polygon, &from.point.x, &to.point.x, &Filter(), polygons.data(), &count,
                  kLongestPath);
-  return {polygons.begin(), polygons.begin() + count};
+  polygons.resize(count);
 }
 
 NavPath NavWorld::PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const {
-  if (polygons.empty()) return {};
-  NavPath path{polygons.back() == to.polygon ? NavPath::Status::complete : NavPath::Status::partial};
+  NavPath path;
+  PathThrough(polygons, from, to, path);
+  path.polygons = std::move(polygons);
+  if (path.status == NavPath::Status::invalid) return {};
+  return path;
+}
+
+void NavWorld::PathThrough(std::span<const std::uint32_t> polygons, const Spot& from, const Spot& to,
+                           NavPath& path) const {
+  path.status = NavPath::Status::invalid;
+  path.corners.clear();
+  path.polygons.clear();
+  if (polygons.empty()) return;
+  const bool complete = polygons.back() == to.polygon;
   Vec3 end = to.point;
-  if (path.status == NavPath::Status::partial) query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
+  if (!complete) query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
   int count = 0;
   path.corners.resize(polygons.size() + 2);
   query->findStraightPath(&from.point.x, &end.x, polygons.data(), static_cast<int>(polygons.size()), &path.corners[0].x,
                           nullptr, nullptr, &count, static_cast<int>(path.corners.size()));
   path.corners.resize(count);
-  path.polygons = std::move(polygons);
-  return count > 0 ? path : NavPath();
+  if (count == 0) return;
+  path.status = complete ? NavPath::Status::complete : NavPath::Status::partial;
+  path.polygons.assign(polygons.begin(), polygons.end());
 }
 
 }  // namespace df

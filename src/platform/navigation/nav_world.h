@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 
 #include "platform/core/ref.h"
 #include "platform/core/workers.h"
@@ -45,8 +47,16 @@ class NavWorld final : public Referable {
   /// Where one who is at `point` stands, or would have to go.
   std::optional<Spot> Locate(Vec3 point) const;
 
+  /// Where one would have to go for `point`, remembered for the same point to the bit until the mesh changes: the
+  /// zombies after one player all ask for where he stands in the same tick.
+  std::optional<Spot> LocateGoal(Vec3 point, bool& remembered);
+
   std::vector<std::uint32_t> FindPolygons(const Spot& from, const Spot& to);
+  /// The same, into `polygons`, whose room serves again.
+  void FindPolygons(const Spot& from, const Spot& to, std::vector<std::uint32_t>& polygons);
   NavPath PathThrough(std::vector<std::uint32_t> polygons, const Spot& from, const Spot& to) const;
+  /// The same, into `path`, whose room serves again; the goal is left as it was.
+  void PathThrough(std::span<const std::uint32_t> polygons, const Spot& from, const Spot& to, NavPath& path) const;
 
   /// Runs `work(mesh, i)` for each i below `count` on at most `helpers` workers, and on this thread in `Join`. It may
   /// only read the mesh, which does not change until all of it is done, and what it was handed.
@@ -55,6 +65,12 @@ class NavWorld final : public Referable {
 
  private:
   using Place = std::pair<int, int>;
+
+  struct KnownGoal {
+    Vec3 point;
+    std::optional<Spot> spot;
+    int revision = -1;
+  };
 
   void Put(IVec2 place, const std::optional<NavData::Tile>& tile);
   void Touch(const Primitive& obstacle);
@@ -69,6 +85,7 @@ class NavWorld final : public Referable {
   bool carving = false;
   int revision = 0;
   std::unique_ptr<Workers::Spread> ahead;
+  std::array<KnownGoal, 64> knownGoals;
 };
 
 }  // namespace df

@@ -105,38 +105,58 @@ TEST_F(NavigationTest, AnAgentGoesRoundAPostAndThroughTheDoorToItsStoppingDistan
 }
 
 // The bodies crowd together on their way, so some steps are pushed aside and walked in turn, while the others are
-// taken as the workers found them.
-TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersAndStepsAreFoundAheadOrNot) {
+// taken as the workers found them. Some chase a quarry that stops now and then, as zombies do a player, and ask for
+// their way every frame, which gives searches that are asked again from the same place to the same goal.
+TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAheadAndReusedOrNot) {
   Bake();
   struct Walk {
     std::vector<Vec3> trail;
-    std::uint64_t corners, steps;
+    std::uint64_t corners, steps, reused;
+    float walked;  // by the first of the crowd
   };
   const auto walk = [this](bool ahead) {
     NavAgent::SetLookingAhead(ahead);
+    NavAgent::SetReusingAnswers(ahead);
     std::vector<NavAgent*> crowd;
     for (float z = 1; z < 5; ++z) {
       for (float x = -18; x < 0; x += 1.5f) crowd.push_back(&AddBody({x, 0, z}));
     }
-    const std::uint64_t corners = NavAgent::CornersFoundAhead(), steps = NavAgent::StepsFoundAhead();
+    std::vector<NavAgent*> chasers;
+    for (float x = 2; x < 8; x += 1.5f) chasers.push_back(&AddBody({x, 0, 2}));
+    for (NavAgent* chaser : chasers) chaser->stoppingDistance = 1.5f;
+    const std::uint64_t corners = NavAgent::CornersFoundAhead(), steps = NavAgent::StepsFoundAhead(),
+                        reused = NavAgent::AnswersReused();
     std::vector<Vec3> trail;
+    const Vec3 first = crowd.front()->Position();
+    Vec3 quarry{6, 0, 7};
     for (int frame = 0; frame < 5 * 60; ++frame) {
       for (std::size_t i = frame % 7; i < crowd.size(); i += 7) crowd[i]->SetDestination(i % 2 ? kBehind : kRoof);
       if (frame == 90) crowd[5]->GetObject().SetPosition({-10, 0, 3});
+      if (frame % 120 < 40) quarry += Vec3(0.05f, 0, 0.02f);
+      for (NavAgent* chaser : chasers) {
+        chaser->SetDestination(quarry);
+        trail.emplace_back(chaser->RemainingDistance(), static_cast<float>(chaser->PathStatus()), 0);
+      }
       bed.Step();
       for (const NavAgent* agent : crowd) trail.push_back(agent->Position());
+      for (const NavAgent* agent : chasers) trail.push_back(agent->Position());
     }
+    const float walked = Distance(first, crowd.front()->Position());
     for (NavAgent* agent : crowd) agent->GetObject().Destroy();
+    for (NavAgent* agent : chasers) agent->GetObject().Destroy();
     bed.Step();
-    return Walk{trail, NavAgent::CornersFoundAhead() - corners, NavAgent::StepsFoundAhead() - steps};
+    return Walk{trail, NavAgent::CornersFoundAhead() - corners, NavAgent::StepsFoundAhead() - steps,
+                NavAgent::AnswersReused() - reused, walked};
   };
   const Walk alone = walk(false), ahead = walk(true);
-  EXPECT_EQ(alone.corners + alone.steps, 0);
+  NavAgent::SetReusingAnswers(true);
+  EXPECT_EQ(alone.corners + alone.steps + alone.reused, 0);
   EXPECT_GT(ahead.corners, 48 * 60);
   EXPECT_GT(ahead.steps, 48 * 60);
-  EXPECT_LT(ahead.steps, 48 * 5 * 60);
+  EXPECT_LT(ahead.steps, 52 * 5 * 60);
+  EXPECT_GT(ahead.reused, 4 * 60);
   EXPECT_TRUE(alone.trail == ahead.trail);
-  EXPECT_GT(Distance(alone.trail.front(), alone.trail.back()), 10);
+  EXPECT_GT(alone.walked, 10);
 }
 
 TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
