@@ -122,7 +122,7 @@ class NavAgent final : public Component {
   Vec3 destination;
   Vec3 velocity;
 
-  // The last search, and the way that it gave from where to where, on which mesh (none once `knownWay` changed).
+  // The last search: its polygons, and the way that it gave from where to where on which mesh (-1 for none).
   std::vector<std::uint32_t> knownWay;
   std::uint32_t knownGoal = 0;
   NavPath searched;
