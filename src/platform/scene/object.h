@@ -231,25 +231,27 @@ class Object final : public Referable {
   void RefreshWorld() const;
   void PoseChanged();
 
-  std::string name;
-  std::string tag;
-  std::string templateName;
+  // In the order of use: a look at the world pose reads the first lines, a move's word to those below them the
+  // flags, children and watchers beside them, so that each object visited is one or two waits for memory.
   Scene* scene = nullptr;
   Object* parent = nullptr;
-  std::vector<std::unique_ptr<Object>> children;
-  std::vector<std::unique_ptr<Component>> components;
-  std::vector<Component*> poseWatchers;  // those of the components that asked to hear of moves
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale{1};
   mutable Pose world;
-  std::uint32_t placementId = 0;
-  int layer = 0;
   mutable bool poseStale = true;  // and then so are all below
   bool activeSelf = true;
   bool active = false;
   bool doomed = false;
   bool dying = false;
+  int layer = 0;
+  std::vector<std::unique_ptr<Object>> children;
+  std::vector<Component*> poseWatchers;  // those of the components that asked to hear of moves
+  std::vector<std::unique_ptr<Component>> components;
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1};
+  std::uint32_t placementId = 0;
+  std::string name;
+  std::string tag;
+  std::string templateName;
 };
 
 /// The object that a reference in a scene or template names, starting from the referring component's object: "." is
