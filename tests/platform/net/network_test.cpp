@@ -448,6 +448,28 @@ TEST_F(NetworkTest, AMessageOverTheLargestPacketIsRefusedAndTheLinkGoesOn) {
   EXPECT_EQ(till->total, 6);
 }
 
+// Each link keeps its packets from one frame to the next: a burst of more packets than it keeps, and the small
+// frames after it, arrive each message once and in order.
+TEST_F(NetworkTest, ABurstAndTheFramesAfterItArriveOnceAndInOrder) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  const int id = client.Do(OwnTill)->ObjectId();
+  Take(client);
+  Notes expected;
+  for (const int burst : {40, 1, 3, 0, 2, 12}) {
+    server.Do([&] {
+      for (int i = 0; i < burst; ++i) {
+        const std::string sound = fmt::format("{} {}", expected.size(), std::string(burst > 3 ? 3000 : 10, 'x'));
+        TillOn(server, id)->RpcRing(sound);
+        expected.push_back(sound + " at 0");
+      }
+    });
+    bed.Step();
+  }
+  bed.Run(0.5);
+  EXPECT_EQ(Take(client), expected);
+}
+
 TEST_F(NetworkTest, AFullServerTurnsAwayAndRandomMessagesDoNoHarm) {
   BedPeer& server = AddServer();
   server.Do([] { Network::Settings().maxClients = 2; });
