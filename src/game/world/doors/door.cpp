@@ -5,6 +5,7 @@
 #include "game/world/doors/doors_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/random.h"
+#include "platform/navigation/nav_surface.h"
 #include "platform/physics/collider.h"
 
 namespace df {
@@ -53,10 +54,14 @@ int Door::IdAt(Vec3 place) {
   return cell(place.y, 2, 5) << 26 | cell(place.z, 0.5f, 13) << 13 | cell(place.x, 0.5f, 13);
 }
 
-void Door::OnEnable() { StartRoutine(RegisterCor()); }
+void Door::OnEnable() {
+  Block();
+  StartRoutine(RegisterCor());
+}
 
 void Door::OnDisable() {
   inProcess = false;
+  if (obstacle) obstacle->SetEnabled(false);
   if (DoorsManager::_instance) DoorsManager::_instance->RemoveDoor(doorId);
 }
 
@@ -72,7 +77,10 @@ Routine Door::StartCor() {
   co_await Seconds(kStep);
   while (!DoorsManager::_instance || !DoorsManager::_instance->IsSpawned()) co_await Seconds(0.5f);
   co_await Seconds(kStep);
-  if (NetworkComponent::IsServer()) DrawLook();
+  if (NetworkComponent::IsServer()) {
+    DrawLook();
+    HangObstacle();
+  }
   if (NetworkComponent::IsServerOnly()) {
     DoorsManager::_instance->AddDoor(*this);
     Init(isOpened, randomDoor, doorVariantId, isBarricaded);
@@ -91,6 +99,31 @@ void Door::DrawLook() {
   doorVariantId = needSpecificDoor ? specificDoorId : RandomInt(0, static_cast<int>(doors.size()));
   isBarricaded = RandomInt(0, 2) == 1;
   if (lockedKeyType == KeyType::card) locked = true;
+}
+
+// Taken while the leaf still hangs as it does at rest, which is shut, and kept in the door's own space, as the leaf
+// swings below it.
+void Door::HangObstacle() {
+  std::vector<Ref<Collider>> leaf;
+  for (const CollidersElement& set : colliders) std::ranges::copy(set.doorColliders, std::back_inserter(leaf));
+  if (leaf.empty()) leaf = GetObject().GetAllInTree<Collider>();
+  const Mat4 toDoor = glm::inverse(GetObject().WorldMatrix());
+  Bounds shut;
+  for (const Ref<Collider>& collider : leaf) {
+    if (collider->IsTrigger()) continue;
+    const Ref<BoxCollider> box = collider.As<BoxCollider>();
+    shut.Add(box ? Bounds::Around(box->Center(), box->Size()).Transformed(toDoor * box->GetObject().WorldMatrix())
+                 : collider->WorldBounds().Transformed(toDoor));
+  }
+  if (shut.Empty() || GetObject().Peek<NavObstacle>()) return;
+  obstacle = GetObject().Add<NavObstacle>();
+  obstacle->SetBox(shut.Center(), shut.Size());
+  Block();
+}
+
+// Enemies find the way through a doorway only once its door stands open.
+void Door::Block() {
+  if (obstacle && Running()) obstacle->SetEnabled(!isOpened || inProcess);
 }
 
 void Door::Init(bool opened, bool isDoorVariant, int variantId, bool barricaded) {
@@ -118,6 +151,7 @@ Routine Door::PoseCor(bool opened) {
   anim->ResetTrigger("Open");
   anim->Play(opened ? "CloseToOpen" : "OpenToClose", 0, 1.f);
   co_await ComeToRest(opened);
+  Block();
 }
 
 void Door::Interact(bool val) {
@@ -128,10 +162,12 @@ void Door::Interact(bool val) {
 
 Routine Door::MoveCor(bool val) {
   inProcess = true;
+  Block();
   anim->SetEnabled(true);
   anim->SetTrigger(val ? "Open" : "Close");
   co_await ComeToRest(val);
   inProcess = false;
+  Block();
 }
 
 Routine Door::ComeToRest(bool opened) {
