@@ -21,6 +21,10 @@ constexpr float kLinkReach = 0.3f;
 /// Where it feels for what is in its way, above its feet.
 constexpr float kWaist = 0.9f;
 
+/// How near its middle comes to an obstacle that the mesh does not go round yet. It is well within the room that the
+/// mesh leaves, so that a walk along the mesh's edge never touches one.
+constexpr float kObstacleClearance = 0.1f;
+
 /// It aims this far inside its stopping distance, so that it gets there.
 constexpr float kOvershoot = 0.05f;
 
@@ -296,7 +300,7 @@ void NavAgent::Update() {
   if (SquaredLength(step) < 1e-8f) return;
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
   // An obstacle is in the mesh only some frames after it comes, and a path found before that leads through it.
-  if (NavWorld::Current().Obstructs(from + kUp * kWaist, step, radius)) {
+  if (NavWorld::Current().Obstructs(from + kUp * kWaist, step, kObstacleClearance)) {
     velocity = {};
     return;
   }

@@ -169,7 +169,7 @@ TEST_F(NavigationTest, AnAgentDoesNotWalkThroughAnObstacleThatItsPathStillCrosse
   for (int frame = 0; frame < 3 * 60; ++frame) {
     if (frame % 2 == 0) agent.SetDestination({10, 0, 15});
     bed.Step();
-    ASSERT_LT(agent.Position().z, 10 - 0.04f - 0.25f) << frame;
+    ASSERT_LT(agent.Position().z, 10 - 0.04f) << frame;
   }
   EXPECT_EQ(agent.PathStatus(), Status::partial);
   door.Destroy();
