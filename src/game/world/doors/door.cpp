@@ -14,6 +14,9 @@ namespace {
 constexpr float kStep = 0.1f;
 constexpr float kIntoDoorway = 0.5f;  // from the hinge, as two doors in a corner have theirs close together
 
+/// Enemies stand off a shut door by this much more, on either side, so that the arms they hold out stay clear of it.
+constexpr float kArmsLength = 0.35f;
+
 }  // namespace
 
 REGISTER_COMPONENT(Door);
@@ -101,9 +104,16 @@ void Door::DrawLook() {
   if (lockedKeyType == KeyType::card) locked = true;
 }
 
-// Taken while the leaf still hangs as it does at rest, which is shut, and kept in the door's own space, as the leaf
-// swings below it.
+// Kept in the door's own space, as the leaf swings below it. The leaf is thin along the door's Z.
 void Door::HangObstacle() {
+  if (GetObject().Peek<NavObstacle>()) return;
+  obstacle = GetObject().Add<NavObstacle>();
+  FitObstacle();
+  Block();
+}
+
+// The leaf as it hangs now, which is shut: at first as the door was made, and then as each swing or pose leaves it.
+void Door::FitObstacle() {
   std::vector<Ref<Collider>> leaf;
   for (const CollidersElement& set : colliders) std::ranges::copy(set.doorColliders, std::back_inserter(leaf));
   if (leaf.empty()) leaf = GetObject().GetAllInTree<Collider>();
@@ -115,10 +125,11 @@ void Door::HangObstacle() {
     shut.Add(box ? Bounds::Around(box->Center(), box->Size()).Transformed(toDoor * box->GetObject().WorldMatrix())
                  : collider->WorldBounds().Transformed(toDoor));
   }
-  if (shut.Empty() || GetObject().Peek<NavObstacle>()) return;
-  obstacle = GetObject().Add<NavObstacle>();
-  obstacle->SetBox(shut.Center(), shut.Size());
-  Block();
+  constexpr float kCloseEnough = 0.01f;
+  const auto same = [](Vec3 a, Vec3 b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(kCloseEnough))); };
+  if (shut.Empty() || (same(shut.min, fitted.min) && same(shut.max, fitted.max))) return;
+  fitted = shut;
+  obstacle->SetBox(shut.Center(), shut.Size() + Vec3(0, 0, 2 * kArmsLength));
 }
 
 // Enemies find the way through a doorway only once its door stands open.
@@ -175,6 +186,7 @@ Routine Door::ComeToRest(bool opened) {
   while (anim->CurrentState().normalizedTime < 1) co_await NextFrame();
   isOpened = opened;
   anim->SetEnabled(false);
+  if (!opened && obstacle) FitObstacle();
 }
 
 void Door::AutoClose() {

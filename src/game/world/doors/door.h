@@ -64,6 +64,7 @@ class Door final : public Component {
   Routine RegisterCor();
   void DrawLook();
   void HangObstacle();
+  void FitObstacle();
   void Block();
   bool ShowVariant(int variantId, bool barricaded);
   Routine PoseCor(bool opened);
@@ -77,6 +78,7 @@ class Door final : public Component {
   int specificDoorId = -1;
   Ref<Animator> anim;
   Ref<NavObstacle> obstacle;  // on the server, over the leaf as it stands shut
+  Bounds fitted;              // in the door's space
   float autoCloseTime = 10;
   bool inited = false;
   RoutineHandle poseCor;
