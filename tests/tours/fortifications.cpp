@@ -14,6 +14,7 @@
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene.h"
 #include "rig/tour.h"
@@ -162,26 +163,31 @@ void BuildTheSpears(const Builder& b, Vec3 at) {
   b.Overview(*spears, "spears-finished");
 }
 
-/// A doorway: the middle of its opening, and the way out.
+/// A doorway: the middle of its opening, the way out, and its door.
 struct Doorway {
   Vec3 middle, out;
+  Ref<Door> door;
 };
 
-/// The doorway of a door that leads from the open into a roofed room that an enemy can walk to from outside.
-std::optional<Doorway> OpenDoorway(const Door& door) {
+/// The floor under a point, which the mesh leaves bare in front of a shut door.
+Vec3 FloorBelow(Vec3 point) {
+  const std::optional<RayHit> hit = Physics::Raycast(point, kDown, 5);
+  return hit ? hit->point : point;
+}
+
+/// The doorway of a door that leads from the open into a roofed room, with ground to walk on either side.
+std::optional<Doorway> WayIn(const Ref<Door>& door) {
   const auto roofed = [](Vec3 point) { return Physics::Raycast(point + kUp * 0.5f, kUp, 6).has_value(); };
-  const Ref<Object> hinge = door.GetObject().Find("Hinge");
+  const Ref<Object> hinge = door->GetObject().Find("Hinge");
   if (!hinge) return std::nullopt;
   const Vec3 middle = hinge->ToWorld({0.55f, 1.1f, 0});
   Vec3 out = Normalized(Vec3(hinge->Forward().x, 0, hinge->Forward().z));
-  const Vec3 ground = EnemiesManager::DetectGround(middle);
+  const Vec3 ground = FloorBelow(middle);
   if (roofed(ground + out * 1.5f)) out = -out;
   if (!roofed(ground - out * 1.5f) || roofed(ground + out * 3.5f)) return std::nullopt;
-  const std::optional<Vec3> outside = Navigation::SamplePosition(ground + out * 3.5f, 0.5f);
-  const std::optional<Vec3> inside = Navigation::SamplePosition(ground - out * 2.f, 0.5f);
-  if (!outside || !inside || Navigation::CalculatePath(*outside, *inside).status != NavPath::Status::complete)
+  if (!Navigation::SamplePosition(ground + out * 3.5f, 0.5f) || !Navigation::SamplePosition(ground - out * 2.f, 0.5f))
     return std::nullopt;
-  return Doorway{middle, out};
+  return Doorway{middle, out, door};
 }
 
 /// The building nearest to a place that has two doors or more and every one of them in from outside, on the server.
@@ -204,7 +210,7 @@ std::pair<Ref<Object>, std::vector<Doorway>> FindHouseWithDoors(BedPeer& server,
     if (doors.size() < 2) continue;
     std::vector<Doorway> ways;
     for (const Ref<Door>& door : doors) {
-      if (const std::optional<Doorway> way = OpenDoorway(*door)) ways.push_back(*way);
+      if (const std::optional<Doorway> way = WayIn(door)) ways.push_back(*way);
     }
     if (ways.size() == doors.size()) return {house, ways};
   }
@@ -212,7 +218,7 @@ std::pair<Ref<Object>, std::vector<Doorway>> FindHouseWithDoors(BedPeer& server,
 }
 
 /// Planks one of the two doors of the shop at the fuel station from outside. The zombie outside it goes round to the
-/// other, and comes in that way to the one who hides inside.
+/// other, which the one who hides inside shuts in its face; it waits there till she opens it again, and comes in.
 void PlankTheDoor(Tour& tour) {
   GameBed game(tour.bed);
   BedPeer& server = game.Serve(tour.bed.AddPeer("server"));
@@ -230,8 +236,8 @@ void PlankTheDoor(Tour& tour) {
         std::ranges::max_element(ways, {}, [&](const Doorway& way) { return Distance(way.middle, at); });
     return std::pair(*nearest, *farthest);
   }();
-  const auto [doorway, out] = planked;
-  const Vec3 ground = server.Do([&] { return EnemiesManager::DetectGround(doorway); });
+  const auto [doorway, out, plankedDoor] = planked;
+  const Vec3 ground = server.Do([&] { return FloorBelow(doorway); });
   for (const char* kind : {"hiking_pack", "army_pack", "plank", "hammer"}) Give(vera, kind);
   Give(vera, "nails", 4);
 
@@ -269,11 +275,16 @@ void PlankTheDoor(Tour& tour) {
   tour.Check(server.Do([&] { return plank->Builded(); }), "the plank is nailed home");
   tour.Shot(vera.peer, "plank-nailed");
 
-  // She waits in the middle of the room, watching the back door.
-  const Vec3 otherGround = server.Do([&] { return EnemiesManager::DetectGround(other.middle); });
-  const Vec3 hide = (ground - out * 2.f + otherGround - other.out * 2.f) / 2.f;
-  vera.Place(hide + kUp);
+  // She waits in the room by the back door, and opens it.
+  const Vec3 otherGround = server.Do([&] { return FloorBelow(other.middle); });
+  const auto backDoorOpen = [&] { return server.Do([&] { return other.door->isOpened && !other.door->inProcess; }); };
+  const auto backDoorShut = [&] { return server.Do([&] { return !other.door->isOpened && !other.door->inProcess; }); };
+  // In the middle of the room, and from there up to the back door.
+  const Vec3 middle = (ground - out * 2.f + otherGround - other.out * 2.f) / 2.f;
+  vera.Place(MoveTowards(middle, otherGround, Distance(middle, otherGround) - 1.8f) + kUp);
   vera.LookAt(other.middle);
+  b.Tap("Pickup", 1.5);
+  tour.WaitUntil("the back door stands open", backDoorOpen);
   const Ref<EnemyControl> zombie = PlaceEnemy(server, ZombieType::kShambler, ground + out * 5.f);
   // In the house's own space, the room is the floor within its walls.
   const auto inside = [&](Vec3 at) {
@@ -286,16 +297,57 @@ void PlankTheDoor(Tour& tour) {
     const Vec3 flat = at - ground;
     return std::abs(Dot(flat, way.out)) < 0.4f && Length(flat - way.out * Dot(flat, way.out)) < 0.9f;
   };
+  const auto fromBack = [&](Vec3 at) { return Length(Vec3(at.x - otherGround.x, 0, at.z - otherGround.z)); };
   bool throughPlank = false, byOther = false;
+  Vec3 at;
+  const auto follow = [&] {
+    at = server.Do([&] { return zombie->Position(); });
+    throughPlank = throughPlank || across(planked, ground, at);
+    byOther = byOther || across(other, otherGround, at);
+  };
   tour.WaitUntil(
-      "the zombie comes in by the other door",
+      "the zombie comes round to the back door",
       [&] {
-        const Vec3 at = server.Do([&] { return zombie->Position(); });
-        throughPlank = throughPlank || across(planked, ground, at);
-        byOther = byOther || across(other, otherGround, at);
-        return inside(at);
+        follow();
+        return !inside(at) && fromBack(at) < 4;
       },
       90);
+  tour.Check(!inside(at), "it has not found a way in by the planked door");
+  // The leaf has swung into the room, beside the doorway.
+  vera.LookAt(server.Do([&] { return other.door->GetObject().Find("Hinge")->Get<BoxCollider>()->Shape().a; }));
+  b.Tap("Pickup");
+  tour.WaitUntil("she has shut the back door", backDoorShut);
+  vera.LookAt(other.middle);
+  // It comes up to the door and stands there, neither pressing on through it nor wandering along the wall.
+  bool keptOut = true, stood = false;
+  for (int look = 0; look < 80 && keptOut && !stood; ++look) {
+    const Vec3 before = at;
+    tour.bed.Run(0.5);
+    follow();
+    keptOut = !inside(at);
+    stood = fromBack(at) < 2.5f && Distance(at, before) < 0.05f;
+  }
+  tour.Check(keptOut && stood, fmt::format("it comes up to the shut door and stands {:.2f} m from it", fromBack(at)));
+  const Vec3 stand = at;
+  float wandered = 0;
+  for (int look = 0; look < 12; ++look) {
+    tour.bed.Run(0.25);
+    follow();
+    keptOut = keptOut && !inside(at);
+    wandered = std::max(wandered, Distance(at, stand));
+  }
+  tour.Check(keptOut && wandered < 0.3f, fmt::format("it waits there (moving {:.2f} m)", wandered));
+  tour.Shot(vera.peer, "door-shut-on-the-zombie");
+  b.Tap("Pickup");
+  tour.WaitUntil("she has opened the back door", backDoorOpen);
+  tour.Shot(vera.peer, "door-opened-on-the-zombie");
+  tour.WaitUntil(
+      "the zombie comes in by the back door",
+      [&] {
+        follow();
+        return inside(at);
+      },
+      30);
   tour.Check(byOther && !throughPlank, "it went round the house and in by the door that is not planked");
   tour.bed.Run(1);
   tour.Shot(vera.peer, "plank-in-by-the-back");

@@ -1,4 +1,6 @@
 #include "game/player/player_stats.h"
+#include "game/world/doors/door.h"
+#include "game/world/doors/doors_manager.h"
 #include "game/world/enemies/enemies_manager.h"
 #include "game/world/enemies/enemy_animation.h"
 #include "game/world/enemies/enemy_stats.h"
@@ -117,8 +119,8 @@ void MeetTheBigOne(Visit& v) {
   v.Clear();
 }
 
-/// A spot on a ground floor near the middle of the village.
-Vec3 FindRoom(Vec3 middle) {
+/// A spot on a ground floor near the middle of the village, that can be walked to from there.
+std::optional<Vec3> FindRoom(Vec3 middle) {
   for (int i = 0; i < 10000; ++i) {
     const std::optional<Vec3> spot = Navigation::SamplePosition(middle + Vec3(i % 100 - 50, 0.5f, i / 100 - 50), 0.4f);
     const auto walled = [&](Vec3 way) { return Physics::Raycast(*spot + kUp * 2.3f, way, 5).has_value(); };
@@ -127,7 +129,7 @@ Vec3 FindRoom(Vec3 middle) {
       return *spot;
     }
   }
-  throw std::runtime_error("The village has no room to hide in.");
+  return std::nullopt;
 }
 
 void HideIndoorsAlone(Tour& tour, GameBed& game) {
@@ -137,10 +139,19 @@ void HideIndoorsAlone(Tour& tour, GameBed& game) {
   tour.WaitUntil("the village fills for a single player", [&] { return EnemiesOn(solo.peer).size() >= 10; });
   const Peer::Scope scope = solo.peer.Enter();
   EnemiesManager::_instance->ClearAll();
-  const Vec3 middle = solo.OnClient()->Position(), room = FindRoom(middle);
-  solo.Place(room);
+  // The doors round about stand open, as others who passed this way left them.
+  const Vec3 middle = solo.OnClient()->Position();
+  for (const Ref<Door>& door : Scenes::FindComponents<Door>()) {
+    if (Distance(door->Position(), middle) < 60 && !door->isOpened && !door->locked)
+      DoorsManager::_instance->ServerInteractWithDoor(door->doorId);
+  }
+  std::optional<Vec3> room;
+  tour.WaitUntil(
+      "a room in the village is open to the street",
+      [&, looks = 0]() mutable { return ++looks % 30 == 0 && (room = FindRoom(middle)); }, 20);
+  solo.Place(*room);
   const Ref<EnemyControl> runner =
-      PlaceEnemy(solo.peer, ZombieType::kRunner, EnemiesManager::DetectGround(MoveTowards(room, middle, 14)));
+      PlaceEnemy(solo.peer, ZombieType::kRunner, EnemiesManager::DetectGround(MoveTowards(*room, middle, 14)));
   const PlayerStats& stats = *solo.OnServer()->PS;
   const int before = stats.health;
   tour.WaitUntil(

@@ -18,6 +18,13 @@ constexpr int kLongestCorridor = 256;
 constexpr float kLongestFrame = 0.1f;
 constexpr float kLinkReach = 0.3f;
 
+/// Where it feels for what is in its way, above its feet.
+constexpr float kWaist = 0.9f;
+
+/// How near its middle comes to an obstacle that the mesh does not go round yet. It is well within the room that the
+/// mesh leaves, so that a walk along the mesh's edge never touches one.
+constexpr float kObstacleClearance = 0.1f;
+
 /// It aims this far inside its stopping distance, so that it gets there.
 constexpr float kOvershoot = 0.05f;
 
@@ -343,6 +350,11 @@ void NavAgent::Update() {
                     Sidestep(wanted) * seconds;
   if (SquaredLength(step) < 1e-8f) return;
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
+  // An obstacle is in the mesh only some frames after it comes, and a path found before that leads through it.
+  if (NavWorld::Current().Obstructs(from + kUp * kWaist, step, kObstacleClearance)) {
+    velocity = {};
+    return;
+  }
   const Ahead* ahead = TakeStepFoundAhead(target);
   if (ahead) {
     const Vec3 end = PointAt(corridor->getTarget());
@@ -440,7 +452,7 @@ void NavAgent::CrossLink() {
 
 /// A velocity away from the round things that it touches, and around those that are in its way.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
-  constexpr float kWaist = 0.9f, kComfort = 0.15f;
+  constexpr float kComfort = 0.15f;
   // All that the visit needs in one place, so that the visitor holds a single reference and needs no memory.
   struct Feel {
     Vec3 waist, forward, push;

@@ -24,7 +24,13 @@ constexpr float kFarthestOff = 6;
 /// No obstacle reaches a tile from farther than this.
 constexpr float kObstacleReach = 0.5f;
 
+/// The side of the cells by which obstacles are found near a walker, and how far they reach into the cells around.
+constexpr float kNearCell = 8;
+constexpr float kNearReach = 1;
+
 PeerLocal<NavWorld> current;
+
+IVec2 NearCellOf(Vec3 point) { return glm::floor(Vec2(point.x, point.z) / kNearCell); }
 
 Bounds ReachOf(const Primitive& obstacle) {
   const Bounds bounds = obstacle.GetBounds();
@@ -107,8 +113,43 @@ void NavWorld::Put(IVec2 place, const std::optional<NavData::Tile>& tile) {
 }
 
 void NavWorld::SetObstacle(const void* key, std::optional<Primitive> shape) {
-  if (const auto old = obstacles.extract(key)) Touch(old.mapped());
-  if (shape) Touch(obstacles[key] = *shape);
+  if (const auto old = obstacles.extract(key)) {
+    Touch(old.mapped());
+    File(key, old.mapped(), false);
+  }
+  if (!shape) return;
+  Touch(obstacles[key] = *shape);
+  File(key, *shape, true);
+}
+
+void NavWorld::File(const void* key, const Primitive& obstacle, bool add) {
+  const Bounds bounds = obstacle.GetBounds();
+  const IVec2 first = NearCellOf(bounds.min - kNearReach), last = NearCellOf(bounds.max + kNearReach);
+  for (int z = first.y; z <= last.y; ++z) {
+    for (int x = first.x; x <= last.x; ++x) {
+      std::vector<const void*>& keys = obstaclesNear[{x, z}];
+      if (add) {
+        keys.push_back(key);
+      } else {
+        std::erase(keys, key);
+      }
+      if (keys.empty()) obstaclesNear.erase({x, z});
+    }
+  }
+}
+
+bool NavWorld::Obstructs(Vec3 from, Vec3 step, float radius) const {
+  const float length = Length(step);
+  const IVec2 cell = NearCellOf(from);
+  const auto near = obstaclesNear.find({cell.x, cell.y});
+  if (length == 0 || near == obstaclesNear.end()) return false;
+  // Once touching, it may slide along or back away, but go no deeper.
+  return std::ranges::any_of(near->second, [&](const void* key) {
+    const Primitive& obstacle = obstacles.at(key);
+    const float gap = obstacle.From(from).gap;
+    if (gap < radius) return obstacle.From(from + step).gap < gap;
+    return obstacle.SphereCast(from, radius, step / length, length).has_value();
+  });
 }
 
 void NavWorld::Touch(const Primitive& obstacle) {

@@ -42,6 +42,10 @@ class NavWorld final : public Referable {
   /// Adds, moves or (with nothing) removes an obstacle. The tiles under it are remade on a worker.
   void SetObstacle(const void* key, std::optional<Primitive> shape);
 
+  /// Whether a ball of `radius` moved from `from` by `step` runs into an obstacle, whatever the mesh says. One that
+  /// already touches an obstacle may slide along it or leave it.
+  bool Obstructs(Vec3 from, Vec3 step, float radius) const;
+
   std::optional<Spot> Nearest(Vec3 point, float radius) const;
 
   /// Where one who is at `point` stands, or would have to go.
@@ -74,6 +78,7 @@ class NavWorld final : public Referable {
 
   void Put(IVec2 place, const std::optional<NavData::Tile>& tile);
   void Touch(const Primitive& obstacle);
+  void File(const void* key, const Primitive& obstacle, bool add);
   void CarveNext();
 
   std::shared_ptr<const NavData> data;
@@ -81,6 +86,7 @@ class NavWorld final : public Referable {
   std::unique_ptr<dtNavMeshQuery> query;
   std::unique_ptr<dtNavMeshQuery> shortQuery;  // gives up sooner on a goal that cannot be reached
   std::map<const void*, Primitive> obstacles;
+  std::map<Place, std::vector<const void*>> obstaclesNear;  // by cells of a few metres
   std::set<Place> touched;
   bool carving = false;
   int revision = 0;

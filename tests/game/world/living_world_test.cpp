@@ -10,7 +10,10 @@
 #include "game/world/zones/healing_zone.h"
 #include "gamebed/armed_player.h"
 #include "gamebed/bed_enemies.h"
+#include "platform/navigation/nav_surface.h"
+#include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/object_builder.h"
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
@@ -108,6 +111,60 @@ TEST_F(LivingWorldTest, TheLeavesOfADoubleDoorMoveAsOneForEverybody) {
     bed.Run(1.5);
     for (const Ref<Door>& leaf : {served[0], served[1], seen[0], seen[1]}) EXPECT_EQ(leaf->isOpened, open);
   }
+}
+
+// Where each leaf stands shut, the ground is out of the mesh; once it has swung open, the doorway is back.
+TEST_F(LivingWorldTest, EnemiesFindNoWayWhereALeafStandsShutTillItHasOpened) {
+  struct Leaf {
+    Ref<Door> door;
+    Vec3 foot;  // on the ground below the middle of the leaf, shut
+  };
+  const auto hang = [&](const std::string& kind, Vec3 at) {
+    return server->Do([&] {
+      std::vector<Leaf> leaves;
+      for (const Ref<Door>& door : Template(kind).Instantiate(at, {}).GetAllInTree<Door>()) {
+        const Vec3 middle = door->GetObject().Find("Hinge")->Get<BoxCollider>()->Shape().a;
+        leaves.push_back({door, {middle.x, at.y, middle.z}});
+      }
+      return leaves;
+    });
+  };
+  const std::vector<Leaf> single = hang("world/door", kInside),
+                          pair = hang("world/double_door", kInside + kRight * 4.f);
+  ASSERT_EQ(single.size(), 1);
+  ASSERT_EQ(pair.size(), 2);
+  const auto walkable = [&](const Leaf& leaf) {
+    return server->Do([&] { return Navigation::SamplePosition(leaf.foot, 0.15f).has_value(); });
+  };
+  const auto blocking = [&](const Leaf& leaf) {
+    return server->Do([&] { return leaf.door->GetObject().Get<NavObstacle>()->Running(); });
+  };
+  const auto settled = [&](bool singleOpen, bool pairOpen) {
+    return bed.RunUntil(
+        [&] {
+          return walkable(single[0]) == singleOpen && walkable(pair[0]) == pairOpen && walkable(pair[1]) == pairOpen;
+        },
+        10);
+  };
+  const auto use = [&](const Leaf& leaf) {
+    server->Do([&] { DoorsManager::_instance->ServerInteractWithDoor(leaf.door->doorId); });
+  };
+  ASSERT_TRUE(settled(false, false)) << "shut at first";
+
+  use(single[0]);
+  EXPECT_TRUE(blocking(single[0])) << "while it swings open";
+  EXPECT_TRUE(settled(true, false));
+  EXPECT_FALSE(blocking(single[0]));
+  use(pair[1]);
+  EXPECT_TRUE(settled(true, true)) << "both leaves of the pair";
+  use(pair[0]);
+  EXPECT_TRUE(blocking(pair[0]) && blocking(pair[1])) << "from the moment they swing shut";
+  EXPECT_TRUE(settled(true, false));
+
+  use(single[0]);
+  ASSERT_TRUE(settled(false, false));
+  server->Do([&] { single[0].door->GetObject().Parent()->Destroy(); });
+  EXPECT_TRUE(settled(true, false)) << "the doorway of a door taken down";
 }
 
 TEST_F(LivingWorldTest, TheApparitionVanishesOnceHoweverOftenItIsHit) {

@@ -1,5 +1,6 @@
 #include "platform/navigation/nav_agent.h"
 #include "platform/navigation/nav_surface.h"
+#include "platform/navigation/nav_world.h"
 #include "platform/physics/collider.h"
 #include "support/peer_test.h"
 
@@ -173,6 +174,52 @@ TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
   plank.Destroy();
   bed.Run(4);
   EXPECT_NEAR(agent.Position().z, 15, 0.1);
+}
+
+// A door shut in front of one already on its way through the doorway, before the mesh knows of it.
+TEST_F(NavigationTest, AnAgentDoesNotWalkThroughAnObstacleThatItsPathStillCrosses) {
+  Bake();
+  NavAgent& agent = AddAgent({10, 0, 8});
+  agent.SetDestination({10, 0, 15});
+  bed.Run(0.3);
+  ASSERT_GT(agent.Position().z, 8.5);
+  Object& door = Object::Create("door");
+  door.SetPosition({10, 1.1f, 10});
+  door.Add<NavObstacle>().SetBox({}, {1, 2.2f, 0.08f});
+  for (int frame = 0; frame < 3 * 60; ++frame) {
+    if (frame % 2 == 0) agent.SetDestination({10, 0, 15});
+    bed.Step();
+    ASSERT_LT(agent.Position().z, 10 - 0.04f) << frame;
+  }
+  EXPECT_EQ(agent.PathStatus(), Status::partial);
+  door.Destroy();
+  bed.Run(4);
+  EXPECT_NEAR(agent.Position().z, 15, 0.1);
+}
+
+TEST_F(NavigationTest, AnObstacleStopsABallThatWouldGoInOrThroughButLetsOneThatTouchesItSlideOrLeave) {
+  NavWorld& world = NavWorld::Current();
+  const int leaf = 0;
+  world.SetObstacle(&leaf, Primitive::Box({10, 1.1f, 10}, {}, {0.5f, 1.1f, 0.04f}));
+  const float radius = 0.3f;
+  struct Case {
+    const char* what;
+    Vec3 from, step;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"up to it", {10, 0.9f, 9.5f}, {0, 0, 0.2f}, true},
+      {"past its edge", {10.9f, 0.9f, 9.5f}, {0, 0, 1}, false},
+      {"through it in one stride", {10, 0.9f, 9.6f}, {0, 0, 0.8f}, true},
+      {"from touching it, deeper", {10, 0.9f, 9.7f}, {0, 0, 0.05f}, true},
+      {"from touching it, along", {10, 0.9f, 9.7f}, {0.1f, 0, 0}, false},
+      {"from touching it, away", {10, 0.9f, 9.7f}, {0, 0, -0.1f}, false},
+      {"from within it, out", {10, 0.9f, 10.01f}, {0, 0, 0.1f}, false},
+      {"nowhere", {10, 0.9f, 9.7f}, {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(world.Obstructs(c.from, c.step, radius), c.stopped) << c.what;
+  world.SetObstacle(&leaf, std::nullopt);
+  EXPECT_FALSE(world.Obstructs({10, 0.9f, 9.5f}, {0, 0, 0.2f}, radius));
 }
 
 TEST_F(NavigationTest, ALinkLeadsOffTheRoofOneWay) {

@@ -18,6 +18,8 @@
 #include "game/services/start_scene.h"
 #include "game/session/network_manager_custom.h"
 #include "game/session/server_saving.h"
+#include "game/world/doors/door.h"
+#include "game/world/doors/doors_manager.h"
 #include "game/world/enemies/enemies_manager.h"
 #include "game/world/enemies/enemies_spawn_zone.h"
 #include "game/world/enemies/enemy_control.h"
@@ -253,6 +255,7 @@ class BenchServer final : public RigCommand {
     options.Add("--items", &items,
                 "Before measuring, brings the items in the world up to this many, dropped in the settlements");
     options.Add("--buildings", &buildings, "Loads this many buildings of the catalogue's constructions at start");
+    options.Add("--doors", &doors, "While measuring, swings this many of the world's doors each second, in turn");
     options.Add("--saved-players", &savedPlayers, "Before measuring, adds this many records of absent players");
     options.Add("--churn", &churn, "Seconds between one player leaving and another of the same name joining");
     options.Add("--sample-every", &sampleEvery, "Seconds between samples of the memory and the objects in play");
@@ -404,9 +407,14 @@ class BenchServer final : public RigCommand {
     }
     // Stopped with the measuring, as the last would fall due in the frame in which this routine ends.
     if (sampleEvery > 0) NetworkManagerCustom::Instance->CallEvery("Sample", 0, sampleEvery, [this] { TakeSample(); });
+    if (doors > 0) {
+      allDoors = Scenes::FindComponents<Door>();
+      NetworkManagerCustom::Instance->CallEvery("Doors", 0, 1, [this] { SwingDoors(); });
+    }
     const std::clock_t cpuBefore = std::clock();
     const std::uint64_t bytesBefore = Network::Server().BytesSent();
     co_await Seconds(seconds);
+    NetworkManagerCustom::Instance->CancelCall("Doors");
     if (sampleEvery > 0) {
       NetworkManagerCustom::Instance->CancelCall("Sample");
       TakeSample();
@@ -423,6 +431,8 @@ class BenchServer final : public RigCommand {
     result["zombies"] = CountOf("EnemyControl");
     result["items"] = Scenes::FindComponents<Item>().size();
     result["buildings"] = Scenes::FindComponents<BuildingBase>().size();
+    result["doors"] = Scenes::FindComponents<Door>().size();
+    if (doors > 0) result["door_swings"] = doorSwings;
     result["frame_ms_p50"] = frameTimes.Percentile(50);
     result["frame_ms_p99"] = frameTimes.Percentile(99);
     result["frame_ms_max"] = Rounded(slowestMs);
@@ -442,6 +452,14 @@ class BenchServer final : public RigCommand {
     findings = std::move(result);
     const bool allThere = present >= players - (churn > 0 ? 1 : 0);  // one may be on his way back
     FrameLoop::RequestQuit(allThere && errors == 0 ? 0 : 1);
+  }
+
+  /// Doors that are moving, or locked, let the use go by; it is counted all the same.
+  void SwingDoors() {
+    for (int i = 0; i < doors && !allDoors.empty(); ++i, ++doorSwings) {
+      if (const Ref<Door>& door = allDoors[doorSwings % allDoors.size()])
+        DoorsManager::_instance->ServerInteractWithDoor(door->doorId);
+    }
   }
 
   void TakeSample() {
@@ -515,6 +533,9 @@ class BenchServer final : public RigCommand {
   int zombies = 0;
   int items = 0;
   int buildings = 0;
+  int doors = 0;
+  int doorSwings = 0;
+  std::vector<Ref<Door>> allDoors;
   int savedPlayers = 0;
   bool backup = false;
   float churn = 0;

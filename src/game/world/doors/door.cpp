@@ -5,6 +5,7 @@
 #include "game/world/doors/doors_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/random.h"
+#include "platform/navigation/nav_surface.h"
 #include "platform/physics/collider.h"
 
 namespace df {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr float kStep = 0.1f;
 constexpr float kIntoDoorway = 0.5f;  // from the hinge, as two doors in a corner have theirs close together
+
+/// Enemies stand off a shut door by this much more, on either side, so that the arms they hold out stay clear of it.
+constexpr float kArmsLength = 0.35f;
 
 }  // namespace
 
@@ -53,10 +57,14 @@ int Door::IdAt(Vec3 place) {
   return cell(place.y, 2, 5) << 26 | cell(place.z, 0.5f, 13) << 13 | cell(place.x, 0.5f, 13);
 }
 
-void Door::OnEnable() { StartRoutine(RegisterCor()); }
+void Door::OnEnable() {
+  Block();
+  StartRoutine(RegisterCor());
+}
 
 void Door::OnDisable() {
   inProcess = false;
+  if (obstacle) obstacle->SetEnabled(false);
   if (DoorsManager::_instance) DoorsManager::_instance->RemoveDoor(doorId);
 }
 
@@ -72,7 +80,10 @@ Routine Door::StartCor() {
   co_await Seconds(kStep);
   while (!DoorsManager::_instance || !DoorsManager::_instance->IsSpawned()) co_await Seconds(0.5f);
   co_await Seconds(kStep);
-  if (NetworkComponent::IsServer()) DrawLook();
+  if (NetworkComponent::IsServer()) {
+    DrawLook();
+    HangObstacle();
+  }
   if (NetworkComponent::IsServerOnly()) {
     DoorsManager::_instance->AddDoor(*this);
     Init(isOpened, randomDoor, doorVariantId, isBarricaded);
@@ -91,6 +102,39 @@ void Door::DrawLook() {
   doorVariantId = needSpecificDoor ? specificDoorId : RandomInt(0, static_cast<int>(doors.size()));
   isBarricaded = RandomInt(0, 2) == 1;
   if (lockedKeyType == KeyType::card) locked = true;
+}
+
+// Kept in the door's own space, as the leaf swings below it. The leaf is thin along the door's Z.
+void Door::HangObstacle() {
+  if (GetObject().Peek<NavObstacle>()) return;
+  obstacle = GetObject().Add<NavObstacle>();
+  FitObstacle();
+  Block();
+}
+
+// The leaf as it hangs now, which is shut: at first as the door was made, and then as each swing or pose leaves it.
+void Door::FitObstacle() {
+  std::vector<Ref<Collider>> leaf;
+  for (const CollidersElement& set : colliders) std::ranges::copy(set.doorColliders, std::back_inserter(leaf));
+  if (leaf.empty()) leaf = GetObject().GetAllInTree<Collider>();
+  const Mat4 toDoor = glm::inverse(GetObject().WorldMatrix());
+  Bounds shut;
+  for (const Ref<Collider>& collider : leaf) {
+    if (collider->IsTrigger()) continue;
+    const Ref<BoxCollider> box = collider.As<BoxCollider>();
+    shut.Add(box ? Bounds::Around(box->Center(), box->Size()).Transformed(toDoor * box->GetObject().WorldMatrix())
+                 : collider->WorldBounds().Transformed(toDoor));
+  }
+  constexpr float kCloseEnough = 0.01f;
+  const auto same = [](Vec3 a, Vec3 b) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(kCloseEnough))); };
+  if (shut.Empty() || (same(shut.min, fitted.min) && same(shut.max, fitted.max))) return;
+  fitted = shut;
+  obstacle->SetBox(shut.Center(), shut.Size() + Vec3(0, 0, 2 * kArmsLength));
+}
+
+// Enemies find the way through a doorway only once its door stands open.
+void Door::Block() {
+  if (obstacle && Running()) obstacle->SetEnabled(!isOpened || inProcess);
 }
 
 void Door::Init(bool opened, bool isDoorVariant, int variantId, bool barricaded) {
@@ -118,6 +162,7 @@ Routine Door::PoseCor(bool opened) {
   anim->ResetTrigger("Open");
   anim->Play(opened ? "CloseToOpen" : "OpenToClose", 0, 1.f);
   co_await ComeToRest(opened);
+  Block();
 }
 
 void Door::Interact(bool val) {
@@ -128,10 +173,12 @@ void Door::Interact(bool val) {
 
 Routine Door::MoveCor(bool val) {
   inProcess = true;
+  Block();
   anim->SetEnabled(true);
   anim->SetTrigger(val ? "Open" : "Close");
   co_await ComeToRest(val);
   inProcess = false;
+  Block();
 }
 
 Routine Door::ComeToRest(bool opened) {
@@ -139,6 +186,7 @@ Routine Door::ComeToRest(bool opened) {
   while (anim->CurrentState().normalizedTime < 1) co_await NextFrame();
   isOpened = opened;
   anim->SetEnabled(false);
+  if (!opened && obstacle) FitObstacle();
 }
 
 void Door::AutoClose() {

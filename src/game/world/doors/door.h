@@ -10,6 +10,7 @@ namespace df {
 
 class Animator;
 class Collider;
+class NavObstacle;
 
 /// One leaf of a door: its pose, its look and its lock. It decides nothing; `DoorsManager` tells every copy what to do.
 /// Leaves that move together share an id.
@@ -62,6 +63,9 @@ class Door final : public Component {
   Routine StartCor();
   Routine RegisterCor();
   void DrawLook();
+  void HangObstacle();
+  void FitObstacle();
+  void Block();
   bool ShowVariant(int variantId, bool barricaded);
   Routine PoseCor(bool opened);
   Routine MoveCor(bool val);
@@ -73,6 +77,8 @@ class Door final : public Component {
   bool needSpecificDoor = false;
   int specificDoorId = -1;
   Ref<Animator> anim;
+  Ref<NavObstacle> obstacle;  // on the server, over the leaf as it stands shut
+  Bounds fitted;              // in the door's space
   float autoCloseTime = 10;
   bool inited = false;
   RoutineHandle poseCor;
