@@ -286,6 +286,8 @@ class CombatTour {
     anna.Use("Fire", 0.6);
     Check(anna.Heard("Impacts/Splat") == 1, "a dropping leaves a stain");
     Shot(anna, "stain");
+    // Away from the butts, so that Boris sees Anna and not the inside of a wall.
+    Stand(kOpenGround, kOpenGround + Vec3(0, 1.2f, 8));
     anna.Arm("horn");
     anna.Use("Fire");
     Check(AllHeard("Weapons/Horn", 1), "the horn sounds once");

@@ -18,6 +18,7 @@
 #include "platform/scene/scene.h"
 #include "platform/terrain/terrain.h"
 #include "platform/terrain/terrain_loader.h"
+#include "platform/ui/rect.h"
 #include "rig/tour.h"
 
 namespace df {
@@ -146,6 +147,16 @@ class WorldTour {
     tour.Shot(anna.peer, "bonfire-warm");
   }
 
+  bool NamesWholeOrUnseen() {
+    const Area frame = anna.screen.Find("MapScreen/Body")->Get<Rect>()->ScreenArea();
+    const Ref<Object> places = anna.screen.Find("Places");
+    for (int i = 0; i < places->ChildCount(); ++i) {
+      const Area name = places->Child(i).Get<Rect>()->ScreenArea();
+      if (const Area seen = name.Within(frame); !seen.Empty() && seen != name) return false;
+    }
+    return true;
+  }
+
   void ReadTheMap() {
     anna.peer.Do([] {
       AdditionalDownloads::minimapImg = Texture::FromImage(Image::Decode(Content::Read("content/map_2048.png"), "map"));
@@ -154,6 +165,7 @@ class WorldTour {
     anna.WaitFor("Map");
     tour.bed.Run(0.5);
     tour.Shot(anna.peer, "map");
+    tour.Check(NamesWholeOrUnseen(), "the names of places are not cut at the map's edge");
     const Vec2 before = anna.screen.CenterOf("Sheet");
     const int left = anna.screen.PressAt({-50, 0}), right = anna.screen.PressAt({50, 0});
     anna.screen.MoveTo(right, {500, 0});
@@ -163,6 +175,7 @@ class WorldTour {
     tour.Check(anna.screen.Find("Sheet")->LocalScale().x == 1.6f, "the map zooms, up to its limit");
     tour.Check(Distance(anna.screen.CenterOf("Sheet"), before) > 100, "and pans");
     tour.Shot(anna.peer, "map-near");
+    tour.Check(NamesWholeOrUnseen(), "nor when it is zoomed and moved");
     anna.screen.Tap("MapScreen/Back");
   }
 

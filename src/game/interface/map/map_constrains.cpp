@@ -24,6 +24,7 @@ void MapConstrains::Describe(Type<MapConstrains>& type) {
   type.Field("minZoomLabelsScale", &Self::minZoomLabelsScale);
   type.Field("maxZoomLabelsScale", &Self::maxZoomLabelsScale);
   type.Field("debugScale", &Self::debugScale);
+  type.Field("labelsMargin", &Self::labelsMargin);
   type.Operation("SetEditorLabelsScale", &Self::SetEditorLabelsScale);
 }
 
@@ -54,10 +55,33 @@ void MapConstrains::LateUpdate() {
   GetObject().SetLocalScale(Vec3(scale));
   rect.SetAnchoredPosition(position);
   ScaleLabels(Lerp(minZoomLabelsScale, maxZoomLabelsScale, t));
+  KeepLabelsInFrame();
 }
 
 void MapConstrains::ScaleLabels(float scale) const {
   for (const Ref<Object>& label : labelsObjects) label->SetLocalScale(Vec3(scale));
+}
+
+void MapConstrains::KeepLabelsInFrame() {
+  const Rect* frameRect = GetObject().Parent() ? GetObject().Parent()->Peek<Rect>() : nullptr;
+  if (!frameRect) return;
+  const Area shown = frameRect->ScreenArea();
+  const Area frame = Insets{labelsMargin, labelsMargin, labelsMargin, labelsMargin}.Inside(shown);
+  if (labelsAt.empty()) {
+    for (const Ref<Object>& label : labelsObjects) labelsAt.push_back(label->Get<Rect>()->AnchoredPosition());
+  }
+  for (std::size_t i = 0; i < labelsObjects.size(); ++i) {
+    Rect& rect = *labelsObjects[i]->Get<Rect>();
+    rect.SetAnchoredPosition(labelsAt[i]);
+    const Area area = rect.ScreenArea();
+    // A name wholly out of view stays there; one the edge would cut is shown whole, just inside it.
+    if (area.Within(shown).Empty() || frame.Empty()) continue;
+    const Vec2 shift = glm::max(frame.min - area.min, Vec2(0)) + glm::min(frame.max - area.max, Vec2(0));
+    if (shift == Vec2(0)) continue;
+    const Rect* places = labelsObjects[i]->Parent()->Peek<Rect>();
+    if (!places) continue;
+    rect.SetAnchoredPosition(labelsAt[i] + places->ToLocal(area.Center() + shift) - places->ToLocal(area.Center()));
+  }
 }
 
 }  // namespace df

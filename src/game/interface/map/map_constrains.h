@@ -9,7 +9,7 @@ namespace df {
 class Rect;
 
 /// Keeps the map, which a `PinchZoom` moves, within its zoom and its edges, and shrinks the names of places as it
-/// grows.
+/// grows. A name whose place is in view slides back inside the frame rather than being cut off at its edge.
 class MapConstrains final : public Component {
  public:
   static void Describe(Type<MapConstrains>& type);
@@ -19,6 +19,7 @@ class MapConstrains final : public Component {
  private:
   void LateUpdate() override;
   void ScaleLabels(float scale) const;
+  void KeepLabelsInFrame();
 
   /// How far it may be moved at a share `t` of the way from the smallest scale to the largest, as [least, most].
   Vec2 HorizontalRange(float t) const;
@@ -39,6 +40,8 @@ class MapConstrains final : public Component {
   float minZoomLabelsScale = 1;
   float maxZoomLabelsScale = 0.5f;
   float debugScale = 0;
+  float labelsMargin = 6;      // kept between a name and the frame, on screen
+  std::vector<Vec2> labelsAt;  // where the names stand when nothing moves them
   Ref<Rect> cachedRectTransform;
   bool cachedRectTransformSet = false;
 };
