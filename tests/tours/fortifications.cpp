@@ -320,12 +320,13 @@ void PlankTheDoor(Tour& tour) {
   vera.LookAt(other.middle);
   // It comes up to the door and stands there, neither pressing on through it nor wandering along the wall.
   bool keptOut = true, stood = false;
+  Vec3 last = at;
   for (int look = 0; look < 80 && keptOut && !stood; ++look) {
-    const Vec3 before = at;
     tour.bed.Run(0.5);
     follow();
     keptOut = !inside(at);
-    stood = fromBack(at) < 2.5f && Distance(at, before) < 0.05f;
+    stood = fromBack(at) < 2.5f && Distance(at, last) < 0.05f;
+    last = at;
   }
   tour.Check(keptOut && stood, fmt::format("it comes up to the shut door and stands {:.2f} m from it", fromBack(at)));
   const Vec3 stand = at;

@@ -155,7 +155,8 @@ struct NavAgent::Lookout final : Referable {
         [wanted, count, searchers = searchers](const dtNavMesh& mesh, int piece) {
           Searcher& searcher = *(*searchers)[piece];
           if (dtStatusFailed(searcher.query.init(&mesh, 64))) return;
-          if (!searcher.ready && !(searcher.ready = searcher.corridor.init(kLongestCorridor))) return;
+          if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
+          if (!searcher.ready) return;
           for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
             (*wanted)[i].Find(searcher.corridor, searcher.query);
         },

@@ -113,7 +113,7 @@ class Layout {
       highs[axis].resize(size);
     }
     for (int a = 0; a < size; ++a) Place(a, nodes[a]->volume);
-    costs.resize(static_cast<std::size_t>(size * size));
+    costs.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     partners.assign(size, {});
     const auto row = [&](int a) { return costs.data() + static_cast<std::ptrdiff_t>(a) * size; };
     const auto search = [&](int a) {
