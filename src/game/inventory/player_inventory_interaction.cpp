@@ -57,7 +57,7 @@ void PlayerInventory::RequestPlayerSceneChange(const std::string& sceneName, boo
 }
 
 void PlayerInventory::PlayerSceneChange(const std::string& sceneName, bool add) {
-  if (std::ranges::count(Scenes::Available(), sceneName) == 0) return;
+  if (!Scenes::Exists(sceneName)) return;  // one file looked for, not every scene listed from the disk
   add ? Owner()->JoinScene(sceneName) : Owner()->LeaveScene(sceneName);
 }
 

@@ -14,6 +14,37 @@ bool SeeThrough(const DrawList::Batch& batch) {
   return std::ranges::any_of(batch.mesh->sections, [](const Mesh::Section& section) { return section.material.blend; });
 }
 
+/// The room of the lists of copies that the draw lists of the frames before had. A frame fills hundreds of them for
+/// each view, and growing each anew from nothing took more of the frame than filling them.
+struct Spares {
+  static constexpr std::size_t kMost = 2048;
+
+  template <class T>
+  static std::vector<T> Take(std::vector<std::vector<T>>& from) {
+    if (from.empty()) return {};
+    std::vector<T> taken = std::move(from.back());
+    from.pop_back();
+    return taken;
+  }
+
+  template <class T>
+  static void Keep(std::vector<T>& list, std::vector<std::vector<T>>& into) {
+    if (list.capacity() == 0 || into.size() >= kMost) return;
+    list.clear();
+    into.push_back(std::move(list));
+  }
+
+  void Keep(DrawList::Batch& batch) {
+    Keep(batch.instances, instances);
+    Keep(batch.joints, joints);
+  }
+
+  std::vector<std::vector<MeshInstance>> instances;
+  std::vector<std::vector<MeshInstance::Rows>> joints;
+};
+
+thread_local Spares spares;
+
 float EdgeSharpness(const QuadStyle& style) {
   if (style.image || style.shape == QuadStyle::Shape::square) return 0;
   return style.shape == QuadStyle::Shape::soft ? 1 : 5;
@@ -30,6 +61,10 @@ void MeshInstance::Scale(float factor) {
   for (Vec4& row : rows) row *= Vec4(factor, factor, factor, 1);
 }
 
+DrawList::~DrawList() {
+  for (Batch& batch : batches) spares.Keep(batch);
+}
+
 void DrawList::Add(const MeshDraw& draw) {
   if (draw.water && view.forShadows) return;
   const MeshInstance::Rows& rows = draw.instance.rows;
@@ -38,18 +73,20 @@ void DrawList::Add(const MeshDraw& draw) {
   if (!draw.material && draw.joints.empty() && !dissolving && !mirrored && !draw.water) {
     return InstancesOf(draw.mesh).push_back(draw.instance);
   }
-  batches.push_back({.mesh = draw.mesh,
-                     .material = draw.material,
-                     .instances = {draw.instance},
-                     .joints = {draw.joints.begin(), draw.joints.end()},
-                     .dissolving = dissolving,
-                     .mirrored = mirrored,
-                     .water = draw.water});
+  Batch& batch = batches.emplace_back(Batch{.mesh = draw.mesh,
+                                            .material = draw.material,
+                                            .instances = Spares::Take(spares.instances),
+                                            .joints = Spares::Take(spares.joints),
+                                            .dissolving = dissolving,
+                                            .mirrored = mirrored,
+                                            .water = draw.water});
+  batch.instances.push_back(draw.instance);
+  batch.joints.assign(draw.joints.begin(), draw.joints.end());
 }
 
 std::vector<MeshInstance>& DrawList::InstancesOf(const std::shared_ptr<const Mesh>& mesh) {
   const auto [entry, isNew] = plainBatches.try_emplace(mesh.get(), batches.size());
-  if (isNew) batches.push_back({mesh});
+  if (isNew) batches.push_back({.mesh = mesh, .instances = Spares::Take(spares.instances)});
   return batches[entry->second].instances;
 }
 
@@ -71,7 +108,11 @@ void DrawList::AddBand(Vec3 from, Vec3 to, float width, Color color, const QuadS
 }
 
 void DrawList::Sort() {
-  std::erase_if(batches, [](const Batch& batch) { return batch.instances.empty() || batch.mesh->indices.empty(); });
+  const auto unseen = [](const Batch& batch) { return batch.instances.empty() || batch.mesh->indices.empty(); };
+  for (Batch& batch : batches) {
+    if (unseen(batch)) spares.Keep(batch);
+  }
+  std::erase_if(batches, unseen);
   for (Batch& batch : batches) {
     if (!view.sortOpaque && !SeeThrough(batch)) {
       batch.distance = 0;

@@ -90,6 +90,12 @@ class DrawList {
   };
 
   explicit DrawList(const View& view) : view(view) {}
+  DrawList(const DrawList&) = default;
+  DrawList(DrawList&&) = default;
+  DrawList& operator=(const DrawList&) = default;
+  DrawList& operator=(DrawList&&) = default;
+  /// Keeps the room of its lists of copies for the lists of the next frames.
+  ~DrawList();
 
   const View& GetView() const { return view; }
 

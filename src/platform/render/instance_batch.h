@@ -31,17 +31,13 @@ class InstanceBatch final : public Renderer {
   const std::vector<Instance>& Instances() const { return instances; }
 
  private:
-  struct Placed {
-    Vec3 center;
-    float radius;
-    MeshInstance instance;
-  };
-
-  /// The instances of one kind in one square of ground.
+  /// The instances of one kind in one square of ground. Their balls are kept apart from what is drawn, as each view
+  /// reads every ball and copies only the instances it sees.
   struct Cell {
     int kind = 0;
     Bounds bounds;
-    std::vector<Placed> placed;
+    std::vector<Vec4> balls;  // centre and radius
+    std::vector<MeshInstance> placed;
   };
 
   Bounds ComputeBounds() override;

@@ -62,19 +62,31 @@ void RenderWorld::Remove(Renderer& renderer) {
   if (Renderer** moved = SwapOut(changed, slot)) (*moved)->changedSlot = slot;
 }
 
+RenderWorld::Cell* RenderWorld::FindCell(std::int64_t key) {
+  const auto found = std::ranges::lower_bound(cells, key, {}, &std::pair<std::int64_t, Cell>::first);
+  return found != cells.end() && found->first == key ? &found->second : nullptr;
+}
+
+RenderWorld::Cell& RenderWorld::CellFor(std::int64_t key) {
+  auto found = std::ranges::lower_bound(cells, key, {}, &std::pair<std::int64_t, Cell>::first);
+  if (found == cells.end() || found->first != key) found = cells.insert(found, {key, Cell()});
+  return found->second;
+}
+
 void RenderWorld::TakeOut(Renderer& renderer) {
   const int slot = std::exchange(renderer.cellSlot, -1);
   if (slot < 0) return;
-  std::vector<Entry>& entries = cells.at(renderer.cell).entries;
+  const auto cell = std::ranges::lower_bound(cells, renderer.cell, {}, &std::pair<std::int64_t, Cell>::first);
+  std::vector<Entry>& entries = cell->second.entries;
   if (Entry* moved = SwapOut(entries, slot)) moved->renderer->cellSlot = slot;
-  if (entries.empty()) cells.erase(renderer.cell);
+  if (entries.empty()) cells.erase(cell);
 }
 
 void RenderWorld::Place(Renderer& renderer, const Bounds& bounds) {
   if (bounds.Empty() || !IsFinite(bounds.Center())) return TakeOut(renderer);
   const std::int64_t key = CellAt(bounds.Center());
   if (key != renderer.cell) TakeOut(renderer);
-  Cell& cell = cells[key];
+  Cell& cell = CellFor(key);
   if (renderer.cellSlot < 0) {
     renderer.cell = key;
     renderer.cellSlot = static_cast<int>(cell.entries.size());
@@ -141,7 +153,7 @@ void RenderWorld::ReportVisibility() {
   for (const Ref<Renderer>& renderer : std::vector(watched)) {
     if (!renderer) continue;
     const auto sees = [&](const View& view) {
-      return Sees(view, cells.at(renderer->cell).entries[renderer->cellSlot]);
+      return Sees(view, FindCell(renderer->cell)->entries[renderer->cellSlot]);
     };
     renderer->SetVisible(renderer->cellSlot >= 0 && std::ranges::any_of(views, sees));
   }

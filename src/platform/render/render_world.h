@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -46,11 +45,15 @@ class RenderWorld {
   };
 
   static bool Sees(const View& view, const Entry& entry);
+  Cell* FindCell(std::int64_t key);
+  Cell& CellFor(std::int64_t key);
   void SortInChanged();
   void Place(Renderer& renderer, const Bounds& bounds);
   void TakeOut(Renderer& renderer);
 
-  std::map<std::int64_t, Cell> cells;
+  // By key, so that they are gone through in the same order however they came; a flat list is quicker to go through
+  // for every view than a tree, and cells come and go far less often than they are looked at.
+  std::vector<std::pair<std::int64_t, Cell>> cells;
   std::vector<Renderer*> changed;
   std::vector<Ref<Renderer>> watched;
   std::uint64_t frame = 0;

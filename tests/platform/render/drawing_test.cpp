@@ -125,6 +125,32 @@ TEST_F(DrawingTest, EqualMeshesShareADrawCallAndUnseenOnesCostNothing) {
   EXPECT_EQ(Graphics::LastFrame().triangles, 400);
 }
 
+TEST_F(DrawingTest, EachCopyInABatchIsDrawnOnceAtTheLevelOfItsDistance) {
+  auto near = std::make_shared<Mesh>(*Square(kRed));  // four triangles, where the far form has two
+  near->Append(*Square(kRed, 0.5f), Mat4(1));
+  InstanceBatch& batch = Object::Create("Batch").Add<InstanceBatch>();
+  // The middle level ends before the first: it draws nothing, and the last starts where the first ends.
+  batch.SetKinds({{{near, 15}, {Square(kGreen), 10}, {Square(kGreen), 40}}});
+  struct Case {
+    std::vector<float> distances;
+    int triangles;
+  };
+  const Case cases[] = {
+      {{5, 10, 14}, 12},
+      {{20, 30, 38}, 6},
+      {{5, 20, 45, 80}, 6},
+      {{-5, -20, 10}, 4},  // those behind the camera are not drawn
+      {{}, 0},
+  };
+  for (const Case& test : cases) {
+    std::vector<InstanceBatch::Instance> instances;
+    for (const float z : test.distances) instances.push_back({.position = {0, 0, z}});
+    batch.SetInstances(instances);
+    Window::Capture();
+    EXPECT_EQ(Graphics::LastFrame().triangles, test.triangles) << testing::PrintToString(test.distances);
+  }
+}
+
 TEST_F(DrawingTest, TheSunCastsShadowsAndLampsShineAtEveryLevel) {
   Object& sun = Object::Create("Sun");
   sun.Add<Light>().kind = Light::Kind::directional;
