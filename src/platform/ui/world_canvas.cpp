@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/painter.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/rect.h"
 
 namespace df {
@@ -19,6 +20,7 @@ PeerLocal<std::vector<Ref<WorldCanvas>>> shown;
 
 constexpr float kButtonGap = 4;  // pixels kept between a button and a plate moved below it
 constexpr int kMostDrops = 4;
+constexpr float kCoveringAlpha = 0.75f;  // a backdrop at least this dark hides the plates
 
 Area Bounds(std::span<const Overlay::Vertex> vertices) {
   Area box{Vec2(INFINITY), Vec2(-INFINITY)};
@@ -57,6 +59,18 @@ float ClearOfButtons(const Overlay& plate) {
   return drop;
 }
 
+/// Whether a screen stands between the viewer and the world: a backdrop that stops fingers and darkens the whole
+/// window. The world shows faintly through it, but a name that did so would read as a part of that screen.
+bool WorldCovered() {
+  const Area window{-Viewport::Size() / 2.f, Viewport::Size() / 2.f};
+  return bool(Canvas::Frontmost([&](const Object& object) {
+    const Picture* backdrop = object.Peek<Picture>();
+    const Rect* rect = object.Peek<Rect>();
+    return backdrop && backdrop->solid && backdrop->Running() && backdrop->Alpha() >= kCoveringAlpha && rect &&
+           rect->ScreenArea().Within(window) == window;
+  }));
+}
+
 }  // namespace
 
 void WorldCanvas::Describe(Type<WorldCanvas>& type) {
@@ -67,7 +81,7 @@ void WorldCanvas::Describe(Type<WorldCanvas>& type) {
 
 void WorldCanvas::PaintAll(Overlay& overlay) {
   const Ref<Camera> camera = Camera::Main();
-  if (!camera) return;
+  if (!camera || WorldCovered()) return;
   std::ranges::sort(*shown, std::greater(),
                     [&](const auto& canvas) { return camera->WorldToScreen(canvas->Position()).z; });
   Overlay painted;

@@ -195,5 +195,38 @@ TEST_F(LayoutTest, AWorldCanvasGoesDownBelowTheButtonsThatWouldCoverIt) {
   }
 }
 
+TEST_F(LayoutTest, AScreenOverTheWholeWindowHidesTheWorldCanvases) {
+  AddContent("templates/plate.json",
+             R"({"components": {"WorldCanvas": {}}, "children": [{"rect": [80, 20], "picture": "#ff0000"}]})");
+  Object::Create("Camera").Add<Camera>();
+  Template("plate").Instantiate({0, 0, 3}, Quat(1, 0, 0, 0));
+  const auto plateShown = [] {
+    const Overlay drawn = Drawn();
+    return std::ranges::any_of(drawn.Vertices(), [](const Overlay::Vertex& vertex) {
+      return vertex.color == ColorBytes{255, 0, 0, 255};
+    });
+  };
+  ASSERT_TRUE(plateShown());
+
+  Show(R"({"name": "Cover", "rect": "fill", "picture": {"color": "#0b1016eb", "solid": true}})");
+  const std::tuple<std::string_view, std::function<void()>, bool> kCases[] = {
+      {"a dark backdrop", [] {}, false},
+      {"one that takes touches through", [&] { The<Picture>("Cover").solid = false; }, true},
+      {"a popup's dimming", [&] { The<Picture>("Cover").solid = true, The<Picture>("Cover").SetAlpha(0.6f); }, true},
+      {"a side panel",
+       [&] {
+         The<Picture>("Cover").SetAlpha(1), The<Rect>("Cover").SetSizeDelta({-640, 0});
+       },
+       true},
+      {"the whole window again", [&] { The<Rect>("Cover").SetSizeDelta({}); }, false},
+      {"closed", [&] { Named("Cover").SetActive(false); }, true}};
+  for (const auto& [name, change, shown] : kCases) {
+    SCOPED_TRACE(name);
+    change();
+    bed.Step();
+    EXPECT_EQ(plateShown(), shown);
+  }
+}
+
 }  // namespace
 }  // namespace df
