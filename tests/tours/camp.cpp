@@ -198,7 +198,7 @@ Ref<BuildingCampFire> HealAtTheFire(const Camper& c) {
   c.Shot("fire-unlit");
   c.player.Served<PlayerStats>([](PlayerStats& stats) {
     stats.food = stats.thirst = 240;
-    stats.SetHealth(45);
+    stats.AddHealth(45 - stats.health);  // a wound, so that the fire has something to heal
   });
   c.Work(*fire, aim, "LightTheFire");
   c.tour.Check(c.player.server.Do([&] { return fire->Burning(); }), "the fire burns");
