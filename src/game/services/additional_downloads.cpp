@@ -88,8 +88,12 @@ Routine AdditionalDownloads::MediationInit() {
     self->isMediationInited = ok;
     if (!ok && self->popupControl) self->popupControl->SetText("Mediation error: " + message);
   });
-  const double deadline = Clock::Now() + kMediationPatience;
-  while (!isMediationInited && Clock::Now() < deadline) co_await NextFrame();
+  // The patience is for an advertisement layer that never answers. The player may think over its consent question
+  // for as long as he likes: the questions that follow would only cover it.
+  for (double deadline = Clock::Now() + kMediationPatience; !isMediationInited && Clock::Now() < deadline;) {
+    if (Popup::IsVisible("Consent")) deadline = Clock::Now() + kMediationPatience;
+    co_await NextFrame();
+  }
 }
 
 Routine AdditionalDownloads::TimeInit() {

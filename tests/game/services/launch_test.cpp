@@ -16,26 +16,37 @@
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/label.h"
+#include "platform/ui/popup.h"
 
 namespace df {
 namespace {
 
 using testing::HasSubstr;
 
-TEST_F(LaunchTest, OfflineItAsksNoServiceAndDoesNotWaitForEverForTheConsent) {
+TEST_F(LaunchTest, OfflineItAsksNoServiceAndGoesOnOnceTheConsentIsAnswered) {
   settings.device = {.reachability = DeviceSettings::Reachability::none, .locale = "pt_BR.UTF-8"};
   backend.reset();
   settings.addresses.serverList = settings.services = "";
   Launch();
-  bed.Run(9);
+  bed.Run(30);
   EXPECT_EQ(ScreenGraph::Current(), "Start");
+  screen->Tap("Consent/No");
   bed.Run(5);
   EXPECT_EQ(ScreenGraph::Current(), "MainMenu");
   EXPECT_FALSE(client->HasLogged("Time"));
-  screen->Tap("Consent/No");
   screen->Tap("SinglePlayer");
   bed.Run(0.3);
   EXPECT_TRUE(screen->Reads("Conecte-se à internet"));
+}
+
+TEST_F(LaunchTest, NoQuestionCoversTheConsentWhileItWaitsForItsAnswer) {
+  Launch();
+  bed.Run(30);
+  EXPECT_TRUE(Popup::IsVisible("Consent"));
+  EXPECT_FALSE(Popup::IsVisible("QuestionPopup"));
+  screen->Tap("Consent/Yes");
+  EXPECT_TRUE(bed.RunUntil([] { return Popup::IsVisible("QuestionPopup"); }, 10)) << "the map's download is asked";
+  EXPECT_FALSE(Popup::IsVisible("Consent"));
 }
 
 TEST_F(LaunchTest, ABadManifestLeavesTheCachedArchiveInUse) {
