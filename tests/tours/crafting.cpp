@@ -22,6 +22,7 @@ void MakeBandages(Tour& tour, BedPlayer player) {
   tour.Check(count("rag") == 5, "the rags are carried");
   tap("OpenCraft");
   tour.Shot(player.peer, player.peer.Name() + "-recipes");
+  tour.Check(player.screen.Reads("Tap a recipe to see what it needs"), "until a recipe is picked, its place says so");
   player.screen.Type("CraftSearch", "BANDAGE");
   tour.bed.Run(0.2);
   tap("Recipe");
