@@ -81,7 +81,7 @@ void WorldCanvas::Describe(Type<WorldCanvas>& type) {
 
 void WorldCanvas::PaintAll(Overlay& overlay) {
   const Ref<Camera> camera = Camera::Main();
-  if (!camera || WorldCovered()) return;
+  if (!camera || shown->empty() || WorldCovered()) return;
   std::ranges::sort(*shown, std::greater(),
                     [&](const auto& canvas) { return camera->WorldToScreen(canvas->Position()).z; });
   Overlay painted;
