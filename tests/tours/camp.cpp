@@ -196,9 +196,10 @@ Ref<BuildingCampFire> HealAtTheFire(const Camper& c) {
   c.player.LookAt(aim);
   c.tour.bed.Run(0.5);
   c.Shot("fire-unlit");
+  // Hurt on the server, which owns the health; the client only mirrors it.
   c.player.Served<PlayerStats>([](PlayerStats& stats) {
     stats.food = stats.thirst = 240;
-    stats.SetHealth(45);
+    stats.TakeDamage(stats.health - 45, DamageType::True, BodyPart::Body);
   });
   c.Work(*fire, aim, "LightTheFire");
   c.tour.Check(c.player.server.Do([&] { return fire->Burning(); }), "the fire burns");
