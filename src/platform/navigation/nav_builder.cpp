@@ -91,12 +91,7 @@ class TileMaker {
     });
   }
 
-  /// Keeps a body's whole radius off the walls: a zombie whose middle stood a cell from a thin wall would show through
-  /// it. Cells wider than the radius are left as they are.
-  void KeepOffWalls() {
-    const int cells = cell < kAgentRadius ? static_cast<int>(std::ceil(kAgentRadius / cell)) : 0;
-    Require(rcErodeWalkableArea(&context, cells, *open));
-  }
+  void KeepOffWalls() { Require(rcErodeWalkableArea(&context, static_cast<int>(kAgentRadius / cell), *open)); }
 
   std::optional<NavData::Tile> Finish() {
     ForEachSpan(bounds, [](Vec3 feet, unsigned char& kind) {

@@ -24,6 +24,10 @@ constexpr float kFarthestOff = 6;
 /// No obstacle reaches a tile from farther than this.
 constexpr float kObstacleReach = 0.5f;
 
+/// How far the end of a way that stops short of its goal keeps back from the edge it stops at: a zombie's shoulders
+/// and outstretched arms.
+constexpr float kWaitingClearance = 0.45f;
+
 /// The side of the cells by which obstacles are found near a walker, and how far they reach into the cells around.
 constexpr float kNearCell = 8;
 constexpr float kNearReach = 1;
@@ -242,7 +246,16 @@ void NavWorld::PathThrough(std::span<const std::uint32_t> polygons, const Spot& 
   if (polygons.empty()) return;
   const bool complete = polygons.back() == to.polygon;
   Vec3 end = to.point;
-  if (!complete) query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
+  if (!complete) {
+    query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
+    // That is on the mesh's edge, where a wall may part it from the goal: one who waits there stands a body's width
+    // back from it, or his arms would show through a thin wall.
+    const Vec3 back(end.x - to.point.x, 0, end.z - to.point.z);
+    if (SquaredLength(back) > 1e-6f) {
+      const Vec3 off = end + Normalized(back) * kWaitingClearance;
+      query->closestPointOnPoly(polygons.back(), &off.x, &end.x, nullptr);
+    }
+  }
   int count = 0;
   path.corners.resize(polygons.size() + 2);
   query->findStraightPath(&from.point.x, &end.x, polygons.data(), static_cast<int>(polygons.size()), &path.corners[0].x,

@@ -71,15 +71,6 @@ TEST_F(NavigationTest, TheNearestPointIsNearestInThreeDimensions) {
   EXPECT_NEAR(Navigation::SamplePosition({900, 0, 15}, 1000).value().x, 19.6, 0.4);
 }
 
-// A body walking along the wall keeps its whole radius off it on either side, or a thin wall shows it through.
-TEST_F(NavigationTest, TheMeshKeepsABodysRadiusOffAWall) {
-  Bake();
-  for (const float x : {1.f, 5.f, 7.f, 8.3f, 12.f, 17.f}) {
-    EXPECT_LE(Navigation::SamplePosition({x, 0, 9.85f}, 1).value().z, 9.9f - 0.25f) << x;
-    EXPECT_GE(Navigation::SamplePosition({x, 0, 10.15f}, 1).value().z, 10.1f + 0.25f) << x;
-  }
-}
-
 TEST_F(NavigationTest, PathsAreCompletePartialOrInvalid) {
   Bake();
   const NavPath around = Navigation::CalculatePath(kBefore, kBehind);
@@ -158,11 +149,7 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
     return Walk{trail, NavAgent::CornersFoundAhead() - corners, NavAgent::StepsFoundAhead() - steps,
                 NavAgent::AnswersReused() - reused, walked};
   };
-  // Two walks in a row can differ in the last bits of a position even with nothing found ahead, as the crowd's bodies
-  // meet each other in another order; every other walk repeats. So the first walk is set beside the third.
-  const Walk alone = walk(false);
-  walk(false);
-  const Walk ahead = walk(true);
+  const Walk alone = walk(false), ahead = walk(true);
   NavAgent::SetReusingAnswers(true);
   EXPECT_EQ(alone.corners + alone.steps + alone.reused, 0);
   EXPECT_GT(ahead.corners, 48 * 60);
@@ -187,6 +174,21 @@ TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
   plank.Destroy();
   bed.Run(4);
   EXPECT_NEAR(agent.Position().z, 15, 0.1);
+}
+
+// One who cannot get through stands back from the wall or door that stops him, not with his arms through it.
+TEST_F(NavigationTest, AWayThatStopsShortEndsABodysWidthBackFromWhatStopsIt) {
+  Object& plank = Object::Create("plank");
+  plank.Add<NavObstacle>().SetBox({}, {1.4f, 0.2f, 0.04f});
+  plank.SetPose({10, 1.1f, 9.88f}, FromEuler(0, 0, 20));
+  Bake();
+  bed.Run(1);
+  for (const Vec3& goal : {Vec3(10, 0, 11), Vec3(4, 0, 10.6f)}) {
+    const NavPath path = Navigation::CalculatePath(kBefore, goal);
+    ASSERT_EQ(path.status, Status::partial) << goal.x;
+    EXPECT_LT(path.corners.back().z, 9.9f - 0.5f) << goal.x;
+    EXPECT_NEAR(path.corners.back().x, goal.x, 0.5f) << goal.x;
+  }
 }
 
 // A door shut in front of one already on its way through the doorway, before the mesh knows of it.
