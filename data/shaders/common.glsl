@@ -17,6 +17,10 @@ struct Lamp {
   float coneOffset;
   vec3 direction;
   float coneScale;
+  vec3 roomMin;
+  float unused1;
+  vec3 roomMax;
+  float unused2;
 };
 
 // The same as CameraUniforms.
@@ -92,7 +96,8 @@ vec3 LampLight(int first, int end, vec3 position, vec3 normal) {
     float fade = max(1.0 - share, 0.0);
     float cone = clamp(lamps[i].coneOffset - dot(toLamp, lamps[i].direction) * lamps[i].coneScale, 0.0, 1.0);
     float facing = sqrt(max(dot(normal, toLamp), 0.0));
-    sum += lamps[i].light * (fade * fade / (1.0 + 8.0 * share) * cone * cone * facing);
+    vec3 inRoom = step(lamps[i].roomMin, position) * step(position, lamps[i].roomMax);
+    sum += lamps[i].light * (fade * fade / (1.0 + 8.0 * share) * cone * cone * facing * inRoom.x * inRoom.y * inRoom.z);
   }
   return sum;
 }

@@ -196,6 +196,7 @@ Ref<BuildingCampFire> HealAtTheFire(const Camper& c) {
   c.player.LookAt(aim);
   c.tour.bed.Run(0.5);
   c.Shot("fire-unlit");
+  // Hurt on the server, which owns the health; the client only mirrors it.
   c.player.Served<PlayerStats>([](PlayerStats& stats) {
     stats.food = stats.thirst = 240;
     stats.AddHealth(45 - stats.health);  // a wound, so that the fire has something to heal

@@ -67,6 +67,16 @@ CameraUniforms::Lamp ToLamp(const Light& light, float time) {
     lamp.coneScale = 1 / std::max(inner - outer, 1e-4f);
     lamp.coneOffset = -outer * lamp.coneScale;
   }
+  if (light.roomSize != Vec3()) {
+    lamp.roomMin = Vec3(1e30f);
+    lamp.roomMax = Vec3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner = light.roomCenter + light.roomSize * (Vec3(i & 1, i >> 1 & 1, i >> 2) - 0.5f);
+      const Vec3 world = light.GetObject().ToWorld(corner);
+      lamp.roomMin = glm::min(lamp.roomMin, world);
+      lamp.roomMax = glm::max(lamp.roomMax, world);
+    }
+  }
   return lamp;
 }
 

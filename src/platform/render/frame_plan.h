@@ -19,6 +19,10 @@ struct CameraUniforms {
     float coneOffset = 1;
     Vec3 direction;
     float coneScale = 0;
+    Vec3 roomMin{-1e30f};  ///< what it lights, in the world
+    float unused1 = 0;
+    Vec3 roomMax{1e30f};
+    float unused2 = 0;
   };
 
   Mat4 viewProjection{1};

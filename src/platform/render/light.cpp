@@ -14,6 +14,8 @@ void Light::Describe(Type<Light>& type) {
   type.Field("spotAngle", &Light::spotAngle);
   type.Field("flicker", &Light::flicker);
   type.Field("shadows", &Light::shadows);
+  type.Field("roomCenter", &Light::roomCenter);
+  type.Field("roomSize", &Light::roomSize);
 }
 
 void Light::OnEnable() { RenderWorld::Current().lights.push_back(this); }

@@ -19,6 +19,10 @@ class Light final : public Component {
   float spotAngle = 50;  ///< the whole cone
   float flicker = 0;     ///< 0 to 1: how much it wavers, as a fire does
   bool shadows = true;
+  /// A point or spot light with a room, a box in its object's space, lights nothing outside it. Lamps cast no shadows,
+  /// so one that hangs in a room is kept from shining through the room's walls.
+  Vec3 roomCenter;
+  Vec3 roomSize;
 
  private:
   void OnEnable() override;

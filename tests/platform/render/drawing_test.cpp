@@ -169,6 +169,31 @@ TEST_F(DrawingTest, TheSunCastsShadowsAndLampsShineAtEveryLevel) {
   }
 }
 
+// A lamp in a room, before a wall that runs on into the next one: the wall is lit only on its side.
+TEST_F(DrawingTest, ALampWithARoomLightsNothingOutsideIt) {
+  Show(Square(kRed, 5), {0, 0, 4});
+  Object& hanger = Object::Create("Lamp");
+  hanger.SetPosition({0, 0, 2});
+  Light& lamp = hanger.Add<Light>();
+  lamp.range = 6;
+  lamp.intensity = 3;
+  const auto brightness = [](int x) { return Window::Capture().At(x, kMiddle).r; };
+  constexpr int kInside = kMiddle - 12, kOutside = kMiddle + 12;
+  for (int level = 0; level < Graphics::kQualityLevelCount; ++level) {
+    Graphics::SetQuality(level);
+    lamp.SetEnabled(false);
+    const int dark = brightness(kOutside);
+    lamp.SetEnabled(true);
+    lamp.roomSize = {};
+    const int lit = brightness(kOutside);
+    EXPECT_GT(lit, dark + 40) << level;
+    lamp.roomCenter = {-2, 0, 1};  // it ends at x = 0, and a little behind the wall
+    lamp.roomSize = {4, 4, 4};
+    EXPECT_EQ(brightness(kInside), lit) << level;
+    EXPECT_EQ(brightness(kOutside), dark) << level;
+  }
+}
+
 TEST_F(DrawingTest, AShadowTakesTheFarFormOfAMeshFromHalfAsFarOff) {
   Light& sun = Object::Create("Sun").Add<Light>();
   sun.kind = Light::Kind::directional;
