@@ -81,8 +81,9 @@ std::optional<Primitive> ShapeOnBody(const Collider& collider) {
 }
 
 /// How far beyond the first piece of a body that asks for a mesh's triangles in a step they are gathered, for the
-/// body's other pieces to find them there.
-constexpr float kPatchReach = 0.5f;
+/// body's other pieces to find them there: the first is its core, and the balls at its corners stand out of it by
+/// little more than the solver's margins.
+constexpr float kPatchReach = 0.1f;
 
 /// Shows the solver a mesh or a terrain as triangles, measured from where its object stood.
 class SurfaceShape final : public btConcaveShape {
