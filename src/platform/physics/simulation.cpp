@@ -130,7 +130,10 @@ class SurfaceShape final : public btConcaveShape {
 
   // Asked of every object in every step: found again only once the collider has moved.
   void getAabb(const btTransform&, btVector3& min, btVector3& max) const override {
-    if (!collider) return;
+    if (!collider) {
+      min = max = ToBullet(origin);
+      return;
+    }
     const Object& object = collider->GetObject();
     if (!bounds || object.Position() != position || object.Rotation() != rotation || object.Scale() != scale) {
       bounds = collider->WorldBounds();
