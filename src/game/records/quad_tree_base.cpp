@@ -1,4 +1,7 @@
 #include "game/records/quad_tree_base.h"
+
+#include <unordered_set>
+
 #include "platform/scene/frame_loop.h"
 
 namespace df {
@@ -79,13 +82,16 @@ bool QuadTreeBase::Remove(const Component& obj) {
 std::vector<Ref<Component>> QuadTreeBase::RetrieveObjectsInArea(const PlaneRect& area) const {
   std::vector<Ref<Component>> found;
   Collect(area, found);
+  // One held twice (inserted again without a removal) is given once, where it was first found.
+  std::unordered_set<const Component*> seen(found.size());
+  std::erase_if(found, [&seen](const Ref<Component>& obj) { return !seen.insert(obj.Get()).second; });
   return found;
 }
 
 void QuadTreeBase::Collect(const PlaneRect& area, std::vector<Ref<Component>>& found) const {
   if (!bounds.Overlaps(area)) return;
   for (const Ref<Component>& obj : objects) {
-    if (obj && area.Contains(GetObjPos(obj->Position())) && std::ranges::count(found, obj) == 0) found.push_back(obj);
+    if (obj && area.Contains(GetObjPos(obj->Position()))) found.push_back(obj);
   }
   for (const Ref<QuadTreeBase>& node : nodes) node->Collect(area, found);
 }

@@ -80,13 +80,22 @@ std::optional<Primitive> ShapeOnBody(const Collider& collider) {
   return {};
 }
 
+/// How far beyond the first piece of a body that asks for a mesh's triangles in a step they are gathered, for the
+/// body's other pieces to find them there: the first is its core, and the balls at its corners stand out of it by
+/// little more than the solver's margins.
+constexpr float kPatchReach = 0.1f;
+
 /// Shows the solver a mesh or a terrain as triangles, measured from where its object stood.
 class SurfaceShape final : public btConcaveShape {
  public:
-  explicit SurfaceShape(Collider& collider) : collider(collider), origin(collider.Position()) {
+  explicit SurfaceShape(Collider& collider)
+      : collider(collider), mesh(dynamic_cast<const MeshCollider*>(&collider)), origin(collider.Position()) {
     m_shapeType = TERRAIN_SHAPE_PROXYTYPE;  // Bullet takes its custom type for a distance field
     m_collisionMargin = kThinnest;
   }
+
+  /// The patches of triangles gathered in one step serve only that step.
+  void BeginStep() { patchesUsed = 0; }
 
   void processAllTriangles(btTriangleCallback* callback, const btVector3& min, const btVector3& max) const override {
     int index = 0;
@@ -94,20 +103,46 @@ class SurfaceShape final : public btConcaveShape {
       btVector3 corners[]{ToBullet(a - origin), ToBullet(b - origin), ToBullet(c - origin)};
       callback->processTriangle(corners, 0, index++);
     };
-    collider->VisitNear({FromBullet(min) + origin, FromBullet(max) + origin}, [&emit](const Primitive& piece) {
+    const Collider::Visitor visit = [&emit](const Primitive& piece) {
       if (piece.kind == Primitive::Kind::triangle) return emit(piece.a, piece.b, piece.c);
       for (float angle = 0; angle < 360; angle += 60) {  // six walls around a trunk
         const Vec3 left = AngleAxis(angle, kUp) * kForward * (piece.radius * 1.16f), right = AngleAxis(60, kUp) * left;
         emit(piece.a + left, piece.a + right, piece.b + right);
         emit(piece.a + left, piece.b + right, piece.b + left);
       }
-    });
+    };
+    const Bounds area{FromBullet(min) + origin, FromBullet(max) + origin};
+    if (!collider) return;
+    if (!mesh) return collider->VisitNear(area, visit);
+    // Each piece of a body asks for its own box, all of them close together: one search of the mesh serves them.
+    MeshCollider::Patch* patch = nullptr;
+    for (std::size_t i = 0; i < patchesUsed && !patch; ++i) {
+      if (patches[i].mesh && patches[i].area.Contains(area.min) && patches[i].area.Contains(area.max))
+        patch = &patches[i];
+    }
+    if (!patch) {
+      if (patchesUsed == patches.size()) patches.emplace_back();
+      patch = &patches[patchesUsed++];
+      mesh->Gather({area.min - Vec3(kPatchReach), area.max + Vec3(kPatchReach)}, *patch);
+    }
+    mesh->VisitNear(*patch, area, visit);
   }
 
+  // Asked of every object in every step: found again only once the collider has moved.
   void getAabb(const btTransform&, btVector3& min, btVector3& max) const override {
-    const Bounds bounds = collider->WorldBounds();
-    min = ToBullet(bounds.min);
-    max = ToBullet(bounds.max);
+    if (!collider) {
+      min = max = ToBullet(origin);
+      return;
+    }
+    const Object& object = collider->GetObject();
+    if (!bounds || object.Position() != position || object.Rotation() != rotation || object.Scale() != scale) {
+      bounds = collider->WorldBounds();
+      position = object.Position();
+      rotation = object.Rotation();
+      scale = object.Scale();
+    }
+    min = ToBullet(bounds->min);
+    max = ToBullet(bounds->max);
   }
 
   void setLocalScaling(const btVector3&) override {}
@@ -116,8 +151,17 @@ class SurfaceShape final : public btConcaveShape {
   const char* getName() const override { return "Surface"; }
 
   Ref<Collider> collider;
+  const MeshCollider* mesh;
   Vec3 origin;
   btVector3 scaling{1, 1, 1};
+
+ private:
+  mutable std::vector<MeshCollider::Patch> patches;
+  mutable std::size_t patchesUsed = 0;
+  mutable std::optional<Bounds> bounds;
+  mutable Vec3 position;
+  mutable Quat rotation;
+  mutable Vec3 scale;
 };
 
 /// The colliders behind one of the solver's objects, in the order of its child shapes.
@@ -134,6 +178,7 @@ const Ref<Collider>& PartAt(const btCollisionObject& object, int child) {
 struct StandIn {
   Parts parts;
   std::unique_ptr<btCollisionShape> shape;
+  SurfaceShape* surface = nullptr;
   btCollisionObject object;
   bool needed = true;
 };
@@ -369,8 +414,9 @@ class Simulation::Solver {
   }
 
   void ColliderChanged(Collider& collider) {
-    if (bodies.empty()) return;
+    // A stand-in may outlive the last body until the next step, and must not keep the old shape.
     Dismiss(&collider);
+    if (bodies.empty()) return;
     if (const auto carrier = carriers.find(&collider); carrier != carriers.end()) BodyChanged(carrier->second->owner);
     if (const Ref<Rigidbody> owner = collider.AttachedBody()) BodyChanged(*owner);
     if (collider.IsTrigger()) return;
@@ -386,6 +432,9 @@ class Simulation::Solver {
     const bool awake = std::ranges::any_of(bodies, [](const auto& body) { return body->rigid->isActive(); });
     GatherStandIns();
     if (!awake) return;
+    for (auto& [collider, standIn] : standIns) {
+      if (standIn.surface) standIn.surface->BeginStep();
+    }
     dynamics.stepSimulation(kStep, 0);
     BrakeRolling();
     for (const auto& body : bodies) {
@@ -485,7 +534,13 @@ class Simulation::Solver {
     if (!isNew) return;
     if (!convex) standIn.object.setWorldTransform(ToBullet(collider.Position(), {}));
     standIn.parts = {collider};
-    standIn.shape = convex ? MakeShape(convex->Shape()) : std::make_unique<SurfaceShape>(collider);
+    if (convex) {
+      standIn.shape = MakeShape(convex->Shape());
+    } else {
+      auto surface = std::make_unique<SurfaceShape>(collider);
+      standIn.surface = surface.get();
+      standIn.shape = std::move(surface);
+    }
     standIn.object.setCollisionShape(standIn.shape.get());
     standIn.object.setUserPointer(&standIn.parts);
     standIn.object.setFriction(kFriction);

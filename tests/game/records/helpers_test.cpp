@@ -40,6 +40,16 @@ TEST_F(RecordHelpersTest, TheQuadtreeFollowsWhatMoves) {
   EXPECT_THAT(tree.RetrieveObjectsInArea({10, 10, 1, 1}), ElementsAre(&walker));
   EXPECT_THAT(tree.RetrieveObjectsInArea({9, 9, 1, 1}), IsEmpty());
 
+  // Held twice, in two nodes: found once, in the order first met.
+  Component& sitter = Object::Create("Sitter").Add<Component>();
+  sitter.GetObject().SetPosition({40, 0, 40});
+  EXPECT_TRUE(tree.Insert(sitter));
+  sitter.GetObject().SetPosition({11, 0, 11});
+  EXPECT_TRUE(tree.Insert(sitter));
+  EXPECT_THAT(tree.RetrieveObjectsInArea({0, 0, 64, 64}), ElementsAre(&sitter, &walker));
+  EXPECT_TRUE(tree.Remove(sitter));
+  EXPECT_TRUE(tree.Remove(sitter));
+
   walker.GetObject().SetPosition({50, 0, 50});
   bed.Run(0.6);
   EXPECT_THAT(tree.RetrieveObjectsInArea({48, 48, 4, 4}), ElementsAre(&walker));

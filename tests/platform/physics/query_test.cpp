@@ -196,5 +196,65 @@ TEST_F(QueryTest, AVisitForOneKindGivesWhatAFullVisitGivesOfIt) {
   EXPECT_GT(trunks, 0);  // the land's trunks are felt, though its ground is not wanted
 }
 
+// The solver asks a mesh for the triangles around each piece of a body; one search gathers them for all the pieces,
+// and each visit must give the solver the very triangles, in the very order, that a search of its own would.
+TEST_F(QueryTest, AMeshPatchVisitsWhatTheMeshItselfVisits) {
+  std::vector<Vec3> corners;
+  std::vector<std::uint32_t> triangles;
+  constexpr int kSide = 24;
+  for (int z = 0; z <= kSide; ++z) {
+    for (int x = 0; x <= kSide; ++x) corners.emplace_back(x * 0.5f, RandomFloat(0, 0.4f), z * 0.5f);
+  }
+  for (int z = 0; z < kSide; ++z) {
+    for (int x = 0; x < kSide; ++x) {
+      const auto at = static_cast<std::uint32_t>(z * (kSide + 1) + x);
+      triangles.insert(triangles.end(), {at, at + kSide + 1, at + 1, at + 1, at + kSide + 1, at + kSide + 2});
+    }
+  }
+  const auto shared = std::make_shared<CollisionMesh>(corners, triangles);
+  const auto same = [](const std::vector<Primitive>& x, const std::vector<Primitive>& y) {
+    return std::ranges::equal(x, y, [](const Primitive& p, const Primitive& q) {
+      return p.kind == q.kind && p.a == q.a && p.b == q.b && p.c == q.c;
+    });
+  };
+  // Turned, scaled, mirrored: the patch's triangles are placed as the mesh's are.
+  const std::pair<Vec3, Vec3> placings[]{
+      {{0, 0, 0}, {1, 1, 1}}, {{10, 37, -5}, {1.5f, 0.7f, 1.2f}}, {{0, 200, 0}, {-1, 1, 1}}};
+  int fromPatch = 0;
+  for (const auto& [euler, scale] : placings) {
+    Object& floor = Place("floor", kGround, {-3, 0, -3});
+    floor.SetEuler(euler);
+    floor.SetLocalScale(scale);
+    auto& mesh = floor.Add<MeshCollider>();
+    mesh.SetMesh(shared);
+    MeshCollider::Patch patch;
+    for (int look = 0; look < 60; ++look) {
+      const Vec3 middle = kFarOut + Vec3(RandomFloat(-4, 10), RandomFloat(-1, 1), RandomFloat(-4, 10));
+      const float reach = RandomFloat(0.05f, 0.5f);
+      mesh.Gather(Bounds::Around(middle, Vec3(2 * reach + 1)), patch);
+      for (int piece = 0; piece < 9; ++piece) {
+        // Most inside the gathered area, some reaching out of it.
+        const Vec3 near =
+            middle + Vec3(RandomFloat(-1, 1), RandomFloat(-1, 1), RandomFloat(-1, 1)) * (piece == 8 ? 2.f : reach);
+        const Bounds area = Bounds::Around(near, Vec3(RandomFloat(0.01f, 0.3f)));
+        std::vector<Primitive> direct, patched;
+        mesh.VisitNear(area, [&](const Primitive& triangle) { direct.push_back(triangle); });
+        mesh.VisitNear(patch, area, [&](const Primitive& triangle) { patched.push_back(triangle); });
+        ASSERT_TRUE(same(direct, patched)) << "look " << look << ", piece " << piece;
+        fromPatch += !direct.empty() && piece < 8;
+      }
+    }
+    // Once the floor has moved, the patch is not to be trusted.
+    floor.SetPosition(floor.Position() + Vec3(0.25f, 0.1f, 0));
+    const Bounds area = Bounds::Around(patch.area.Center(), Vec3(0.2f));
+    std::vector<Primitive> direct, patched;
+    mesh.VisitNear(area, [&](const Primitive& triangle) { direct.push_back(triangle); });
+    mesh.VisitNear(patch, area, [&](const Primitive& triangle) { patched.push_back(triangle); });
+    EXPECT_TRUE(same(direct, patched));
+    floor.DestroyNow();
+  }
+  EXPECT_GT(fromPatch, 100);  // most visits found triangles
+}
+
 }  // namespace
 }  // namespace df
