@@ -110,7 +110,7 @@ void Component::WatchPose() {
   if (std::exchange(watchesPose, true)) return;
   object->poseWatchers.clear();
   for (const auto& component : object->components) {
-    if (component->watchesPose) object->poseWatchers.push_back(component.get());
+    if (component->watchesPose) object->poseWatchers.push_back({component.get(), component->running});
   }
 }
 
@@ -128,6 +128,11 @@ void Component::SyncRunning() {
   const bool shouldRun = enabled && woken && !dying && object->Active();
   if (running != shouldRun) {
     running = shouldRun;
+    if (watchesPose) {
+      for (Object::PoseWatcher& watcher : object->poseWatchers) {
+        if (watcher.component == this) watcher.running = running;
+      }
+    }
     World::Current().RunningChanged(*this);
     Guarded([this] { running ? OnEnable() : OnDisable(); });
   }

@@ -143,8 +143,9 @@ void Object::Notify(void (Component::*hook)()) {
 // memory.
 void Object::NotifyPoseWatchers() {
   for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
-    Component& component = *poseWatchers[i];
-    if (component.running) Guarded([&component] { component.OnPoseChanged(); });
+    if (!poseWatchers[i].running) continue;
+    Component& component = *poseWatchers[i].component;
+    Guarded([&component] { component.OnPoseChanged(); });
   }
 }
 

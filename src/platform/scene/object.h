@@ -243,7 +243,13 @@ class Object final : public Referable {
   bool dying = false;
   int layer = 0;
   std::vector<std::unique_ptr<Object>> children;
-  std::vector<Component*> poseWatchers;  // those of the components that asked to hear of moves
+  // Those of the components that asked to hear of moves, each with whether it runs, so that a move visits only
+  // those that are told of it: the bones of a body that lies unused have many that are not.
+  struct PoseWatcher {
+    Component* component;
+    bool running;
+  };
+  std::vector<PoseWatcher> poseWatchers;
   std::vector<std::unique_ptr<Component>> components;
   Vec3 localPosition;
   Quat localRotation;
