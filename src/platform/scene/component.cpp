@@ -112,6 +112,7 @@ void Component::WatchPose() {
   for (const auto& component : object->components) {
     if (component->watchesPose) object->poseWatchers.push_back({component.get(), component->running});
   }
+  object->CountRunningWatchers();
 }
 
 void Component::FixedUpdate() { World::Current().StopTicking(*this, kFixedUpdate); }
@@ -132,6 +133,7 @@ void Component::SyncRunning() {
       for (Object::PoseWatcher& watcher : object->poseWatchers) {
         if (watcher.component == this) watcher.running = running;
       }
+      object->CountRunningWatchers();
     }
     World::Current().RunningChanged(*this);
     Guarded([this] { running ? OnEnable() : OnDisable(); });

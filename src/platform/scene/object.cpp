@@ -280,7 +280,7 @@ void Object::RefreshWorld() const {
 
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
-  if (!poseWatchers.empty()) NotifyPoseWatchers();
+  if (runningWatchers != 0) NotifyPoseWatchers();
   for (const auto& child : children) child->PoseChanged();
 }
 

@@ -228,6 +228,9 @@ class Object final : public Referable {
   void MarkActive(std::vector<Ref<Component>>& affected);
   void Notify(void (Component::*hook)());
   void NotifyPoseWatchers();
+  void CountRunningWatchers() {
+    runningWatchers = static_cast<std::uint16_t>(std::ranges::count(poseWatchers, true, &PoseWatcher::running));
+  }
   void RefreshWorld() const;
   void PoseChanged();
 
@@ -236,7 +239,8 @@ class Object final : public Referable {
   Scene* scene = nullptr;
   Object* parent = nullptr;
   mutable Pose world;
-  mutable bool poseStale = true;  // and then so are all below
+  mutable bool poseStale = true;      // and then so are all below
+  std::uint16_t runningWatchers = 0;  // of `poseWatchers`, so that a move looks at them only if one would hear
   bool activeSelf = true;
   bool active = false;
   bool doomed = false;

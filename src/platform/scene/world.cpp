@@ -157,6 +157,7 @@ void World::DestroyNow(Component& component) {
   component.ExpireRefs();
   std::erase_if(component.object->poseWatchers,
                 [&component](const Object::PoseWatcher& watcher) { return watcher.component == &component; });
+  component.object->CountRunningWatchers();
   remains.push_back(TakeOut(component.object->components, component));
 }
 
