@@ -21,7 +21,7 @@ constexpr int kLongSearch = 32768;
 /// How far from the mesh a path may start or end.
 constexpr float kFarthestOff = 6;
 
-/// How many remade tiles are remembered; well below the 1,024 times that a tile may be remade before the numbers of
+/// How many remade tiles are remembered; well below the thousand times that a tile may be remade before the numbers of
 /// its polygons come round again.
 constexpr std::size_t kRemadeKept = 256;
 
