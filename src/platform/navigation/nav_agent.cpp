@@ -140,8 +140,7 @@ struct NavAgent::Lookout final : Referable {
       ahead.acceleration = agent->acceleration;
       ahead.stoppingDistance = agent->stoppingDistance;
       ahead.seconds = seconds;
-      ahead.walks = agent->placedAt == agent->Position() && agent->revision == world.Revision() &&
-                    !(agent->cutShort && corridor.getPathCount() < kLongestCorridor / 2);
+      ahead.walks = agent->StillPlaced() && !(agent->cutShort && corridor.getPathCount() < kLongestCorridor / 2);
       const QueryFilter solids = QueryFilter::Solids(agent->groundLayers, &agent->GetObject());
       ahead.ground = ahead.walks && agent->ground.Kept(solids) ? &agent->ground : nullptr;
       ahead.hit = {};
@@ -194,6 +193,7 @@ struct NavAgent::Lookout final : Referable {
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
   std::uint64_t answersReused = 0;
+  std::uint64_t placesKept = 0;
   bool on = true;
   bool reusing = true;
 };
@@ -208,6 +208,7 @@ std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
 std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
+std::uint64_t NavAgent::PlacesKept() { return Lookouts().placesKept; }
 
 REGISTER_COMPONENT(NavAgent);
 
@@ -235,10 +236,27 @@ void NavAgent::OnDisable() {
 
 bool NavAgent::IsOnNavMesh() { return Running() && Attach(); }
 
-// Finds its place again after a teleport or a change of the mesh, and with that its path.
+// Whether it stands where it put its object, on the mesh as it was then, or on one changed only away from it and its
+// corridor. Through such a change it keeps its corridor; the way that it last searched is searched again when next
+// asked for, as a change may have opened a shorter one. A partial path, which may now go on, is searched at once.
+bool NavAgent::StillPlaced() {
+  NavWorld& world = NavWorld::Current();
+  if (placedAt != Position()) return false;
+  if (revision == world.Revision()) return true;
+  if (status == NavPath::Status::partial ||
+      !world.Keeps(revision, Position(), {corridor->getPath(), static_cast<std::size_t>(corridor->getPathCount())}))
+    return false;
+  revision = world.Revision();
+  knownWay.clear();
+  searchedRevision = -1;
+  ++Lookouts().placesKept;
+  return true;
+}
+
+// Finds its place again after a teleport or a change of the mesh near it, and with that its path.
 bool NavAgent::Attach() {
   NavWorld& world = NavWorld::Current();
-  if (placedAt == Position() && revision == world.Revision()) return true;
+  if (StillPlaced()) return true;
   const auto spot = world.Locate(Position());
   if (!spot) return false;
   if (!corridor) {

@@ -49,6 +49,9 @@ class NavAgent final : public Component {
   /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
   static std::uint64_t StepsFoundAhead();
 
+  /// How often one kept its place and corridor through a change of the mesh that was not near it.
+  static std::uint64_t PlacesKept();
+
   /// A search asked again for the same goal to the bit, or from the same place to the same goal, on the same mesh,
   /// takes the answer it had. The count tells how often one was taken.
   static void SetReusingAnswers(bool on);
@@ -88,6 +91,7 @@ class NavAgent final : public Component {
   void OnDisable() override;
   void Update() override;
   bool Attach();
+  bool StillPlaced();
   /// Into `searched`.
   void Search(Vec3 goal);
   void FindCorners(Corners& corners) const;

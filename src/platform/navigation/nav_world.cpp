@@ -21,6 +21,10 @@ constexpr int kLongSearch = 32768;
 /// How far from the mesh a path may start or end.
 constexpr float kFarthestOff = 6;
 
+/// How many remade tiles are remembered; well below the thousand times that a tile may be remade before the numbers of
+/// its polygons come round again.
+constexpr std::size_t kRemadeKept = 256;
+
 /// No obstacle reaches a tile from farther than this.
 constexpr float kObstacleReach = 0.5f;
 
@@ -99,11 +103,18 @@ void NavWorld::Install(std::shared_ptr<const NavData> newData) {
   shortQuery = std::make_unique<dtNavMeshQuery>();
   shortQuery->init(mesh.get(), kShortSearch);
   for (const auto& [key, obstacle] : obstacles) Touch(obstacle);
+  remade.clear();
+  remadeSince = revision;
 }
 
 void NavWorld::Put(IVec2 place, const std::optional<NavData::Tile>& tile) {
   Join();
   ++revision;
+  remade.push_back({revision, place});
+  if (remade.size() > kRemadeKept) {
+    remadeSince = remade.front().revision;
+    remade.pop_front();
+  }
   if (const dtTileRef old = mesh->getTileRefAt(place.x, place.y, 0)) mesh->removeTile(old, nullptr, nullptr);
   if (!tile) return;
   auto* bytes = static_cast<unsigned char*>(dtAlloc(tile->bytes.size(), DT_ALLOC_PERM));
@@ -136,6 +147,19 @@ void NavWorld::File(const void* key, const Primitive& obstacle, bool add) {
       if (keys.empty()) obstaclesNear.erase({x, z});
     }
   }
+}
+
+// A tile that is remade gets new numbers for its polygons, and those of every other tile stay valid; a link from one
+// tile to the next is made again with either. One that stands farther than it could be placed from a remade tile,
+// along polygons that are all still valid, stands and walks on what it did.
+bool NavWorld::Keeps(int since, Vec3 point, std::span<const std::uint32_t> polygons) const {
+  if (!mesh || since < remadeSince || since > revision) return false;
+  for (auto change = remade.rbegin(); change != remade.rend() && change->revision > since; ++change) {
+    const Bounds tile = NavData::BoundsOf(change->place);
+    const Vec3 closest = tile.ClosestPoint(point);
+    if (Length(Vec2(closest.x - point.x, closest.z - point.z)) <= kFarthestOff) return false;
+  }
+  return std::ranges::all_of(polygons, [this](std::uint32_t polygon) { return mesh->isValidPolyRef(polygon); });
 }
 
 bool NavWorld::Obstructs(Vec3 from, Vec3 step, float radius) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,6 +38,11 @@ class NavWorld final : public Referable {
 
   /// Changes whenever polygons come or go.
   int Revision() const { return revision; }
+
+  /// Whether one that was placed on the mesh of `since` at `point`, with `polygons` ahead of it, may keep its place
+  /// and those polygons: no tile that it could stand on from there has been remade since, nor any that they cross.
+  /// Any other, and any that asks about a revision too old to know, must find its place again.
+  bool Keeps(int since, Vec3 point, std::span<const std::uint32_t> polygons) const;
   dtNavMeshQuery& Query() { return *query; }
 
   /// Adds, moves or (with nothing) removes an obstacle. The tiles under it are remade on a worker.
@@ -70,6 +76,11 @@ class NavWorld final : public Referable {
  private:
   using Place = std::pair<int, int>;
 
+  struct Remade {
+    int revision = 0;
+    IVec2 place;
+  };
+
   struct KnownGoal {
     Vec3 point;
     std::optional<Spot> spot;
@@ -90,6 +101,10 @@ class NavWorld final : public Referable {
   std::set<Place> touched;
   bool carving = false;
   int revision = 0;
+  // The tiles remade since `remadeSince`, in turn. Fewer are kept than a tile may be remade before its polygons'
+  // numbers come round again, so that a number that is still valid is one of the same polygon.
+  std::deque<Remade> remade;
+  int remadeSince = 0;
   std::unique_ptr<Workers::Spread> ahead;
   std::array<KnownGoal, 64> knownGoals;
 };

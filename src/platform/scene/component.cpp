@@ -110,8 +110,9 @@ void Component::WatchPose() {
   if (std::exchange(watchesPose, true)) return;
   object->poseWatchers.clear();
   for (const auto& component : object->components) {
-    if (component->watchesPose) object->poseWatchers.push_back(component.get());
+    if (component->watchesPose) object->poseWatchers.push_back({component.get(), component->running});
   }
+  object->CountRunningWatchers();
 }
 
 void Component::FixedUpdate() { World::Current().StopTicking(*this, kFixedUpdate); }
@@ -128,6 +129,12 @@ void Component::SyncRunning() {
   const bool shouldRun = enabled && woken && !dying && object->Active();
   if (running != shouldRun) {
     running = shouldRun;
+    if (watchesPose) {
+      for (Object::PoseWatcher& watcher : object->poseWatchers) {
+        if (watcher.component == this) watcher.running = running;
+      }
+      object->CountRunningWatchers();
+    }
     World::Current().RunningChanged(*this);
     Guarded([this] { running ? OnEnable() : OnDisable(); });
   }

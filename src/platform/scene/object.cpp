@@ -143,8 +143,9 @@ void Object::Notify(void (Component::*hook)()) {
 // memory.
 void Object::NotifyPoseWatchers() {
   for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
-    Component& component = *poseWatchers[i];
-    if (component.running) Guarded([&component] { component.OnPoseChanged(); });
+    if (!poseWatchers[i].running) continue;
+    Component& component = *poseWatchers[i].component;
+    Guarded([&component] { component.OnPoseChanged(); });
   }
 }
 
@@ -279,7 +280,7 @@ void Object::RefreshWorld() const {
 
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
-  if (!poseWatchers.empty()) NotifyPoseWatchers();
+  if (runningWatchers != 0) NotifyPoseWatchers();
   for (const auto& child : children) child->PoseChanged();
 }
 

@@ -228,6 +228,9 @@ class Object final : public Referable {
   void MarkActive(std::vector<Ref<Component>>& affected);
   void Notify(void (Component::*hook)());
   void NotifyPoseWatchers();
+  void CountRunningWatchers() {
+    runningWatchers = static_cast<std::uint16_t>(std::ranges::count(poseWatchers, true, &PoseWatcher::running));
+  }
   void RefreshWorld() const;
   void PoseChanged();
 
@@ -236,14 +239,21 @@ class Object final : public Referable {
   Scene* scene = nullptr;
   Object* parent = nullptr;
   mutable Pose world;
-  mutable bool poseStale = true;  // and then so are all below
+  mutable bool poseStale = true;      // and then so are all below
+  std::uint16_t runningWatchers = 0;  // of `poseWatchers`, so that a move looks at them only if one would hear
   bool activeSelf = true;
   bool active = false;
   bool doomed = false;
   bool dying = false;
   int layer = 0;
   std::vector<std::unique_ptr<Object>> children;
-  std::vector<Component*> poseWatchers;  // those of the components that asked to hear of moves
+  // Those of the components that asked to hear of moves, each with whether it runs, so that a move visits only
+  // those that are told of it: the bones of a body that lies unused have many that are not.
+  struct PoseWatcher {
+    Component* component;
+    bool running;
+  };
+  std::vector<PoseWatcher> poseWatchers;
   std::vector<std::unique_ptr<Component>> components;
   Vec3 localPosition;
   Quat localRotation;

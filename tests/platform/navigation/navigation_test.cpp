@@ -160,6 +160,75 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
   EXPECT_GT(alone.walked, 10);
 }
 
+// A door swung in the doorway again and again remakes the fine tile; the coarse one beside it stays as it was.
+TEST_F(NavigationTest, OnlyAgentsOnOrNearARemadeTileFindTheirPlaceAgain) {
+  Bake();
+  NavWorld& world = NavWorld::Current();
+  const int leaf = 0;
+  bool shut = false;
+  const auto swing = [&] {
+    shut = !shut;
+    world.SetObstacle(&leaf,
+                      shut ? std::optional(Primitive::Box({10, 1.1f, 10}, {}, {0.5f, 1.1f, 0.04f})) : std::nullopt);
+  };
+  const auto remake = [&] {
+    const int revision = world.Revision();
+    swing();
+    for (int frame = 0; frame < 60 && world.Revision() == revision; ++frame) bed.Step();
+    ASSERT_NE(world.Revision(), revision);
+  };
+
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"far from it, with its corridor beside it", {-18, 0, 3}, {-12, 0, 3}, true},
+      {"far from it, with its corridor into it", {-18, 0, 3}, {5, 0, 3}, false},
+      {"near it", {-4, 0, 3}, {-10, 0, 3}, false},
+  };
+  for (const Case& c : cases) {
+    NavAgent& agent = AddAgent(c.from);
+    ASSERT_TRUE(agent.SetDestination(c.to));
+    bed.Step();
+    const std::uint64_t kept = NavAgent::PlacesKept();
+    remake();
+    bed.Step();
+    EXPECT_EQ(NavAgent::PlacesKept() > kept, c.kept) << c.what;
+    agent.GetObject().Destroy();
+  }
+
+  // A crowd that keeps to the coarse tile walks the same to the bit as where no door swings.
+  const auto walk = [&](bool swinging) {
+    std::vector<NavAgent*> crowd;
+    for (float z = 1; z < 6; ++z) {
+      for (float x = -19; x < -11; x += 1.2f) crowd.push_back(&AddBody({x, 0, z}));
+    }
+    for (std::size_t i = 0; i < crowd.size(); ++i) crowd[i]->SetDestination(i % 2 ? Vec3(-9, 0, 8) : Vec3(-18, 0, 8));
+    const std::uint64_t kept = NavAgent::PlacesKept();
+    const Vec3 first = crowd.front()->Position();
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      if (swinging && frame % 20 == 0) swing();
+      bed.Step();
+      for (const NavAgent* agent : crowd) trail.push_back(agent->Position());
+    }
+    const float walked = Distance(first, crowd.front()->Position());
+    for (NavAgent* agent : crowd) agent->GetObject().Destroy();
+    world.SetObstacle(&leaf, std::nullopt);
+    shut = false;
+    bed.Run(1);
+    return std::tuple(trail, NavAgent::PlacesKept() - kept, walked);
+  };
+  const auto [still, stillKept, walked] = walk(false);
+  const auto [swung, swungKept, swungWalked] = walk(true);
+  EXPECT_EQ(stillKept, 0);
+  EXPECT_GT(swungKept, 35 * 5);  // each of the 35 through most of the twelve swings
+  EXPECT_TRUE(still == swung);
+  EXPECT_GT(walked, 3);
+}
+
 TEST_F(NavigationTest, APlankBlocksTheDoorWhileItIsThere) {
   Object& plank = Object::Create("plank");
   plank.Add<NavObstacle>().SetBox({}, {1.4f, 0.2f, 0.04f});

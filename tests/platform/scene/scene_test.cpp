@@ -148,6 +148,27 @@ TEST_F(SceneTest, AMoveIsReportedOnceToTheWatchersBelowUntilTheyReadIt) {
   top.SetPose({4, 0, 0}, turned);
   EXPECT_FALSE(gone);
   EXPECT_EQ(watcher.heard, 3);
+
+  // One that stops hears nothing until it runs again, nor does one on an inactive object; the others hear on.
+  PoseNotes& paused = top.Add<PoseNotes>([](PoseNotes& notes) { notes.watch = true; });
+  const PoseNotes& idle = child.Add<PoseNotes>([](PoseNotes& notes) { notes.watch = true; });
+  child.SetActive(false);
+  const auto move = [&](float x) {
+    top.Position();
+    child.Position();
+    top.SetPose({x, 0, 0}, turned);
+  };
+  move(5);
+  paused.SetEnabled(false);
+  move(6);
+  EXPECT_EQ(paused.heard, 1);
+  EXPECT_EQ(watcher.heard, 5);
+  paused.SetEnabled(true);
+  child.SetActive(true);
+  move(7);
+  EXPECT_EQ(paused.heard, 2);
+  EXPECT_EQ(idle.heard, 1);
+  EXPECT_EQ(watcher.heard, 6);
 }
 
 TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
