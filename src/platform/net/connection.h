@@ -71,7 +71,7 @@ class Connection final : public Referable {
   float silence = 0;
   float roundTrip = 0;
   float allowance = 0;  // messages that it may still send
-  Vec3 viewpoint;
+  int viewSlot = -1;    // its place among the replicator's viewpoints, while it views
   std::set<std::string> scenes;
   std::vector<Ref<NetworkObject>> owned;
   std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent

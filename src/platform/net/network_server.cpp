@@ -181,6 +181,7 @@ void NetworkServer::Send(bool ticked) {
   if (ticked) {
     replicator.UpdateViews(Network::CurrentTick());
     NetworkTransform::SendMoved();
+    replicator.PassOnPoses();
   }
   for (const auto& connection : connections) {
     if (connection->link >= 0) bytesSent += connection->Transmit(*socket);

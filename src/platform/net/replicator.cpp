@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <limits>
+#include <numeric>
+#include <optional>
+#include <span>
 
 #include "platform/net/protocol.h"
 #include "platform/scene/scene.h"
@@ -22,6 +25,12 @@ constexpr int kSlowestPoseRate = static_cast<int>(kPoseRateDistances.size());
 /// Squares of the neighbourhoods.
 constexpr std::uint64_t kSquareRow = std::uint64_t{1} << 32;
 constexpr float kFarthestSquare = 1 << 30;
+
+/// The viewpoints are also filed in squares of this side, so that the pose of one whom all observe, due only to those
+/// near, need not look at all of them. Beyond this rate the reach takes in most of a map.
+constexpr float kViewpointSquare = kPoseRateDistances[0];
+constexpr int kSlowestRateLookedUpNearby = 1;
+constexpr std::size_t kFewestObserversLookedUpNearby = 16;
 
 PeerLocal<Replicator> current;
 
@@ -138,12 +147,14 @@ void Replicator::Deliver(const Entry& entry) {
     if (entry.target && entry.target->observing.contains(replica.id)) entry.target->Queue(entry.message);
   } else {
     if (entry.kind == Entry::Kind::despawn) {
-      for (Connection* observer : replica.observers) {
+      for (const int slot : replica.observers) {
+        Connection* observer = viewpoints[static_cast<std::size_t>(slot)].connection;
         observer->observing.erase(replica.id);
         observer->ranged.erase(replica.id);
       }
     }
-    for (Connection* observer : replica.observers) {
+    for (const int slot : replica.observers) {
+      Connection* observer = viewpoints[static_cast<std::size_t>(slot)].connection;
       const Bytes& message =
           replica.owner == observer && !entry.ownerMessage.empty() ? entry.ownerMessage : entry.message;
       if (!message.empty()) observer->Queue(message);
@@ -163,7 +174,7 @@ Bytes Replicator::SpawnMessage(const NetworkObject& object, bool forOwner) {
 
 void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made) {
   const bool forOwner = replica.owner == &connection;
-  replica.observers.push_back(&connection);
+  replica.observers.push_back(connection.viewSlot);
   connection.observing.insert(replica.id);
   if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
   if (!replica.object) {
@@ -185,29 +196,42 @@ Ref<NetworkObject> Replicator::TakeHandedOver(int id) {
 
 // A host's client shares the server's objects, so there is nothing to spare it.
 bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach,
-                               const Vec3* position) {
+                               const Vec3* position) const {
   if (connection.IsLocal() || replica.owner == &connection) return true;
   if (!replica.scene.empty() && !connection.scenes.contains(replica.scene)) return false;
   if (replica.viewDistance <= 0) return true;
   reach *= replica.viewDistance;
   const Vec3 from = position ? *position : PositionOf(replica);
-  return !connection.owned.empty() && SquaredLength(from - connection.viewpoint) <= reach * reach;
+  return !connection.owned.empty() && SquaredLength(from - ViewpointOf(connection)) <= reach * reach;
 }
 
 Vec3 Replicator::PositionOf(const Replica& replica) {
   return replica.object ? replica.object->Position() : replica.lastPosition;
 }
 
+Vec3 Replicator::ViewpointOf(const Connection& connection) const {
+  return viewpoints[static_cast<std::size_t>(connection.viewSlot)].position;
+}
+
 void Replicator::AddViewer(Connection& connection) {
   Flush();
   viewers.push_back(&connection);
+  auto free = std::ranges::find(viewpoints, nullptr, &Viewpoint::connection);
+  if (free == viewpoints.end()) free = viewpoints.insert(free, Viewpoint());
+  *free = {.connection = &connection, .local = connection.IsLocal()};
+  connection.viewSlot = static_cast<int>(free - viewpoints.begin());
+  viewpointsFiled = false;
   UpdateView(connection, true);
 }
 
 void Replicator::RemoveViewer(Connection& connection) {
   std::erase(viewers, &connection);
-  for (const auto& [id, replica] : replicas) std::erase(replica->observers, &connection);
-  for (const Entry& entry : outbox) std::erase(entry.replica->observers, &connection);
+  viewpointsFiled = false;
+  if (const int slot = std::exchange(connection.viewSlot, -1); slot >= 0) {
+    for (const auto& [id, replica] : replicas) std::erase(replica->observers, slot);
+    for (const Entry& entry : outbox) std::erase(entry.replica->observers, slot);
+    viewpoints[static_cast<std::size_t>(slot)] = {};
+  }
   connection.observing.clear();
   connection.ranged.clear();
   if (connection.IsLocal()) handedOver.clear();
@@ -230,7 +254,10 @@ void Replicator::UpdateViews(std::uint32_t tick) {
 }
 
 void Replicator::UpdateViewpoint(Connection& connection) {
-  if (const Ref<NetworkObject> first = connection.FirstObject()) connection.viewpoint = first->Position();
+  if (const Ref<NetworkObject> first = connection.FirstObject()) {
+    viewpointsFiled = false;
+    viewpoints[static_cast<std::size_t>(connection.viewSlot)].position = first->Position();
+  }
 }
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
@@ -259,7 +286,7 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
       if (object && object->replica) look(*object->replica);
     }
     for (const Neighbourhood& neighbourhood : neighbourhoods) {
-      const std::uint64_t centre = SquareOf(connection.viewpoint, neighbourhood.side);
+      const std::uint64_t centre = SquareOf(ViewpointOf(connection), neighbourhood.side);
       for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
         for (const std::uint64_t square : {row - 1, row, row + 1}) {
           const auto found = neighbourhood.squares.find(square);
@@ -277,7 +304,7 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
   for (Replica* replica : turning) {
     if (connection.observing.erase(replica->id)) {
       connection.ranged.erase(replica->id);
-      std::erase(replica->observers, &connection);
+      std::erase(replica->observers, connection.viewSlot);
       connection.Queue(protocol::Make(Message::despawn, replica->id, false));
     } else {
       Show(*replica, connection);
@@ -288,12 +315,13 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
 // Squares are numbered by row and column, each well inside 32 bits, so that the neighbours of a square are its
 // number plus or minus one and plus or minus a row.
 std::uint64_t Replicator::SquareOf(Vec3 position, float side) {
-  const auto index = [side](float coordinate) {
-    const float square =
-        std::isnan(coordinate) ? 0 : std::clamp(std::floor(coordinate / side), -kFarthestSquare, kFarthestSquare);
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(square) + (std::int64_t{1} << 31));
-  };
-  return index(position.z) * kSquareRow + index(position.x);
+  return SquareIndex(position.z, side) * kSquareRow + SquareIndex(position.x, side);
+}
+
+std::uint64_t Replicator::SquareIndex(float coordinate, float side) {
+  const float square =
+      std::isnan(coordinate) ? 0 : std::clamp(std::floor(coordinate / side), -kFarthestSquare, kFarthestSquare);
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(square) + (std::int64_t{1} << 31));
 }
 
 // Puts it in the square where it is now.
@@ -335,7 +363,7 @@ void Replicator::Unsettle(Replica& replica) {
 // offset by its id, so that the far observers' poses of a crowd are spread over the ticks instead of all falling on
 // every 32nd. A beat is due for the rates up to the number of its trailing zeros, and so for the observers within the
 // reach of the slowest of those.
-void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate,
+void Replicator::SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate,
                           bool skipOwner) {
   const Replica& replica = *object.replica;
   const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
@@ -343,19 +371,97 @@ void Replicator::SendPose(const NetworkObject& object, Bytes& message, std::uint
   const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
   const float reach = SquaredReachOfRate(slowestDue);
   const Vec3 position = object.Position();
-  for (Connection* observer : replica.observers) {
-    const float squaredDistance = SquaredLength(position - observer->viewpoint);
-    if (squaredDistance > reach || observer->IsLocal() || observer == skipped) continue;
-    const int rate = std::max(fastestRate, PoseRate(squaredDistance));
-    message.back() = static_cast<std::uint8_t>(rate);
-    observer->Queue(message, Channel::unreliable);
+  // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
+  // those in reach can be found among the viewpoints filed near it. The order among one pose's observers does not
+  // matter, as each observer's poses are queued in turn.
+  const bool nearby = slowestDue <= kSlowestRateLookedUpNearby &&
+                      replica.observers.size() >= kFewestObserversLookedUpNearby &&
+                      replica.observers.size() == viewers.size() && IsFinite(position) && FileViewpoints();
+  inReach.resize(nearby ? viewers.size() : replica.observers.size());
+  std::size_t count = 0;
+  // Without a branch for each observer, as near and far ones come in no order that a guess could learn. What is not
+  // a number counts as in reach.
+  const auto consider = [&](int slot) {
+    const float squaredDistance = SquaredLength(position - viewpoints[static_cast<std::size_t>(slot)].position);
+    inReach[count] = {slot, squaredDistance};
+    count += !(squaredDistance > reach);
+  };
+  if (nearby) {
+    // Padded by a metre, so that no rounding leaves out one on the edge of the reach.
+    const float padded = std::sqrt(reach) + 1;
+    const std::uint64_t left = SquareIndex(position.x - padded, kViewpointSquare);
+    const std::uint64_t right = SquareIndex(position.x + padded, kViewpointSquare);
+    const std::uint64_t last = SquareIndex(position.z + padded, kViewpointSquare);
+    for (std::uint64_t row = SquareIndex(position.z - padded, kViewpointSquare); row <= last; ++row) {
+      auto filed = std::ranges::lower_bound(filedViewpoints, row * kSquareRow + left, {}, &FiledViewpoint::square);
+      for (; filed != filedViewpoints.end() && filed->square <= row * kSquareRow + right; ++filed)
+        consider(filed->slot);
+    }
+  } else {
+    for (const int slot : replica.observers) consider(slot);
+  }
+  std::optional<HeldPose> held;
+  for (const auto& [slot, squaredDistance] : std::span(inReach).first(count)) {
+    const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
+    if (viewpoint.local || viewpoint.connection == skipped) continue;
+    if (!held) held = KeepPose(message, Channel::unreliable);
+    held->slot = slot;
+    held->rate = static_cast<std::uint8_t>(std::max(fastestRate, PoseRate(squaredDistance)));
+    heldPoses.push_back(*held);
   }
 }
 
-void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner) {
-  for (Connection* observer : object.replica->observers) {
-    if (!observer->IsLocal() && !(skipOwner && object.owner == observer)) observer->Queue(message);
+// Tells whether every viewpoint is filed; one that is not finite would be in no square.
+bool Replicator::FileViewpoints() {
+  if (viewpointsFiled) return viewpointsUsable;
+  viewpointsFiled = true;
+  viewpointsUsable = true;
+  filedViewpoints.clear();
+  for (std::size_t slot = 0; slot < viewpoints.size(); ++slot) {
+    const Viewpoint& viewpoint = viewpoints[slot];
+    if (!viewpoint.connection) continue;
+    viewpointsUsable = viewpointsUsable && IsFinite(viewpoint.position);
+    filedViewpoints.push_back({SquareOf(viewpoint.position, kViewpointSquare), static_cast<int>(slot)});
   }
+  std::ranges::sort(filedViewpoints, {}, &FiledViewpoint::square);
+  return viewpointsUsable;
+}
+
+void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner) {
+  std::optional<HeldPose> held;
+  for (const int slot : object.replica->observers) {
+    const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
+    if (viewpoint.local || (skipOwner && object.owner == viewpoint.connection)) continue;
+    if (!held) held = KeepPose(message, Channel::reliable);
+    held->slot = slot;
+    heldPoses.push_back(*held);
+  }
+}
+
+// Its bytes are kept once for all its observers, and its rate is that which it was made with until one is chosen.
+Replicator::HeldPose Replicator::KeepPose(const Bytes& message, Channel channel) {
+  const auto start = static_cast<std::uint32_t>(poseBytes.size());
+  poseBytes.insert(poseBytes.end(), message.begin(), message.end());
+  return {
+      .start = start, .size = static_cast<std::uint32_t>(message.size()), .rate = message.back(), .channel = channel};
+}
+
+// Observer by observer, so that each one's packets are written in one go rather than a message at a time across all
+// of them; each observer still gets its poses in the order they were sent.
+void Replicator::PassOnPoses() {
+  observerStarts.assign(viewpoints.size() + 1, 0);
+  for (const HeldPose& pose : heldPoses) ++observerStarts[static_cast<std::size_t>(pose.slot) + 1];
+  std::partial_sum(observerStarts.begin(), observerStarts.end(), observerStarts.begin());
+  posesByObserver.resize(heldPoses.size());
+  for (const HeldPose& pose : heldPoses) posesByObserver[observerStarts[static_cast<std::size_t>(pose.slot)]++] = pose;
+  for (const HeldPose& pose : posesByObserver) {
+    const std::span<std::uint8_t> message(poseBytes.data() + pose.start, pose.size);
+    message.back() = pose.rate;
+    viewpoints[static_cast<std::size_t>(pose.slot)].connection->Queue(message, pose.channel);
+  }
+  poseBytes.clear();
+  heldPoses.clear();
+  posesByObserver.clear();
 }
 
 }  // namespace df

@@ -16,7 +16,7 @@ struct Replica {
   Ref<Connection> owner;
   std::string scene;  // the additive scene that observers must be members of
   float viewDistance = 0;
-  std::vector<Connection*> observers;
+  std::vector<int> observers;  // their places among the replicator's viewpoints
   bool announced = false;
   bool changed = false;
   bool moved = false;          // since it was last put in its square
@@ -56,9 +56,13 @@ class Replicator {
   /// Each tick a share of the clients gains the objects it has come near and loses those it has left.
   void UpdateViews(std::uint32_t tick);
 
-  /// Sends a pose to the observers that are due for one: the further away, the less often.
-  void SendPose(const NetworkObject& object, Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
+  /// Sends a pose to the observers that are due for one: the further away, the less often. The poses of a tick are
+  /// held until `PassOnPoses`.
+  void SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
   void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
+
+  /// Queues the held poses, each observer's in the order they were sent.
+  void PassOnPoses();
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
   Ref<NetworkObject> TakeHandedOver(int id);
@@ -81,14 +85,40 @@ class Replicator {
     std::unordered_map<std::uint64_t, std::vector<Replica*>> squares;
   };
 
+  /// Where a viewer looks from. They lie side by side, so that a walk over an object's observers reads one short
+  /// array instead of visiting each connection.
+  struct Viewpoint {
+    Vec3 position;
+    Connection* connection = nullptr;  // none while the place is free
+    bool local = false;
+  };
+
+  struct FiledViewpoint {
+    std::uint64_t square = 0;
+    int slot = 0;
+  };
+
+  /// A held pose for one observer: its bytes in `poseBytes`, and the rate for its last byte.
+  struct HeldPose {
+    int slot = 0;
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+    std::uint8_t rate = 0;
+    Channel channel = Channel::unreliable;
+  };
+
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
-  static bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
-                            const Vec3* position = nullptr);
+  static std::uint64_t SquareIndex(float coordinate, float side);
+  bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
+                     const Vec3* position = nullptr) const;
   static Vec3 PositionOf(const Replica& replica);
-  static void UpdateViewpoint(Connection& connection);
+  Vec3 ViewpointOf(const Connection& connection) const;
+  void UpdateViewpoint(Connection& connection);
 
   void PostChanges();
+  HeldPose KeepPose(const Bytes& message, Channel channel);
+  bool FileViewpoints();
   void Deliver(const Entry& entry);
   /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
   void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
@@ -99,6 +129,16 @@ class Replicator {
 
   std::map<int, std::shared_ptr<Replica>> replicas;
   std::vector<Connection*> viewers;
+  std::vector<Viewpoint> viewpoints;            // by `Connection::viewSlot`
+  std::vector<std::pair<int, float>> inReach;   // observers' places and squared distances
+  std::vector<FiledViewpoint> filedViewpoints;  // by square, while `viewpointsFiled`
+  bool viewpointsFiled = false;
+  bool viewpointsUsable = false;
+  // Kept from tick to tick for their room.
+  Bytes poseBytes;
+  std::vector<HeldPose> heldPoses;
+  std::vector<HeldPose> posesByObserver;
+  std::vector<std::uint32_t> observerStarts;
   std::vector<std::shared_ptr<Replica>> changed;
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;

@@ -362,6 +362,46 @@ TEST_F(NetworkTest, PosesGoOutLessOftenTheFartherTheWatcher) {
   mover.Do([&] { Network::Tick().Remove(&owner); });
 }
 
+// With enough watchers the near ones are looked up by where they stand, so they stand all round the mover, on both
+// sides of the squares' edges and of zero; each still gets the poses its distance calls for. The mover jumps further
+// than a glide goes, so that each pose that arrives shows.
+TEST_F(NetworkTest, AWatchedCrowdGetsTheMoversPosesByDistanceWhereverItStands) {
+  const float distances[] = {12, 37, 75, 150};
+  const Vec3 centre{-3, 0, -2};
+  BedPeer& server = AddServer();
+  BedPeer& mover = AddClient();
+  std::vector<BedPeer*> watchers;
+  for (int i = 0; i < 16; ++i) {
+    const float angle = static_cast<float>(i) * 0.3927f + 0.2f;
+    const float distance = distances[i % 4];
+    watchers.push_back(&AddClient());
+    watchers.back()->Do([&, angle, distance] {
+      OwnTill()->GetObject().SetPosition(centre + distance * Vec3(std::cos(angle), 0, std::sin(angle)));
+    });
+  }
+  Object& own = mover.Do(OwnTill)->GetObject();
+  mover.Do([&] {
+    Network::Tick().Add(&owner, [&own, centre, turn = 0]() mutable {
+      const float angle = static_cast<float>(++turn % 3) * 2.0944f;
+      own.SetPosition(centre + 5.2f * Vec3(std::cos(angle), 0, std::sin(angle)));
+    });
+  });
+  bed.Run(2);
+  std::vector<const Object*> seen;
+  for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
+  const auto ticks = [&] { return server.Do(Network::CurrentTick); };
+  std::vector<int> arrivals(watchers.size());
+  std::vector<Vec3> last(watchers.size());
+  for (const std::uint32_t start = ticks(); ticks() - start < 96;) {
+    bed.Step();
+    for (std::size_t i = 0; i < seen.size(); ++i) arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
+  }
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_NEAR(arrivals[i], 96 >> (i % 4), 1) << "watcher " << i << " at " << distances[i % 4] << " m";
+  }
+  mover.Do([&] { Network::Tick().Remove(&owner); });
+}
+
 // A crowd's poses to a far watcher do not all leave on the same tick.
 TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
   BedPeer& server = AddServer();
