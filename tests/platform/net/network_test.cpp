@@ -127,6 +127,22 @@ class NetworkTest : public BedTest {
     return local && local->FirstObject() ? local->FirstObject()->Get<Till>() : nullptr;
   }
 
+  /// How many of `own`'s poses reach each watcher over the next `count` ticks of the server, counting each pose
+  /// that moves the watcher's copy.
+  std::vector<int> CountPoses(BedPeer& server, const std::vector<BedPeer*>& watchers, const Object& own, int count) {
+    std::vector<const Object*> seen;
+    for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
+    const auto ticks = [&] { return server.Do(Network::CurrentTick); };
+    std::vector<int> arrivals(watchers.size());
+    std::vector<Vec3> last(watchers.size());
+    for (const std::uint32_t start = ticks(); ticks() - start < static_cast<std::uint32_t>(count);) {
+      bed.Step();
+      for (std::size_t i = 0; i < seen.size(); ++i)
+        arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
+    }
+    return arrivals;
+  }
+
   static Ref<Till> TillOn(BedPeer& peer, int id) {
     return peer.Do([id] { return NetworkObject::Find(id) ? NetworkObject::Find(id)->Get<Till>() : nullptr; });
   }
@@ -347,15 +363,7 @@ TEST_F(NetworkTest, PosesGoOutLessOftenTheFartherTheWatcher) {
     });
   });
   bed.Run(2);  // past the glide to the first pose
-  std::vector<const Object*> seen;
-  for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
-  const auto ticks = [&] { return server.Do(Network::CurrentTick); };
-  std::vector<int> arrivals(watchers.size());
-  std::vector<Vec3> last(watchers.size());
-  for (const std::uint32_t start = ticks(); ticks() - start < 96;) {
-    bed.Step();
-    for (std::size_t i = 0; i < seen.size(); ++i) arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
-  }
+  const std::vector<int> arrivals = CountPoses(server, watchers, own, 96);
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
     EXPECT_NEAR(arrivals[i], 96 >> i, 1) << "watcher " << heights[i] << " m above";
   }
@@ -387,15 +395,7 @@ TEST_F(NetworkTest, AWatchedCrowdGetsTheMoversPosesByDistanceWhereverItStands) {
     });
   });
   bed.Run(2);
-  std::vector<const Object*> seen;
-  for (BedPeer* watcher : watchers) seen.push_back(&TillOn(*watcher, own.Get<Till>()->ObjectId())->GetObject());
-  const auto ticks = [&] { return server.Do(Network::CurrentTick); };
-  std::vector<int> arrivals(watchers.size());
-  std::vector<Vec3> last(watchers.size());
-  for (const std::uint32_t start = ticks(); ticks() - start < 96;) {
-    bed.Step();
-    for (std::size_t i = 0; i < seen.size(); ++i) arrivals[i] += std::exchange(last[i], seen[i]->Position()) != last[i];
-  }
+  const std::vector<int> arrivals = CountPoses(server, watchers, own, 96);
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
     EXPECT_NEAR(arrivals[i], 96 >> (i % 4), 1) << "watcher " << i << " at " << distances[i % 4] << " m";
   }
