@@ -123,15 +123,16 @@ class BenchFight final : public RigCommand {
     for (std::size_t i = 0; i < samples.size(); ++i) {
       if (frameMs[i] < p99) continue;
       const Sample& sample = samples[i];
-      Json frame = Json::Members{{"frame", static_cast<int>(i)},
-                                 {"ms", Rounded(frameMs[i])},
-                                 {"logic", Rounded(sample.logic * 1000)},
-                                 {"prepare", Rounded(sample.prepare * 1000)},
-                                 {"overlay", Rounded(sample.overlay * 1000)},
-                                 {"shadows", Rounded(sample.shadows * 1000)}};
+      Json frame = Json::Members{
+          {"frame", static_cast<int>(i)}, {"ms", Rounded(frameMs[i])}, {"logic", Rounded(sample.logic * 1000)}};
+      if (sample.prepare >= 0) {
+        frame["prepare"] = Rounded(sample.prepare * 1000);
+        frame["overlay"] = Rounded(sample.overlay * 1000);
+        frame["shadows"] = Rounded(sample.shadows * 1000);
+      }
       for (std::size_t phase = 0; phase < sample.phases.size(); ++phase) {
-        if (sample.phases[phase] >= 1e-4)
-          frame["phases"][EnumName(Phase(phase))] = Rounded(sample.phases[phase] * 1000);
+        if (sample.phases[phase] < 1e-4) continue;
+        frame["phases"][EnumName(Phase(phase))] = Rounded(sample.phases[phase] * 1000);
       }
       for (const auto& [name, jobSeconds] : sample.jobs) {
         if (jobSeconds >= 1e-4) frame["jobs"][name] = Rounded(jobSeconds * 1000);
