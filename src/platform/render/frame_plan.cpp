@@ -112,7 +112,8 @@ View ShadowView(View view, Vec3 toSun, float radius, float texel) {
   return view;
 }
 
-void PlanShadows(FramePlan::Pass& pass) {
+void PlanShadows(FramePlan::Pass& pass, double& seconds) {
+  const double start = Clock::ThreadSeconds();
   constexpr float kDistancePerRadius = 1.3f;
   constexpr float kLiftInTexels = 1.6f;
   const QualityLevel& quality = Graphics::CurrentQuality();
@@ -132,6 +133,7 @@ void PlanShadows(FramePlan::Pass& pass) {
       uniforms.shadowTexel[from] = texel * kLiftInTexels;
     }
   }
+  seconds += Clock::ThreadSeconds() - start;
 }
 
 void ShareShadows(const CameraUniforms& from, CameraUniforms& to) {
@@ -141,7 +143,7 @@ void ShareShadows(const CameraUniforms& from, CameraUniforms& to) {
   to.shadowTexel = from.shadowTexel;
 }
 
-FramePlan::Pass PlanPass(Camera& camera, const FramePlan::Pass* before) {
+FramePlan::Pass PlanPass(Camera& camera, const FramePlan::Pass* before, double& shadowSeconds) {
   const View view = RenderWorld::ViewOf(camera);
   FramePlan::Pass pass{
       .list = DrawList(view), .target = camera.Target(), .clear = camera.clear, .background = camera.background};
@@ -160,7 +162,7 @@ FramePlan::Pass PlanPass(Camera& camera, const FramePlan::Pass* before) {
   if (camera.clear == Camera::Clear::depth && before && before->target == pass.target) {
     ShareShadows(before->uniforms, pass.uniforms);
   } else if (sun && sun->shadows && sun->intensity > kFaintestShadowingSun) {
-    PlanShadows(pass);
+    PlanShadows(pass, shadowSeconds);
   }
   return pass;
 }
@@ -170,12 +172,14 @@ FramePlan::Pass PlanPass(Camera& camera, const FramePlan::Pass* before) {
 FramePlan FramePlan::Make() {
   FramePlan plan;
   RenderWorld::Current().StartFrame();
+  const double start = Clock::ThreadSeconds();
   Overlay::Wanted()(plan.overlay);
+  plan.overlaySeconds = Clock::ThreadSeconds() - start;
   std::vector<Camera*> cameras = RenderWorld::Current().cameras;
   std::ranges::stable_sort(cameras, {}, [](Camera* camera) { return std::pair(!camera->Target(), camera->depth); });
   plan.passes.reserve(cameras.size());
   for (Camera* camera : cameras) {
-    plan.passes.push_back(PlanPass(*camera, plan.passes.empty() ? nullptr : &plan.passes.back()));
+    plan.passes.push_back(PlanPass(*camera, plan.passes.empty() ? nullptr : &plan.passes.back(), plan.shadowSeconds));
   }
   return plan;
 }

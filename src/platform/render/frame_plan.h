@@ -65,6 +65,9 @@ struct FramePlan {
 
   std::vector<Pass> passes;  ///< those into textures come first
   Overlay overlay;
+  // The main thread's processor time of the overlay and of the shadow maps' lists, for the figures.
+  double overlaySeconds = 0;
+  double shadowSeconds = 0;
 };
 
 }  // namespace df

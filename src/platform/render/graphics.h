@@ -55,7 +55,9 @@ struct FrameStatistics {
   int drawCalls = 0;
   /// Culling, sorting and the overlay: the main thread's processor time, before any of the driver's.
   double prepareSeconds = 0;
-  double driverSeconds = 0;  ///< real seconds from then to the end of the frame, the driver's threads' work within
+  double overlaySeconds = 0;  ///< of those, the overlay's
+  double shadowSeconds = 0;   ///< and the shadow maps' culling and sorting
+  double driverSeconds = 0;   ///< real seconds from then to the end of the frame, the driver's threads' work within
 };
 
 /// The current peer's drawing as a whole. All of it can be used without a window.

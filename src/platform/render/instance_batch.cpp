@@ -1,10 +1,17 @@
 #include "platform/render/instance_batch.h"
 
+#include <numeric>
+#include <unordered_map>
+
+#include "platform/core/workers.h"
+
 namespace df {
 namespace {
 
 constexpr float kCellSize = 64;
 constexpr float kShrinkingShare = 0.08f;  // of the reach
+constexpr int kPieceSize = 1024;          // instances to a piece of work for the workers
+constexpr int kHelpers = 4;
 
 }  // namespace
 
@@ -22,37 +29,89 @@ void InstanceBatch::SetInstances(std::vector<Instance> newInstances) {
 
 Bounds InstanceBatch::ComputeBounds() {
   const Mat4 toWorld = GetObject().WorldMatrix();
-  struct Sorted {
-    std::array<int, 3> key;  // the kind, then the square
-    Mat4 matrix;
-    const Instance* instance;
-  };
-  std::vector<Sorted> sorted;
-  sorted.reserve(instances.size());
-  for (const Instance& instance : instances) {
-    if (kinds.at(instance.kind).empty()) continue;
-    const Mat4 matrix = toWorld * Compose(instance.position, instance.rotation, instance.scale);
-    sorted.push_back(
-        {{instance.kind, FloorToInt(matrix[3].x / kCellSize), FloorToInt(matrix[3].z / kCellSize)}, matrix, &instance});
-  }
-  // A forest is thousands of instances: sorting them once is far quicker than filing each in a tree of cells.
-  std::ranges::stable_sort(sorted, {}, &Sorted::key);
+  const int count = static_cast<int>(instances.size());
+  std::vector<bool> drawn(count);
+  for (int i = 0; i < count; ++i) drawn[i] = !kinds.at(instances[i].kind).empty();
 
-  Bounds all;
-  cells.clear();
-  for (auto from = sorted.begin(); from != sorted.end();) {
-    const auto to = std::find_if(from, sorted.end(), [&](const Sorted& one) { return one.key != from->key; });
-    Cell& cell = cells.emplace_back(Cell{.kind = from->instance->kind});
-    cell.balls.reserve(to - from);
-    cell.placed.reserve(to - from);
-    for (; from != to; ++from) {
-      const Bounds box = kinds[cell.kind].front().mesh->bounds.Transformed(from->matrix);
-      cell.bounds.Add(box);
-      cell.balls.emplace_back(box.Center(), Length(box.Size()) / 2);
-      cell.placed.push_back({MeshInstance::RowsOf(from->matrix), from->instance->tint});
+  // A forest is thousands of instances. Their matrices and squares are worked out side by side; then each goes to
+  // the cell of its kind and square, in the order of the list, and the cells are filled side by side too.
+  using Key = std::array<int, 3>;  // the kind, then the square
+  std::vector<Mat4> matrices(count);
+  std::vector<Key> keys(count);
+  Workers::Spread::Now(
+      (count + kPieceSize - 1) / kPieceSize,
+      [&](int piece) {
+        for (int i = piece * kPieceSize; i < std::min(count, (piece + 1) * kPieceSize); ++i) {
+          if (!drawn[i]) continue;
+          const Instance& instance = instances[i];
+          const Mat4& matrix = matrices[i] = toWorld * Compose(instance.position, instance.rotation, instance.scale);
+          keys[i] = {instance.kind, FloorToInt(matrix[3].x / kCellSize), FloorToInt(matrix[3].z / kCellSize)};
+        }
+      },
+      kHelpers);
+
+  // The cells as they are first met, then in the order they sort in.
+  const auto hash = [](const Key& key) {
+    const auto bits = [](int value) { return static_cast<std::size_t>(static_cast<std::uint32_t>(value)); };
+    return (bits(key[0]) * 73856093) ^ (bits(key[1]) * 19349663) ^ (bits(key[2]) * 83492791);
+  };
+  std::unordered_map<Key, int, decltype(hash)> groupOf(64, hash);
+  std::vector<Key> groupKeys;
+  std::vector<int> groups(count, -1);
+  for (int i = 0, last = -1; i < count; ++i) {
+    if (!drawn[i]) continue;
+    if (last >= 0 && keys[i] == keys[last]) {
+      groups[i] = groups[last];
+    } else {
+      const auto [found, isNew] = groupOf.try_emplace(keys[i], static_cast<int>(groupKeys.size()));
+      if (isNew) groupKeys.push_back(keys[i]);
+      groups[i] = found->second;
     }
-    all.Add(cell.bounds);
+    last = i;
   }
+  std::vector<int> sortedGroups(groupKeys.size());
+  std::iota(sortedGroups.begin(), sortedGroups.end(), 0);
+  std::ranges::sort(sortedGroups, {}, [&](int group) { return groupKeys[group]; });
+  std::vector<int> rank(groupKeys.size());
+  cells.clear();
+  cells.reserve(groupKeys.size());
+  for (const int group : sortedGroups) {
+    rank[group] = static_cast<int>(cells.size());
+    cells.push_back(Cell{.kind = groupKeys[group][0]});
+  }
+  std::vector<int> ends(cells.size() + 1);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] >= 0) ++ends[rank[groups[i]] + 1];
+  }
+  std::partial_sum(ends.begin(), ends.end(), ends.begin());
+  std::vector<int> order(ends.back());
+  std::vector<int> filled(ends.begin(), ends.end() - 1);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] >= 0) order[filled[rank[groups[i]]]++] = i;
+  }
+
+  const int cellCount = static_cast<int>(cells.size());
+  const int cellPieces = std::clamp(count / kPieceSize, 1, std::max(cellCount, 1));
+  Workers::Spread::Now(
+      cellPieces,
+      [&](int piece) {
+        for (int at = piece * cellCount / cellPieces; at < (piece + 1) * cellCount / cellPieces; ++at) {
+          Cell& cell = cells[at];
+          const Bounds& meshBounds = kinds[cell.kind].front().mesh->bounds;
+          cell.balls.reserve(ends[at + 1] - ends[at]);
+          cell.placed.reserve(ends[at + 1] - ends[at]);
+          for (int slot = ends[at]; slot < ends[at + 1]; ++slot) {
+            const Mat4& matrix = matrices[order[slot]];
+            const Bounds box = meshBounds.Transformed(matrix);
+            cell.bounds.Add(box);
+            cell.balls.emplace_back(box.Center(), Length(box.Size()) / 2);
+            cell.placed.push_back({MeshInstance::RowsOf(matrix), instances[order[slot]].tint});
+          }
+        }
+      },
+      kHelpers);
+  Bounds all;
+  for (const Cell& cell : cells) all.Add(cell.bounds);
   return all;
 }
 

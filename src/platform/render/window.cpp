@@ -37,6 +37,8 @@ struct WindowState : Referable {
     surface->MakeCurrent();
     FrameStatistics& statistics = Graphics::LastFrame() = painter->Paint(plan, surface->Size(), toWindow);
     statistics.prepareSeconds = threadPlanned - threadStart;
+    statistics.overlaySeconds = plan.overlaySeconds;
+    statistics.shadowSeconds = plan.shadowSeconds;
     statistics.driverSeconds = std::chrono::duration<double>(Timer::now() - planned).count();
   }
 

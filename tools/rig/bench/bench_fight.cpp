@@ -59,6 +59,8 @@ class BenchFight final : public RigCommand {
       FrameTimes phases;
       double logic = 0;
       double prepare = -1;  // when drawn
+      double overlay = 0, shadows = 0;
+      std::vector<std::pair<const char*, double>> jobs;
       double Ms(double carried) const { return (logic + (prepare >= 0 ? prepare : carried)) * 1000; }
     };
     std::vector<Sample> samples;
@@ -68,7 +70,9 @@ class BenchFight final : public RigCommand {
     const Referable listener;
     viewer.Do([&] {
       FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
-        samples.push_back({.phases = times, .logic = FrameLoop::TimedThreadSeconds()});
+        const auto jobs = FrameLoop::TimedJobs();
+        samples.push_back(
+            {.phases = times, .logic = FrameLoop::TimedThreadSeconds(), .jobs = {jobs.begin(), jobs.end()}});
       });
     });
     const int finger = player.screen.Press("Fire");
@@ -79,7 +83,11 @@ class BenchFight final : public RigCommand {
         Image drawn = Window::Capture();
         if (!out.empty()) picture = std::move(drawn);
         peaks.Note();
-        if (!samples.empty()) samples.back().prepare = Graphics::LastFrame().prepareSeconds;
+        if (!samples.empty()) {
+          samples.back().prepare = Graphics::LastFrame().prepareSeconds;
+          samples.back().overlay = Graphics::LastFrame().overlaySeconds;
+          samples.back().shadows = Graphics::LastFrame().shadowSeconds;
+        }
         if (frame % 50 == 0) present = std::max(present, static_cast<int>(EnemiesOn(viewer).size()));
       });
     }
@@ -109,6 +117,28 @@ class BenchFight final : public RigCommand {
     }
     result["slowest_ms"]["logic"] = Rounded(slowest.logic * 1000);
     if (slowest.prepare >= 0) result["slowest_ms"]["prepare"] = Rounded(slowest.prepare * 1000);
+    // the frames from the p99 up, in the order they came: the processor's milliseconds of the logic and the preparing
+    // (of which the overlay's and the shadow maps'), and the real ones of the phases and jobs that took 0.1 ms or more
+    const double p99 = cpuMs.Percentile(99);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (frameMs[i] < p99) continue;
+      const Sample& sample = samples[i];
+      Json frame = Json::Members{
+          {"frame", static_cast<int>(i)}, {"ms", Rounded(frameMs[i])}, {"logic", Rounded(sample.logic * 1000)}};
+      if (sample.prepare >= 0) {
+        frame["prepare"] = Rounded(sample.prepare * 1000);
+        frame["overlay"] = Rounded(sample.overlay * 1000);
+        frame["shadows"] = Rounded(sample.shadows * 1000);
+      }
+      for (std::size_t phase = 0; phase < sample.phases.size(); ++phase) {
+        if (sample.phases[phase] < 1e-4) continue;
+        frame["phases"][EnumName(Phase(phase))] = Rounded(sample.phases[phase] * 1000);
+      }
+      for (const auto& [name, jobSeconds] : sample.jobs) {
+        if (jobSeconds >= 1e-4) frame["jobs"][name] = Rounded(jobSeconds * 1000);
+      }
+      result["slow_frames"].Push(std::move(frame));
+    }
     fmt::print("{}\n", result.Dump());
     return 0;
   }
