@@ -42,6 +42,9 @@ namespace {
 /// The crowd's frames in each of its ticks, over which its players' ticks are spread.
 constexpr int kCrowdBeats = 4;
 
+/// The dedicated server's own rate.
+constexpr int kFrameRate = 60;
+
 /// For the players to stand up and the zones around them to fill.
 constexpr float kWarmUpSeconds = 15;
 
@@ -300,7 +303,7 @@ class BenchServer final : public RigCommand {
     CountErrors();
     StartScene::Launch(StartScene::Role::dedicatedServer, settings);
     StartPeerRoutine(MeasureCor([portPipe](std::uint16_t port) { return write(portPipe, &port, sizeof port) > 0; }));
-    FrameLoop::RunInRealTime([] { return 60; });
+    FrameLoop::RunInRealTime([] { return kFrameRate; });
     fmt::print("{}\n", findings.Dump());
     StartScene::Quit();
   }
@@ -360,7 +363,11 @@ class BenchServer final : public RigCommand {
       TopUpZombies(zombies);
       co_await Seconds(1);
     }
-    SeedSavedPlayers(savedPlayers);
+    if (savedPlayers > 0) {
+      SeedSavedPlayers(savedPlayers);
+      // The copies make one long frame, and the next catches up on the fixed steps that it missed.
+      co_await Seconds(1);
+    }
     result["zombies_at_start"] = CountOf("EnemyControl");
     result["items_at_start"] = Scenes::FindComponents<Item>().size();
 
@@ -373,6 +380,7 @@ class BenchServer final : public RigCommand {
     int steps = 0;
     std::uint32_t lastTick = Network::CurrentTick();
     FrameLoop::On(Phase::physics).Add(&listener, [&steps] { ++steps; });
+    lastEnd = std::chrono::steady_clock::now();
     FrameLoop::Timed().Add(&listener, [&](const FrameTimes& times) {
       double frameMs = 0;
       for (std::size_t phase = 0; phase < times.size(); ++phase) {
@@ -389,8 +397,12 @@ class BenchServer final : public RigCommand {
                       .ticks = static_cast<int>(tick - std::exchange(lastTick, tick))},
                      FrameLoop::TimedJobs());
       if (frameMs > slowestMs) std::tie(slowestMs, slowest) = std::tie(frameMs, times);
+      const auto ended = std::chrono::steady_clock::now();
+      const double sinceLastMs =
+          std::chrono::duration<double, std::milli>(ended - std::exchange(lastEnd, ended)).count();
       if (!backingUp) return;
       backupFrameMs = std::max(backupFrameMs, frameMs);
+      backupLateMs = std::max(backupLateMs, sinceLastMs - 1000.0 / kFrameRate);
       if (ServerSaving::isBackuping()) return;
       backingUp = false;
       backupSeconds = Clock::Now() - backupStart;
@@ -442,6 +454,7 @@ class BenchServer final : public RigCommand {
       result["saved_players"] = savedPlayers;
       result["backup_s"] = backingUp ? -1 : Rounded(backupSeconds);  // -1: not done within the measuring
       result["backup_frame_ms_max"] = Rounded(backupFrameMs);
+      if (!stepped) result["backup_late_ms_max"] = Rounded(std::max(backupLateMs, 0.0));
     }
     result["errors"] = errors;
     for (std::size_t phase = 0; phase < totals.size(); ++phase) {
@@ -553,6 +566,8 @@ class BenchServer final : public RigCommand {
   double backupStart = 0;
   double backupSeconds = 0;
   double backupFrameMs = 0;
+  double backupLateMs = 0;  ///< the most that a frame in the backup ended after its due time
+  std::chrono::steady_clock::time_point lastEnd;
   int errors = 0;
 };
 
