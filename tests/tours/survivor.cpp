@@ -8,6 +8,7 @@
 #include "game/player/player_control_client.h"
 #include "game/player/player_stats.h"
 #include "game/records/item_base.h"
+#include "game/records/layers.h"
 #include "game/world/enemies/enemy_control.h"
 #include "game/world/enemies/enemy_stats.h"
 #include "game/world/trees/trees_terrain.h"
@@ -59,17 +60,66 @@ float TiltTo(Visit& visit, Vec3 point) {
   });
 }
 
-/// Where the item of that kind that lies nearest to the point lies, if one does within `reach` of it.
+/// How near the walk on the stick comes to an item before the player reaches for it.
+constexpr float kReachingDistance = 1.2f;
+
+/// Whether the walk on the stick from where the player stands comes within `near` of the point, as `Eyes::WalkTo`
+/// walks it: straight at it, sliding along what stands in the way, over ground that rises and falls no more than a
+/// stride climbs. It only looks.
+bool WalkReaches(Visit& visit, Vec3 point, float near) {
+  constexpr float kStride = 0.25f, kClimb = 0.45f, kBody = 0.3f, kGap = 0.01f;
+  constexpr int kStrideWithoutGain = 12;  // and it is stuck
+  const QueryFilter ground = QueryFilter::Solids(LayerMask::Of({Layer::kDefault, Layer::kGround}));
+  const QueryFilter blocking =
+      QueryFilter::Solids(LayerMask::Of({Layer::kDefault, Layer::kGround, Layer::kTrees, Layer::kBlocksLight}));
+  return visit.peer.Do([&] {
+    Vec3 feet = Self(visit)->GetObject().Position();
+    const auto away = [&] { return std::hypot(point.x - feet.x, point.z - feet.z); };
+    float nearest = away();
+    for (int strides = 0; away() > near; ++strides) {
+      if (strides > kStrideWithoutGain) return false;
+      Vec3 step = Vec3(point.x - feet.x, 0, point.z - feet.z) / away() * kStride;
+      // Where the body meets something, the rest of the stride goes along it.
+      for (int slide = 0; slide < 2 && Length(step) > 1e-3f; ++slide) {
+        const float length = Length(step);
+        std::optional<RayHit> hit;
+        for (const float height : {kClimb + kBody, 1.8f - kBody}) {
+          const auto met = Physics::SphereCast(feet + kUp * height, kBody, step / length, length, blocking);
+          if (met && (!hit || met->distance < hit->distance)) hit = met;
+        }
+        if (!hit) {
+          feet += step;
+          break;
+        }
+        const float free = std::max(0.f, hit->distance - kGap);
+        feet += step / length * free;
+        const Vec3 rest = step / length * (length - free), across = Normalized(Vec3(hit->normal.x, 0, hit->normal.z));
+        step = rest - across * Dot(rest, across);
+      }
+      const auto under = Physics::Raycast(feet + kUp * 2.f, kDown, 4, ground);
+      if (!under || std::abs(under->point.y - feet.y) > kClimb) return false;
+      feet.y = under->point.y;
+      if (away() < nearest - kGap) std::tie(nearest, strides) = std::tuple(away(), 0);
+    }
+    return true;
+  });
+}
+
+/// Where the item of that kind that lies nearest to the point lies, if one does within `reach` of it and the player
+/// can walk straight up to it from where he stands.
 std::optional<Vec3> LyingNear(Visit& visit, const std::string& kind, Vec3 point, float reach) {
-  return visit.peer.Do([&]() -> std::optional<Vec3> {
-    std::optional<Vec3> nearest;
+  std::vector<Vec3> found = visit.peer.Do([&] {
+    std::vector<Vec3> all;
     for (const Ref<Item>& item : Scenes::FindComponents<Item>()) {
       const Vec3 at = item->GetObject().Position();
-      if (!item->itemInfo || NameOfKind(*item->itemInfo->itemBase) != kind || Distance(at, point) > reach) continue;
-      if (!nearest || Distance(at, point) < Distance(*nearest, point)) nearest = at;
+      if (item->itemInfo && NameOfKind(*item->itemInfo->itemBase) == kind && Distance(at, point) <= reach)
+        all.push_back(at);
     }
-    return nearest;
+    return all;
   });
+  std::ranges::sort(found, {}, [&](Vec3 at) { return Distance(at, point); });
+  const auto reached = std::ranges::find_if(found, [&](Vec3 at) { return WalkReaches(visit, at, kReachingDistance); });
+  return reached == found.end() ? std::nullopt : std::optional(*reached);
 }
 
 /// Where the nearest item of that kind lies in the world, if one does within `reach`.
@@ -196,7 +246,7 @@ struct Eyes {
     const std::optional<Vec3> at = Lying(visit, kind);
     visit.tour.Check(at.has_value(), kind + " lies near");
     if (!at) return;
-    WalkTo(*at, 1.2f);
+    WalkTo(*at, kReachingDistance);
     Face(*at, 1.5f);
     visit.tour.bed.Run(0.3);
     const std::size_t there = LyingAround(visit, *at);

@@ -3,8 +3,11 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
@@ -469,14 +472,20 @@ void NavAgent::CrossLink() {
   if (Distance(Position(), *linkEnd) < kOvershoot) linkEnd.reset();
 }
 
-/// A velocity away from the round things that it touches, and around those that are in its way.
+/// A velocity away from the round things that it touches, and around those that are in its way. The pushes are added
+/// up in an order of their own, as the order in which the bodies are found follows the history of the colliders' index
+/// and a sum of three or more floats differs in its last bits with the order.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
   constexpr float kComfort = 0.15f;
-  // All that the visit needs in one place, so that the visitor holds a single reference and needs no memory.
+  // Kept from call to call, so that a step needs no memory.
+  thread_local std::vector<Vec3> pushes;
+  pushes.clear();
+  // All that the visit needs in one place, so that the visitor holds a single reference.
   struct Feel {
-    Vec3 waist, forward, push;
+    Vec3 waist, forward;
     float radius;
-  } feel{Position() + kUp * kWaist, Normalized(heading), {}, radius};
+    std::vector<Vec3>& pushes;
+  } feel{Position() + kUp * kWaist, Normalized(heading), radius, pushes};
   const Bounds around = Bounds::Around(feel.waist, Vec3(2 * (radius + kComfort)));
   QueryFilter bodies = QueryFilter::Solids(avoidLayers, &GetObject());
   bodies.pieces = Primitive::Kind::capsule;  // walls and the ground are the corridor's to follow
@@ -484,10 +493,19 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
     if (piece.kind != Primitive::Kind::capsule) return;
     const Separation separation = piece.From(feel.waist);
     const float pressure = Clamp01((feel.radius + kComfort - separation.gap) / feel.radius);
+    if (pressure <= 0) return;
     const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, feel.forward);
-    feel.push += (away + side * std::copysign(std::max(0.f, -Dot(away, feel.forward)), Dot(away, side))) * pressure;
+    feel.pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, feel.forward)), Dot(away, side))) *
+                          pressure);
   });
-  return ClampLength(feel.push, 1.5f) * std::max(1.f, Length(velocity));
+  const auto bits = [](Vec3 v) {
+    return std::tuple(std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                      std::bit_cast<std::uint32_t>(v.z));
+  };
+  std::ranges::sort(pushes, {}, bits);
+  Vec3 push;
+  for (const Vec3& one : pushes) push += one;
+  return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
 }
 
 // The place and the turn in one write, so that the colliders and the network hear of the move once.

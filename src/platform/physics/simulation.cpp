@@ -2,6 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/physics/listeners.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -181,6 +184,7 @@ struct StandIn {
   SurfaceShape* surface = nullptr;
   btCollisionObject object;
   bool needed = true;
+  std::uint64_t summoned = 0;  // its place in the order in which they came
 };
 
 /// Applies the layer rules collider by collider, where the solver would know only whole bodies.
@@ -505,10 +509,14 @@ class Simulation::Solver {
       body->nearby = body->rigid->isActive() ? FindNearby(*body) : std::vector<Collider*>();
       for (Collider* collider : body->nearby) Summon(*collider);
     }
-    for (auto entry = standIns.begin(); entry != standIns.end();) {
-      const auto& [collider, standIn] = *entry++;
-      if (!standIn.needed) Dismiss(collider);
+    // The order of the world's objects steers the solver, so they leave in the order in which they came: the map's
+    // own order follows the colliders' addresses, which differ from run to run.
+    std::vector<std::pair<std::uint64_t, const Collider*>> unneeded;
+    for (const auto& [collider, standIn] : standIns) {
+      if (!standIn.needed) unneeded.emplace_back(standIn.summoned, collider);
     }
+    std::ranges::sort(unneeded);
+    for (const auto& [summoned, collider] : unneeded) Dismiss(collider);
   }
 
   std::vector<Collider*> FindNearby(const Body& body) const {
@@ -532,6 +540,7 @@ class Simulation::Solver {
     const auto* convex = dynamic_cast<const ConvexCollider*>(&collider);
     if (convex) standIn.object.setWorldTransform(PlaceOf(convex->Shape()));
     if (!isNew) return;
+    standIn.summoned = ++summons;
     if (!convex) standIn.object.setWorldTransform(ToBullet(collider.Position(), {}));
     standIn.parts = {collider};
     if (convex) {
@@ -629,6 +638,7 @@ class Simulation::Solver {
   std::unordered_map<const Collider*, Body*> carriers;
   std::unordered_map<const Collider*, StandIn> standIns;
   std::set<std::pair<const Collider*, const Collider*>> touching;
+  std::uint64_t summons = 0;
 };
 
 Simulation::Simulation(PhysicsWorld& world) : solver(std::make_unique<Solver>(world)) {}

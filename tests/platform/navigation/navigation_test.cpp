@@ -160,6 +160,32 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
   EXPECT_GT(alone.walked, 10);
 }
 
+// A knot of bodies that presses through the doorway, each among three or more others, walks the same the second time
+// as the first, though the bodies of the first have left the colliders' index otherwise than they found it.
+TEST_F(NavigationTest, AKnotOfBodiesPressesThroughTheDoorTheSameWayAgain) {
+  Bake();
+  const auto walk = [this] {
+    std::vector<NavAgent*> knot;
+    for (float z = 4; z < 7; z += 0.6f) {
+      for (float x = 8; x < 12; x += 0.6f) knot.push_back(&AddBody({x, 0, z}));
+    }
+    for (NavAgent* body : knot) body->SetDestination({10, 0, 16});
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      bed.Step();
+      for (const NavAgent* body : knot) trail.push_back(body->Position());
+    }
+    for (NavAgent* body : knot) body->GetObject().Destroy();
+    bed.Step();
+    return trail;
+  };
+  NavAgent::SetLookingAhead(false);
+  NavAgent::SetReusingAnswers(false);
+  const std::vector<Vec3> first = walk();
+  EXPECT_TRUE(walk() == first);
+  EXPECT_GT(first.back().z, 10);  // through
+}
+
 // A door swung in the doorway again and again remakes the fine tile; the coarse one beside it stays as it was.
 TEST_F(NavigationTest, OnlyAgentsOnOrNearARemadeTileFindTheirPlaceAgain) {
   Bake();

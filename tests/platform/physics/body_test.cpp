@@ -78,6 +78,42 @@ TEST_F(BodyTest, AThingThatTipsOverAnEdgeFallsOffIt) {
   }
 }
 
+// Knives thrown over a field of crates touch one crate after another, and each other, and fall asleep, so the
+// solver's stand-ins for the crates come and go several at a time. The same throw on a fresh peer, with crates that
+// lie elsewhere in memory, ends the same to the bit.
+TEST_F(BodyTest, AFallEndsTheSameWhereverInMemoryWhatItMeetsLies) {
+  const auto fall = [] {
+    TestBed fresh;
+    const Peer::Scope scope = fresh.AddPeer("fall").Enter();
+    AddLand();
+    for (float x = 0; x < 8; ++x) {
+      for (float z = 0; z < 8; ++z) AddBox("crate", kGround, {x * 1.1f, 0.1f, z * 1.1f}, {1, 0.2f + x * 0.02f, 1});
+    }
+    std::vector<Ref<Rigidbody>> knives;
+    for (float i = 0; i < 24; ++i) {
+      knives.emplace_back(AddKnife({1 + std::fmod(i * 0.37f, 1.f), 0.5f + i * 0.15f, 1 + std::fmod(i * 0.61f, 1.f)}));
+      knives.back()->GetObject().SetEuler(Vec3(31, 77, 53) * i);
+      knives.back()->AddForce({3 + std::fmod(i * 0.7f, 2.f), 0, 2}, ForceMode::velocityChange);
+    }
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      fresh.Step();
+      for (const auto& knife : knives) trail.push_back(knife->Position());
+    }
+    EXPECT_THAT(fresh.TakeErrors(), testing::IsEmpty());
+    return trail;
+  };
+  const std::vector<Vec3> first = fall();
+  using Room = std::array<std::byte, sizeof(BoxCollider)>;
+  std::vector<std::unique_ptr<Room>> ballast;
+  for (const int shift : {1, 2, 3, 5, 8, 13}) {
+    // The crates of the next fall take other places in memory.
+    for (int i = 0; i < shift; ++i) ballast.push_back(std::make_unique<Room>());
+    EXPECT_TRUE(fall() == first) << "with room for " << ballast.size() << " colliders taken";
+  }
+  EXPECT_GT(Distance(first.front(), first[first.size() - 24]), 0.5);  // the first knife's fall
+}
+
 TEST_F(BodyTest, AJointHoldsALimbWithinItsLimits) {
   Object& trunk = Place("trunk", kGhost, {});
   trunk.Add<BoxCollider>();

@@ -46,7 +46,6 @@ constexpr Clock::duration kFrameTime = std::chrono::microseconds(16'667);
 constexpr Clock::duration kLongestSilence = std::chrono::seconds(10);
 constexpr int kFramesOfSilence = 600;
 constexpr int kFramesBetweenHonestSteps = 4;
-constexpr int kFewestHonestSteps = 10;
 constexpr int kFramesBetweenCensuses = 120;
 constexpr double kSlowestFrameSeconds = 5;
 
@@ -187,6 +186,8 @@ class GameRound {
     counts["garbage_packets"] = garbage;
     counts["honest_steps"] = honestSteps;
     counts["honest_changes"] = honestChanges;
+    counts["honest_drops"] = honestDrops;
+    counts["honest_drops_served"] = honestDropsServed;
     counts["honest_misses"] = honestMisses;
     counts["pongs"] = pongs;
     counts["most_items_lying"] = mostLying;
@@ -197,10 +198,9 @@ class GameRound {
     std::vector<std::string> unsent;
     std::ranges::set_difference(known, sentCommands, std::back_inserter(unsent));
     for (const std::string& name : unsent) counts["commands_unsent"].Push(name);
-    // A step changes his things one time in three or so; ten that change nothing mean that nothing is served.
-    if (honestSteps >= kFewestHonestSteps && honestChanges == 0) {
-      findings.Fault("the honest player's commands changed nothing");
-    }
+    // Most steps change his things only now and then: a pickup misses when someone stands in the way, and using or
+    // taking in hands what he holds often changes no record. A drop of what he holds always does, once served.
+    if (honestDropsServed == 0) findings.Fault("the honest player's drops were never served");
     for (auto& intruder : intruders) intruder.socket.reset();
     return std::move(findings);
   }
@@ -369,10 +369,16 @@ class GameRound {
     const std::vector<std::string> before = Listing(ServerRecords(*honest));
     const PlayerItems records = before.empty() ? PlayerItems() : ServerRecords(*honest);
     const PlayerItemPtr any = records.empty() ? nullptr : records[source.Roll(static_cast<int>(records.size()))];
-    switch (source.Roll(8)) {
+    PlayerItemPtr dropped;
+    // The first step drops something, so that every round has a step that must change his records.
+    const int roll = source.Roll(8);
+    switch (honestSteps == 1 ? 2 : roll) {
       case 0: honest->Place(kHonestAt + Vec3(source.random.Float(-1, 1), 0, source.random.Float(-1, 1))); break;
       case 1: honest->Say(fmt::format("still here {}", honestSteps)); break;
-      case 2: honest->Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdDropItem(any); }); break;
+      case 2:
+        honest->Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdDropItem(any); });
+        dropped = any;
+        break;
       case 3: honest->Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdUse(any); }); break;
       case 4:
         honest->Own<PlayerInventory>([&](PlayerInventory& inventory) { inventory.CmdTakeInHands(source.Roll(5)); });
@@ -380,7 +386,10 @@ class GameRound {
       default: PickUp();
     }
     honest->LookAt(kCrateAt + kUp * 0.3f);
-    honestChanges += before != Listing(ServerRecords(*honest));
+    const bool changed = before != Listing(ServerRecords(*honest));
+    honestChanges += changed;
+    honestDrops += dropped != nullptr;
+    honestDropsServed += dropped && changed;
   }
 
   /// Brings something that lies about before his eyes, and reaches for it.
@@ -617,6 +626,8 @@ class GameRound {
   int honestSteps = 0;
   int honestMisses = 0;
   int honestChanges = 0;
+  int honestDrops = 0;
+  int honestDropsServed = 0;
   double slowest = 0;
   int mostLying = 0;
   int mostSilent = 0;
