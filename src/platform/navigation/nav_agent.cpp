@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -46,6 +47,7 @@ constexpr int kHelpers = 2;
 /// Fewer searches asked ahead than this are left to the agents; a search takes some microseconds.
 constexpr std::size_t kSearchAheadFrom = 8;
 constexpr int kSearchHelpers = 3;
+constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
 bool Same(Vec3 a, Vec3 b) {
@@ -250,8 +252,15 @@ struct NavAgent::Lookout final : Referable {
     int count = 0;
     std::atomic<int> back = 0;         // the helpers take the one below
     std::atomic<bool> closed = false;  // no helper takes another
+    std::atomic<bool> given = false;   // the searches are there to take
 
     void Take(NavWorld::Searcher& searcher) {
+      // Woken before the searches were gathered, a helper waits for them, but not for long.
+      const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForAsks;
+      while (!given.load(std::memory_order_acquire)) {
+        if (closed.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > giveUp) return;
+        std::this_thread::yield();
+      }
       while (!closed.load(std::memory_order_relaxed)) {
         const int i = back.fetch_sub(1) - 1;
         int expected = kWaiting;
@@ -265,14 +274,22 @@ struct NavAgent::Lookout final : Referable {
     }
   };
 
+  /// Wakes the helpers, which wait for the searches that `SearchAhead` gives them.
+  void WakeSearchers(std::size_t expected) {
+    std::shared_ptr<Asks> wanted = Fresh(expected);
+    if (!wanted) return;
+    Start(wanted);
+    asks = std::move(wanted);
+    awake = true;
+  }
+
   void SearchAhead(std::span<const Ask> given) {
     ++askBatch;
     NavWorld& world = NavWorld::Current();
-    CloseAsks();
-    world.Join();
-    std::shared_ptr<Asks> wanted = std::exchange(asks, nullptr);
-    if (!on || given.size() < kSearchAheadFrom) return;
-    if (!wanted || wanted.use_count() > 1) wanted = std::make_shared<Asks>();
+    const bool woken = std::exchange(awake, false) && asks;
+    std::shared_ptr<Asks> wanted = woken ? asks : Fresh(given.size());
+    if (!wanted) return;
+    // Nobody takes from these until they are given.
     if (wanted->slots.size() < given.size()) wanted->slots.resize(given.size());
     if (wanted->room < std::ssize(given)) {
       wanted->room = static_cast<int>(given.size());
@@ -299,20 +316,43 @@ struct NavAgent::Lookout final : Referable {
       slot.known = agent.known;
       slot.located = slot.reused = false;
     }
-    if (count < static_cast<int>(kSearchAheadFrom)) return;
+    if (count < static_cast<int>(kSearchAheadFrom)) {
+      wanted->closed = true;
+      return;
+    }
     wanted->count = count;
     wanted->back = count;
+    if (!woken) Start(wanted);
+    wanted->given.store(true, std::memory_order_release);
+    asks = std::move(wanted);
+  }
+
+  /// The last batch's room once no helper holds it, or none while the looking ahead is off or the searches are few.
+  std::shared_ptr<Asks> Fresh(std::size_t expected) {
+    CloseAsks();
+    NavWorld::Current().Join();
+    ++askBatch;  // what was asked before is gone
+    std::shared_ptr<Asks> wanted = std::exchange(asks, nullptr);
+    awake = false;
+    if (!on || expected < kSearchAheadFrom) return nullptr;
+    if (!wanted || wanted.use_count() > 1) wanted = std::make_shared<Asks>();
+    wanted->count = 0;
+    wanted->back = 0;
     wanted->closed = false;
+    wanted->given = false;
+    return wanted;
+  }
+
+  void Start(const std::shared_ptr<Asks>& wanted) {
     while (std::ssize(*askers) <= kSearchHelpers) askers->push_back(std::make_unique<NavWorld::Searcher>());
     // One piece more than the helpers, as a spread leaves the first to the thread that joins: here nobody needs it.
-    world.RunAhead(
+    NavWorld::Current().RunAhead(
         kSearchHelpers + 1,
         [wanted, askers = askers](const dtNavMesh& mesh, int piece) {
           NavWorld::Searcher& searcher = *(*askers)[piece];
           if (searcher.Init(mesh)) wanted->Take(searcher);
         },
         kSearchHelpers);
-    asks = std::move(wanted);
   }
 
   /// The search asked ahead of `agent` for `goal`, if its place, its path, what it knows and the mesh are as they were.
@@ -348,6 +388,7 @@ struct NavAgent::Lookout final : Referable {
   std::shared_ptr<std::vector<Ahead>> found;
   std::shared_ptr<Asks> asks;
   std::uint64_t askBatch = 0;
+  bool awake = false;  // the helpers wait for the searches
   std::shared_ptr<std::vector<std::unique_ptr<NavWorld::Searcher>>> askers =
       std::make_shared<std::vector<std::unique_ptr<NavWorld::Searcher>>>();
   std::uint64_t searchesTaken = 0;
@@ -374,6 +415,7 @@ std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
 std::uint64_t NavAgent::PlacesKept() { return Lookouts().placesKept; }
+void NavAgent::WakeSearchers(std::size_t expected) { Lookouts().WakeSearchers(expected); }
 void NavAgent::SearchAhead(std::span<const Ask> asks) { Lookouts().SearchAhead(asks); }
 std::uint64_t NavAgent::SearchesFoundAhead() { return Lookouts().searchesTaken; }
 

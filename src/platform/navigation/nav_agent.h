@@ -64,6 +64,9 @@ class NavAgent final : public Component {
   /// searches in turn. The walk is the same either way. Off while the looking ahead is off; the count tells how often
   /// an answer found so was taken.
   static void SearchAhead(std::span<const Ask> asks);
+  /// Wakes the workers for about `expected` searches that the next `SearchAhead` gives them, so that they are up by
+  /// then; they wait a little while for them.
+  static void WakeSearchers(std::size_t expected);
   static std::uint64_t SearchesFoundAhead();
 
   /// A search asked again for the same goal to the bit, or from the same place to the same goal, on the same mesh,

@@ -139,6 +139,7 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
       for (std::size_t i = frame % 7; i < crowd.size(); i += 7) crowd[i]->SetDestination(i % 2 ? kBehind : kRoof);
       if (frame == 90) crowd[5]->GetObject().SetPosition({-10, 0, 3});
       if (frame % 120 < 40) quarry += Vec3(0.05f, 0, 0.02f);
+      if (frame % 3 == 0) NavAgent::WakeSearchers(chasers.size());
       asks.clear();
       for (NavAgent* chaser : chasers) asks.push_back({chaser, quarry});
       NavAgent::SearchAhead(asks);

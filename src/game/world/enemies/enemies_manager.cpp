@@ -126,6 +126,7 @@ void EnemiesManager::SecondMethod() {
 // The chasers' searches for where their targets stand are found on the workers as the tick begins. Each step asks as
 // before, and takes the answer found so only where it asks the same from the same place.
 void EnemiesManager::AskWaysAhead() {
+  NavAgent::WakeSearchers(needToUpdateEnemies.size());
   asks.clear();
   for (const int id : needToUpdateEnemies) {
     const auto entry = spawnedEnemies.find(id);
