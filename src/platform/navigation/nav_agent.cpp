@@ -46,7 +46,8 @@ constexpr int kHelpers = 2;
 
 /// Fewer searches asked ahead than this are left to the agents; a search takes some microseconds.
 constexpr std::size_t kSearchAheadFrom = 8;
-constexpr int kSearchHelpers = 3;
+/// The agents begin asking at once and the helpers only once they are up, so several take from the other end.
+constexpr int kSearchHelpers = 5;
 constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
@@ -241,8 +242,8 @@ struct NavAgent::Lookout final : Referable {
   }
 
   // The searches asked ahead are taken from the last, by the helpers, while the agents ask from the first: one that
-  // asks for its search before a helper took it searches in turn, and the helpers stop where they meet the agents.
-  // Waking a helper takes longer than a search, so nobody waits for one.
+  // asks for its search before a helper found it searches in turn, and the helpers stop where they meet the agents.
+  // Waking a helper takes longer than a search, so the agents never wait for one.
   enum AskState : int { kWaiting, kSearching, kFound, kInTurn };
 
   struct Asks {
@@ -360,10 +361,12 @@ struct NavAgent::Lookout final : Referable {
     NavWorld& world = NavWorld::Current();
     if (!asks || agent.askedBatch != askBatch) return nullptr;
     std::atomic<int>& state = asks->states[agent.askedSlot];
-    int expected = kWaiting;
-    if (state.compare_exchange_strong(expected, kInTurn)) return nullptr;
-    if (expected == kInTurn) return nullptr;
-    while (state.load(std::memory_order_acquire) != kFound) std::this_thread::yield();
+    // One that a helper is still searching is searched again in turn: the helper may be off its core for a while.
+    if (state.load(std::memory_order_acquire) != kFound) {
+      int expected = kWaiting;
+      state.compare_exchange_strong(expected, kInTurn);
+      return nullptr;
+    }
     if (agent.askedChanges != agent.changes || agent.askedSearches != agent.searches ||
         agent.askedRevision != world.Revision() || agent.revision != world.Revision())
       return nullptr;
