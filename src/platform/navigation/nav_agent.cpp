@@ -4,8 +4,11 @@
 #include <recastnavigation/DetourPathCorridor.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -43,6 +46,12 @@ constexpr int kAgentsInAPiece = 16;
 
 /// Two have time enough for them all before the agents walk, and wake few threads on a busy machine.
 constexpr int kHelpers = 2;
+
+/// Fewer searches asked ahead than this are left to the agents; a search takes some microseconds.
+constexpr std::size_t kSearchAheadFrom = 8;
+/// The agents begin asking at once and the helpers only once they are up, so several take from the other end.
+constexpr int kSearchHelpers = 5;
+constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
 bool Same(Vec3 a, Vec3 b) {
@@ -101,6 +110,58 @@ struct NavAgent::Ahead {
   }
 };
 
+/// A search asked ahead of an agent: what it is asked from, and what the agent will know after it.
+struct NavAgent::Asked {
+  // Given.
+  Vec3 goal;
+  NavWorld::Spot start;
+  int revision = -1;
+  bool reusing = true;
+  // Given, and found.
+  Known known;
+  bool located = false;  // the goal is near the mesh
+  bool reused = false;
+
+  void Find(NavWorld::Searcher& searcher) {
+    const std::optional<NavWorld::Spot> end = searcher.Locate(goal);
+    located = end.has_value();
+    reused = Continue(known, start, end, revision, reusing, searcher);
+  }
+
+  /// The search from `start` to `end` (none for a goal off the mesh) on the mesh of `revision`, from what it knew.
+  /// Tells whether the way that it gave last served again.
+  static bool Continue(Known& known, const NavWorld::Spot& start, const std::optional<NavWorld::Spot>& end,
+                       int revision, bool reusing, NavWorld::Searcher& searcher) {
+    NavPath& searched = known.searched;
+    if (!end) {
+      searched.status = NavPath::Status::invalid;
+      searched.goal = {};
+      searched.corners.clear();
+      searched.polygons.clear();
+      known.revision = -1;
+      return false;
+    }
+    const auto here = std::ranges::find(known.way, start.polygon);
+    if (end->polygon == known.goal && here != known.way.end()) {
+      if (here != known.way.begin()) {
+        known.way.erase(known.way.begin(), here);
+        known.revision = -1;
+      }
+    } else {
+      searcher.FindPolygons(start, *end, known.way);
+      known.goal = end->polygon;
+      known.revision = -1;
+    }
+    if (reusing && known.revision == revision && Same(known.from, start.point) && Same(known.to, end->point))
+      return true;
+    searcher.PathThrough(known.way, start, *end, searched);
+    known.from = start.point;
+    known.to = end->point;
+    known.revision = revision;
+    return false;
+  }
+};
+
 /// This peer's walking agents, and what the workers found ahead of them while the frame began (the fixed steps run
 /// meanwhile), from their corridors as they were then: the corners, and the step that each would take with nothing
 /// in its way, with the ground under where it comes to. The workers read the mesh, the copies, and the ground and
@@ -116,6 +177,7 @@ struct NavAgent::Lookout final : Referable {
   void LookAhead() {
     ++batch;
     NavWorld& world = NavWorld::Current();
+    CloseAsks();
     world.Join();
     // The last batch's room serves again once no worker holds it.
     std::shared_ptr<std::vector<Ahead>> wanted = std::exchange(found, nullptr);
@@ -177,7 +239,148 @@ struct NavAgent::Lookout final : Referable {
   }
 
   /// The workers read the agents, so they are done before any may go.
-  void Finish() { NavWorld::Current().Join(); }
+  void Finish() {
+    CloseAsks();
+    NavWorld::Current().Join();
+  }
+
+  // The searches asked ahead are taken from the last, by the helpers, while the agents ask from the first: one that
+  // asks for its search before a helper found it searches in turn, and the helpers stop where they meet the agents.
+  // Waking a helper takes longer than a search, so the agents never wait for one.
+  enum AskState : int { kWaiting, kSearching, kFound, kInTurn };
+
+  struct Asks {
+    std::vector<Asked> slots;
+    std::unique_ptr<std::atomic<int>[]> states;
+    int room = 0;  // of the states
+    int count = 0;
+    std::atomic<int> back = 0;         // the helpers take the one below
+    std::atomic<bool> closed = false;  // no helper takes another
+    std::atomic<bool> given = false;   // the searches are there to take
+
+    void Take(NavWorld::Searcher& searcher) {
+      // Woken before the searches were gathered, a helper waits for them, but not for long.
+      const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForAsks;
+      while (!given.load(std::memory_order_acquire)) {
+        if (closed.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > giveUp) return;
+        std::this_thread::yield();
+      }
+      while (!closed.load(std::memory_order_relaxed)) {
+        const int i = back.fetch_sub(1) - 1;
+        int expected = kWaiting;
+        if (i < 0 || !states[i].compare_exchange_strong(expected, kSearching)) {
+          closed = true;
+          return;
+        }
+        slots[i].Find(searcher);
+        states[i].store(kFound, std::memory_order_release);
+      }
+    }
+  };
+
+  /// Wakes the helpers, which wait for the searches that `SearchAhead` gives them.
+  void WakeSearchers(std::size_t expected) {
+    std::shared_ptr<Asks> wanted = Fresh(expected);
+    if (!wanted) return;
+    Start(wanted);
+    asks = std::move(wanted);
+    awake = true;
+  }
+
+  void SearchAhead(std::span<const Ask> given) {
+    ++askBatch;
+    NavWorld& world = NavWorld::Current();
+    const bool woken = std::exchange(awake, false) && asks;
+    std::shared_ptr<Asks> wanted = woken ? asks : Fresh(given.size());
+    if (!wanted) return;
+    // Nobody takes from these until they are given.
+    if (wanted->slots.size() < given.size()) wanted->slots.resize(given.size());
+    if (wanted->room < std::ssize(given)) {
+      wanted->room = static_cast<int>(given.size());
+      wanted->states = std::make_unique<std::atomic<int>[]>(given.size());
+    }
+    int count = 0;
+    for (const Ask& ask : given) {
+      NavAgent& agent = *ask.agent;
+      // Only one that stands where it was placed on this mesh searches from where it stands now.
+      if (!agent.Running() || !agent.corridor || agent.revision != world.Revision() ||
+          agent.placedAt != agent.Position())
+        continue;
+      agent.askedBatch = askBatch;
+      agent.askedSlot = count;
+      agent.askedChanges = agent.changes;
+      agent.askedSearches = agent.searches;
+      agent.askedRevision = world.Revision();
+      wanted->states[count].store(kWaiting, std::memory_order_relaxed);
+      Asked& slot = wanted->slots[count++];
+      slot.goal = ask.goal;
+      slot.start = {agent.corridor->getFirstPoly(), PointAt(agent.corridor->getPos())};
+      slot.revision = world.Revision();
+      slot.reusing = reusing;
+      slot.known = agent.known;
+      slot.located = slot.reused = false;
+    }
+    if (count < static_cast<int>(kSearchAheadFrom)) {
+      wanted->closed = true;
+      return;
+    }
+    wanted->count = count;
+    wanted->back = count;
+    if (!woken) Start(wanted);
+    wanted->given.store(true, std::memory_order_release);
+    asks = std::move(wanted);
+  }
+
+  /// The last batch's room once no helper holds it, or none while the looking ahead is off or the searches are few.
+  std::shared_ptr<Asks> Fresh(std::size_t expected) {
+    CloseAsks();
+    NavWorld::Current().Join();
+    ++askBatch;  // what was asked before is gone
+    std::shared_ptr<Asks> wanted = std::exchange(asks, nullptr);
+    awake = false;
+    if (!on || expected < kSearchAheadFrom) return nullptr;
+    if (!wanted || wanted.use_count() > 1) wanted = std::make_shared<Asks>();
+    wanted->count = 0;
+    wanted->back = 0;
+    wanted->closed = false;
+    wanted->given = false;
+    return wanted;
+  }
+
+  void Start(const std::shared_ptr<Asks>& wanted) {
+    while (std::ssize(*askers) <= kSearchHelpers) askers->push_back(std::make_unique<NavWorld::Searcher>());
+    // One piece more than the helpers, as a spread leaves the first to the thread that joins: here nobody needs it.
+    NavWorld::Current().RunAhead(
+        kSearchHelpers + 1,
+        [wanted, askers = askers](const dtNavMesh& mesh, int piece) {
+          NavWorld::Searcher& searcher = *(*askers)[piece];
+          if (searcher.Init(mesh)) wanted->Take(searcher);
+        },
+        kSearchHelpers);
+  }
+
+  /// The search asked ahead of `agent` for `goal`, if its place, its path, what it knows and the mesh are as they were.
+  Asked* SearchFor(const NavAgent& agent, Vec3 goal) {
+    NavWorld& world = NavWorld::Current();
+    if (!asks || agent.askedBatch != askBatch) return nullptr;
+    std::atomic<int>& state = asks->states[agent.askedSlot];
+    // One that a helper is still searching is searched again in turn: the helper may be off its core for a while.
+    if (state.load(std::memory_order_acquire) != kFound) {
+      int expected = kWaiting;
+      state.compare_exchange_strong(expected, kInTurn);
+      return nullptr;
+    }
+    if (agent.askedChanges != agent.changes || agent.askedSearches != agent.searches ||
+        agent.askedRevision != world.Revision() || agent.revision != world.Revision())
+      return nullptr;
+    Asked& slot = asks->slots[agent.askedSlot];
+    return Same(slot.goal, goal) ? &slot : nullptr;
+  }
+
+  /// The helpers take no more; they are joined with whatever else runs ahead.
+  void CloseAsks() {
+    if (asks) asks->closed = true;
+  }
 
   /// What one piece of the work searches with, kept from frame to frame so that no piece allocates. A query's
   /// pools are cleared by each search, and the corridor is set afresh for each agent.
@@ -189,6 +392,12 @@ struct NavAgent::Lookout final : Referable {
 
   std::vector<NavAgent*> agents;  // those running
   std::shared_ptr<std::vector<Ahead>> found;
+  std::shared_ptr<Asks> asks;
+  std::uint64_t askBatch = 0;
+  bool awake = false;  // the helpers wait for the searches
+  std::shared_ptr<std::vector<std::unique_ptr<NavWorld::Searcher>>> askers =
+      std::make_shared<std::vector<std::unique_ptr<NavWorld::Searcher>>>();
+  std::uint64_t searchesTaken = 0;
   // One for each piece; only the piece of that number touches it.
   std::shared_ptr<std::vector<std::unique_ptr<Searcher>>> searchers =
       std::make_shared<std::vector<std::unique_ptr<Searcher>>>();
@@ -212,6 +421,9 @@ std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
 std::uint64_t NavAgent::PlacesKept() { return Lookouts().placesKept; }
+void NavAgent::WakeSearchers(std::size_t expected) { Lookouts().WakeSearchers(expected); }
+void NavAgent::SearchAhead(std::span<const Ask> asks) { Lookouts().SearchAhead(asks); }
+std::uint64_t NavAgent::SearchesFoundAhead() { return Lookouts().searchesTaken; }
 
 REGISTER_COMPONENT(NavAgent);
 
@@ -250,8 +462,9 @@ bool NavAgent::StillPlaced() {
       !world.Keeps(revision, Position(), {corridor->getPath(), static_cast<std::size_t>(corridor->getPathCount())}))
     return false;
   revision = world.Revision();
-  knownWay.clear();
-  searchedRevision = -1;
+  known.way.clear();
+  known.revision = -1;
+  ++searches;
   ++Lookouts().placesKept;
   return true;
 }
@@ -271,20 +484,21 @@ bool NavAgent::Attach() {
   placedAt = Position();
   revision = world.Revision();
   linkEnd.reset();
-  knownWay.clear();
-  searchedRevision = -1;
+  known.way.clear();
+  known.revision = -1;
+  ++searches;
   if (hasPath) SetDestination(destination);
   return true;
 }
 
 NavPath NavAgent::CalculatePath(Vec3 goal) {
   Search(goal);
-  return searched;
+  return known.searched;
 }
 
 bool NavAgent::SetDestination(Vec3 goal) {
   Search(goal);
-  return SetPath(searched);
+  return SetPath(known.searched);
 }
 
 // The way is the same for the same polygons between the same two points on the same mesh, and where the goal is is
@@ -294,38 +508,32 @@ void NavAgent::Search(Vec3 goal) {
   Lookout& lookout = Lookouts();
   bool remembered = false;
   std::optional<NavWorld::Spot> end;
-  if (IsOnNavMesh()) end = lookout.reusing ? world.LocateGoal(goal, remembered) : world.Locate(goal);
+  if (IsOnNavMesh()) {
+    if (TakeSearchFoundAhead(goal)) return;
+    end = lookout.reusing ? world.LocateGoal(goal, remembered) : world.Locate(goal);
+  }
+  ++searches;
+  if (remembered) ++lookout.answersReused;
   if (!end) {
-    searched.status = NavPath::Status::invalid;
-    searched.goal = {};
-    searched.corners.clear();
-    searched.polygons.clear();
-    searchedRevision = -1;
+    Asked::Continue(known, {}, end, world.Revision(), lookout.reusing, world.Searches());
     return;
   }
-  if (remembered) ++lookout.answersReused;
   const NavWorld::Spot start{corridor->getFirstPoly(), PointAt(corridor->getPos())};
-  const auto here = std::ranges::find(knownWay, start.polygon);
-  if (end->polygon == knownGoal && here != knownWay.end()) {
-    if (here != knownWay.begin()) {
-      knownWay.erase(knownWay.begin(), here);
-      searchedRevision = -1;
-    }
-  } else {
-    world.FindPolygons(start, *end, knownWay);
-    knownGoal = end->polygon;
-    searchedRevision = -1;
-  }
-  if (lookout.reusing && searchedRevision == world.Revision() && Same(searchedFrom, start.point) &&
-      Same(searchedTo, end->point)) {
-    ++lookout.answersReused;
-  } else {
-    world.PathThrough(knownWay, start, *end, searched);
-    searchedFrom = start.point;
-    searchedTo = end->point;
-    searchedRevision = world.Revision();
-  }
-  searched.goal = goal;
+  if (Asked::Continue(known, start, end, world.Revision(), lookout.reusing, world.Searches())) ++lookout.answersReused;
+  known.searched.goal = goal;
+}
+
+bool NavAgent::TakeSearchFoundAhead(Vec3 goal) {
+  Lookout& lookout = Lookouts();
+  Asked* const slot = lookout.SearchFor(*this, goal);
+  if (!slot) return false;
+  // What it knew goes back to the slot, whose room serves the next batch.
+  std::swap(known, slot->known);
+  ++searches;
+  if (slot->reused) ++lookout.answersReused;
+  ++lookout.searchesTaken;
+  if (slot->located) known.searched.goal = goal;
+  return true;
 }
 
 bool NavAgent::SetPath(const NavPath& path) {

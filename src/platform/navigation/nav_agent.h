@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
@@ -52,6 +53,22 @@ class NavAgent final : public Component {
   /// How often one kept its place and corridor through a change of the mesh that was not near it.
   static std::uint64_t PlacesKept();
 
+  /// A search that an agent is about to ask for.
+  struct Ask {
+    NavAgent* agent = nullptr;
+    Vec3 goal;
+  };
+
+  /// Has the workers find these searches from now on, from where each agent stands. Each takes its answer in its next
+  /// search, if that is for the same goal to the bit and its place, its path and the mesh are as they were; any other
+  /// searches in turn. The walk is the same either way. Off while the looking ahead is off; the count tells how often
+  /// an answer found so was taken.
+  static void SearchAhead(std::span<const Ask> asks);
+  /// Wakes the workers for about `expected` searches that the next `SearchAhead` gives them, so that they are up by
+  /// then; they wait a little while for them.
+  static void WakeSearchers(std::size_t expected);
+  static std::uint64_t SearchesFoundAhead();
+
   /// A search asked again for the same goal to the bit, or from the same place to the same goal, on the same mesh,
   /// takes the answer it had. The count tells how often one was taken.
   static void SetReusingAnswers(bool on);
@@ -81,7 +98,18 @@ class NavAgent final : public Component {
     bool atLink = false;  // the first corner is a link within reach
   };
 
+  /// What it keeps of its last search: the polygons of its way and where they lead, and the way that it gave from
+  /// where to where on which mesh (-1 for none).
+  struct Known {
+    std::vector<std::uint32_t> way;
+    std::uint32_t goal = 0;
+    NavPath searched;
+    Vec3 from, to;
+    int revision = -1;
+  };
+
   struct Ahead;
+  struct Asked;
   struct Lookout;
   static Lookout& Lookouts();
   static Aim AimFor(const Corners& corners, Vec3 here, Vec3 end, float speed, float acceleration,
@@ -96,6 +124,7 @@ class NavAgent final : public Component {
   void Search(Vec3 goal);
   void FindCorners(Corners& corners) const;
   bool TakeCornersFoundAhead(Corners& corners) const;
+  bool TakeSearchFoundAhead(Vec3 goal);
   const Ahead* TakeStepFoundAhead(Vec3 target) const;
   Vec3 Steer(const Corners& corners);
   void StepOver(Vec3 from, Vec3 step);
@@ -126,12 +155,14 @@ class NavAgent final : public Component {
   Vec3 destination;
   Vec3 velocity;
 
-  // The last search: its polygons, and the way that it gave from where to where on which mesh (-1 for none).
-  std::vector<std::uint32_t> knownWay;
-  std::uint32_t knownGoal = 0;
-  NavPath searched;
-  Vec3 searchedFrom, searchedTo;
-  int searchedRevision = -1;
+  Known known;
+  std::uint32_t searches = 0;  // that changed what it knows
+
+  // Where the search asked ahead is, and what it was asked from.
+  std::uint64_t askedBatch = 0;
+  int askedSlot = 0;
+  std::uint32_t askedChanges = 0, askedSearches = 0;
+  int askedRevision = -1;
 };
 
 }  // namespace df

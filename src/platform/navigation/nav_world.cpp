@@ -70,6 +70,20 @@ const dtQueryFilter& NavWorld::Filter() {
   return kEverything;
 }
 
+NavWorld::Searcher::Searcher() = default;
+NavWorld::Searcher::~Searcher() = default;
+
+bool NavWorld::Searcher::Init(const dtNavMesh& mesh) {
+  if (initOn == &mesh) return true;
+  initOn = nullptr;
+  if (!full) full = std::make_unique<dtNavMeshQuery>();
+  if (!near) near = std::make_unique<dtNavMeshQuery>();
+  // Each query keeps to its own size of pool, which decides where a search that runs out of room stops.
+  if (dtStatusFailed(full->init(&mesh, kLongSearch)) || dtStatusFailed(near->init(&mesh, kShortSearch))) return false;
+  initOn = &mesh;
+  return true;
+}
+
 NavWorld::NavWorld() { FrameLoop::On(Phase::lateUpdate).Add(this, &NavWorld::CarveNext); }
 NavWorld::~NavWorld() { Join(); }
 
@@ -98,10 +112,7 @@ void NavWorld::Install(std::shared_ptr<const NavData> newData) {
   const dtNavMeshParams grid{{0, 0, 0}, NavData::kTileSize, NavData::kTileSize, NavData::kMostTiles, 1024};
   mesh->init(&grid);
   for (const NavData::Tile& tile : data->tiles) Put(tile.place, tile);
-  query = std::make_unique<dtNavMeshQuery>();
-  query->init(mesh.get(), kLongSearch);
-  shortQuery = std::make_unique<dtNavMeshQuery>();
-  shortQuery->init(mesh.get(), kShortSearch);
+  searcher.Init(*mesh);
   for (const auto& [key, obstacle] : obstacles) Touch(obstacle);
   remade.clear();
   remadeSince = revision;
@@ -206,14 +217,21 @@ void NavWorld::CarveNext() {
 }
 
 // Widens the search until it finds something, so a large radius costs only where it is needed.
-std::optional<NavWorld::Spot> NavWorld::Nearest(Vec3 point, float radius) const {
-  if (!mesh || !IsFinite(point) || !(radius >= 0)) return {};
+std::optional<NavWorld::Spot> NavWorld::Searcher::Nearest(Vec3 point, float radius) const {
+  if (!initOn || !IsFinite(point) || !(radius >= 0)) return {};
   for (float reach = std::min(radius, 1.f);; reach = std::min(radius, reach * 4)) {
-    NearestPolygon search(*query, point, reach);
+    NearestPolygon search(*full, point, reach);
     const Vec3 halfSize(reach);
-    query->queryPolygons(&point.x, &halfSize.x, &Filter(), &search);
+    full->queryPolygons(&point.x, &halfSize.x, &Filter(), &search);
     if (search.found || reach >= std::min(radius, NavData::kTileSize * 64)) return search.found;
   }
+}
+
+std::optional<NavWorld::Spot> NavWorld::Searcher::Locate(Vec3 point) const { return Nearest(point, kFarthestOff); }
+
+std::optional<NavWorld::Spot> NavWorld::Nearest(Vec3 point, float radius) const {
+  if (!mesh) return {};
+  return searcher.Nearest(point, radius);
 }
 
 std::optional<NavWorld::Spot> NavWorld::Locate(Vec3 point) const { return Nearest(point, kFarthestOff); }
@@ -242,9 +260,17 @@ std::vector<std::uint32_t> NavWorld::FindPolygons(const Spot& from, const Spot& 
 }
 
 void NavWorld::FindPolygons(const Spot& from, const Spot& to, std::vector<std::uint32_t>& polygons) {
+  if (!mesh) {
+    polygons.clear();
+    return;
+  }
+  searcher.FindPolygons(from, to, polygons);
+}
+
+void NavWorld::Searcher::FindPolygons(const Spot& from, const Spot& to, std::vector<std::uint32_t>& polygons) {
   int count = 0;
   polygons.resize(kLongestPath);
-  (Distance(from.point, to.point) < kShortWay ? shortQuery : query)
+  (Distance(from.point, to.point) < kShortWay ? near : full)
       ->findPath(from.polygon, to.polygon, &from.point.x, &to.point.x, &Filter(), polygons.data(), &count,
                  kLongestPath);
   polygons.resize(count);
@@ -260,17 +286,22 @@ NavPath NavWorld::PathThrough(std::vector<std::uint32_t> polygons, const Spot& f
 
 void NavWorld::PathThrough(std::span<const std::uint32_t> polygons, const Spot& from, const Spot& to,
                            NavPath& path) const {
+  searcher.PathThrough(polygons, from, to, path);
+}
+
+void NavWorld::Searcher::PathThrough(std::span<const std::uint32_t> polygons, const Spot& from, const Spot& to,
+                                     NavPath& path) const {
   path.status = NavPath::Status::invalid;
   path.corners.clear();
   path.polygons.clear();
   if (polygons.empty()) return;
   const bool complete = polygons.back() == to.polygon;
   Vec3 end = to.point;
-  if (!complete) query->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
+  if (!complete) full->closestPointOnPoly(polygons.back(), &to.point.x, &end.x, nullptr);
   int count = 0;
   path.corners.resize(polygons.size() + 2);
-  query->findStraightPath(&from.point.x, &end.x, polygons.data(), static_cast<int>(polygons.size()), &path.corners[0].x,
-                          nullptr, nullptr, &count, static_cast<int>(path.corners.size()));
+  full->findStraightPath(&from.point.x, &end.x, polygons.data(), static_cast<int>(polygons.size()), &path.corners[0].x,
+                         nullptr, nullptr, &count, static_cast<int>(path.corners.size()));
   path.corners.resize(count);
   if (count == 0) return;
   path.status = complete ? NavPath::Status::complete : NavPath::Status::partial;

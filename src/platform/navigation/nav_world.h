@@ -27,6 +27,30 @@ class NavWorld final : public Referable {
     Vec3 point;
   };
 
+  /// The searches of one thread over a mesh: the world's own, on the main thread, or a worker's, over the mesh that
+  /// `RunAhead` handed it. The same question gets the same answer to the bit from either.
+  class Searcher {
+   public:
+    Searcher();
+    ~Searcher();
+    Searcher(const Searcher&) = delete;
+    Searcher& operator=(const Searcher&) = delete;
+
+    /// Once for each mesh; its pools serve again.
+    bool Init(const dtNavMesh& mesh);
+    dtNavMeshQuery& Query() { return *full; }
+
+    std::optional<Spot> Nearest(Vec3 point, float radius) const;
+    std::optional<Spot> Locate(Vec3 point) const;
+    void FindPolygons(const Spot& from, const Spot& to, std::vector<std::uint32_t>& polygons);
+    void PathThrough(std::span<const std::uint32_t> polygons, const Spot& from, const Spot& to, NavPath& path) const;
+
+   private:
+    std::unique_ptr<dtNavMeshQuery> full;
+    std::unique_ptr<dtNavMeshQuery> near;  // gives up sooner on a goal that cannot be reached
+    const dtNavMesh* initOn = nullptr;
+  };
+
   static NavWorld& Current();
   static const dtQueryFilter& Filter();
 
@@ -43,7 +67,9 @@ class NavWorld final : public Referable {
   /// and those polygons: no tile that it could stand on from there has been remade since, nor any that they cross.
   /// Any other, and any that asks about a revision too old to know, must find its place again.
   bool Keeps(int since, Vec3 point, std::span<const std::uint32_t> polygons) const;
-  dtNavMeshQuery& Query() { return *query; }
+  dtNavMeshQuery& Query() { return searcher.Query(); }
+  /// The main thread's.
+  Searcher& Searches() { return searcher; }
 
   /// Adds, moves or (with nothing) removes an obstacle. The tiles under it are remade on a worker.
   void SetObstacle(const void* key, std::optional<Primitive> shape);
@@ -94,8 +120,7 @@ class NavWorld final : public Referable {
 
   std::shared_ptr<const NavData> data;
   std::unique_ptr<dtNavMesh> mesh;
-  std::unique_ptr<dtNavMeshQuery> query;
-  std::unique_ptr<dtNavMeshQuery> shortQuery;  // gives up sooner on a goal that cannot be reached
+  Searcher searcher;
   std::map<const void*, Primitive> obstacles;
   std::map<Place, std::vector<const void*>> obstaclesNear;  // by cells of a few metres
   std::set<Place> touched;

@@ -107,12 +107,14 @@ TEST_F(NavigationTest, AnAgentGoesRoundAPostAndThroughTheDoorToItsStoppingDistan
 
 // The bodies crowd together on their way, so some steps are pushed aside and walked in turn, while the others are
 // taken as the workers found them. Some chase a quarry that stops now and then, as zombies do a player, and ask for
-// their way every frame, which gives searches that are asked again from the same place to the same goal.
+// their way every frame, which gives searches that are asked again from the same place to the same goal. Their
+// searches are asked ahead, and now and then the quarry moves or a chaser is moved after that, so that the answer
+// found ahead no longer serves.
 TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAheadAndReusedOrNot) {
   Bake();
   struct Walk {
     std::vector<Vec3> trail;
-    std::uint64_t corners, steps, reused;
+    std::uint64_t corners, steps, reused, searched;
     float walked;  // by the first of the crowd
   };
   const auto walk = [this](bool ahead) {
@@ -123,10 +125,13 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
       for (float x = -18; x < 0; x += 1.5f) crowd.push_back(&AddBody({x, 0, z}));
     }
     std::vector<NavAgent*> chasers;
-    for (float x = 2; x < 8; x += 1.5f) chasers.push_back(&AddBody({x, 0, 2}));
+    for (float z = 1; z < 4; z += 2) {
+      for (float x = 2; x < 8; x += 1.5f) chasers.push_back(&AddBody({x, 0, z}));
+    }
     for (NavAgent* chaser : chasers) chaser->stoppingDistance = 1.5f;
     const std::uint64_t corners = NavAgent::CornersFoundAhead(), steps = NavAgent::StepsFoundAhead(),
-                        reused = NavAgent::AnswersReused();
+                        reused = NavAgent::AnswersReused(), searched = NavAgent::SearchesFoundAhead();
+    std::vector<NavAgent::Ask> asks;
     std::vector<Vec3> trail;
     const Vec3 first = crowd.front()->Position();
     Vec3 quarry{6, 0, 7};
@@ -134,6 +139,15 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
       for (std::size_t i = frame % 7; i < crowd.size(); i += 7) crowd[i]->SetDestination(i % 2 ? kBehind : kRoof);
       if (frame == 90) crowd[5]->GetObject().SetPosition({-10, 0, 3});
       if (frame % 120 < 40) quarry += Vec3(0.05f, 0, 0.02f);
+      if (frame % 3 == 0) NavAgent::WakeSearchers(chasers.size());
+      asks.clear();
+      for (NavAgent* chaser : chasers) asks.push_back({chaser, quarry});
+      NavAgent::SearchAhead(asks);
+      // Every other frame the searches are all found before any is asked for; otherwise the chasers and the workers
+      // race for them.
+      if (frame % 2 == 0) NavWorld::Current().Join();
+      if (frame % 30 == 0) quarry.x += 0.01f;
+      if (frame == 150) chasers[3]->GetObject().SetPosition(chasers[3]->Position() + Vec3(0.2f, 0, 0));
       for (NavAgent* chaser : chasers) {
         chaser->SetDestination(quarry);
         trail.emplace_back(chaser->RemainingDistance(), static_cast<float>(chaser->PathStatus()), 0);
@@ -146,16 +160,22 @@ TEST_F(NavigationTest, ACrowdWalksTheSameWhetherItsCornersStepsAndWaysAreFoundAh
     for (NavAgent* agent : crowd) agent->GetObject().Destroy();
     for (NavAgent* agent : chasers) agent->GetObject().Destroy();
     bed.Step();
-    return Walk{trail, NavAgent::CornersFoundAhead() - corners, NavAgent::StepsFoundAhead() - steps,
-                NavAgent::AnswersReused() - reused, walked};
+    return Walk{trail,
+                NavAgent::CornersFoundAhead() - corners,
+                NavAgent::StepsFoundAhead() - steps,
+                NavAgent::AnswersReused() - reused,
+                NavAgent::SearchesFoundAhead() - searched,
+                walked};
   };
   const Walk alone = walk(false), ahead = walk(true);
   NavAgent::SetReusingAnswers(true);
-  EXPECT_EQ(alone.corners + alone.steps + alone.reused, 0);
+  EXPECT_EQ(alone.corners + alone.steps + alone.reused + alone.searched, 0);
   EXPECT_GT(ahead.corners, 48 * 60);
   EXPECT_GT(ahead.steps, 48 * 60);
-  EXPECT_LT(ahead.steps, 52 * 5 * 60);
+  EXPECT_LT(ahead.steps, 56 * 5 * 60);
   EXPECT_GT(ahead.reused, 4 * 60);
+  EXPECT_GT(ahead.searched, 8 * 5 * 30 * 9 / 10);
+  EXPECT_LT(ahead.searched, 8 * 5 * 60 - 10);
   EXPECT_TRUE(alone.trail == ahead.trail);
   EXPECT_GT(alone.walked, 10);
 }

@@ -118,8 +118,21 @@ void EnemiesManager::SecondMethod() {
   const FrameJob job("zombies' tick");
   for (const int id : needToUpdateEnemiesRemove) std::erase(needToUpdateEnemies, id);
   needToUpdateEnemiesRemove.clear();
+  AskWaysAhead();
   for (int i = 0, n = GetUpdatingCount(); i < std::min(n, GetUpdatingCount()); ++i) Step(needToUpdateEnemies[i], false);
   for (int i = 0; i < GetUpdatingPatrolCount(); ++i) Step(needToUpdatePatrolEnemies[i], true);
+}
+
+// The chasers' searches for where their targets stand are found on the workers as the tick begins. Each step asks as
+// before, and takes the answer found so only where it asks the same from the same place.
+void EnemiesManager::AskWaysAhead() {
+  NavAgent::WakeSearchers(needToUpdateEnemies.size());
+  asks.clear();
+  for (const int id : needToUpdateEnemies) {
+    const auto entry = spawnedEnemies.find(id);
+    if (entry != spawnedEnemies.end() && entry->second) entry->second->enemyAi->AskWayAhead(asks);
+  }
+  NavAgent::SearchAhead(asks);
 }
 
 void EnemiesManager::Step(int id, bool isPatrol) const {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/navigation/nav_agent.h"
 #include "platform/net/network_component.h"
 #include "platform/scene/template.h"
 
@@ -61,6 +62,7 @@ class EnemiesManager final : public NetworkComponent {
   void OnStopServer() override;
 
   void SecondMethod();
+  void AskWaysAhead();
   void Step(int id, bool isPatrol) const;
   Routine CheckingZones();
   void ReportPlayer(const PlayerControlClient& player) const;
@@ -76,6 +78,7 @@ class EnemiesManager final : public NetworkComponent {
   std::vector<int> needToUpdateEnemies;
   std::vector<int> needToUpdatePatrolEnemies;
   std::vector<int> needToUpdateEnemiesRemove;
+  std::vector<NavAgent::Ask> asks;  // room for the searches that the tick will ask for
   int nextZombieId = 0;
   std::vector<Ref<PlayerStats>> playersPS;
   std::vector<Vec3> sourcePos;  // the noises that wait for the next pass

@@ -58,6 +58,8 @@ void EnemyAI::CustomFixedUpdate(bool isPatrol) {
   nextTimeToCheck = Clock::Now() + RandomFloat(0, enemyControl->EM->checkNewTargetDelay);
 }
 
+void EnemyAI::AskWayAhead(std::vector<NavAgent::Ask>& asks) const { UP->AskWayAhead(asks); }
+
 bool EnemyAI::AiDistanceCheck() {
   for (auto i = std::ssize(playersInRangePS) - 1; i >= 0; --i) {
     const Ref<PlayerStats> player = playersInRangePS[i];

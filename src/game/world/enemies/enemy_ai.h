@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/records/enemy_state.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/net/network_component.h"
 #include "platform/scene/layer_mask.h"
 
@@ -12,7 +13,6 @@ namespace df {
 class EnemyAnimation;
 class EnemyControl;
 class EnemyStats;
-class NavAgent;
 class PlayerSensor;
 class PlayerStats;
 class UpdatePath;
@@ -26,6 +26,8 @@ class EnemyAI final : public NetworkComponent {
   // For the registry.
 
   void CustomFixedUpdate(bool isPatrol);
+  /// The search for its target that its next step would ask for, if it would.
+  void AskWayAhead(std::vector<NavAgent::Ask>& asks) const;
   void ServerStartFollow(const PlayerSensor& sensor);
   void ServerStopFollow(const PlayerSensor& sensor);
 

@@ -57,6 +57,10 @@ void UpdatePath::CustomFixedUpdate(bool isPatrol) {
   }
 }
 
+void UpdatePath::AskWayAhead(std::vector<NavAgent::Ask>& asks) const {
+  if (destination && !stunned && agent->Running()) asks.push_back({agent.Get(), destination->Position()});
+}
+
 void UpdatePath::Chase() {
   if (!stunned) agent->SetDestination(destination->Position());
   const Vec3 way = (destination->Position() - Position()) * Vec3(1, 0, 1);

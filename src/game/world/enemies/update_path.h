@@ -1,11 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/navigation/nav_agent.h"
 #include "platform/scene/component.h"
 
 namespace df {
 
 class EnemyControl;
-class NavAgent;
 
 /// Steers an enemy's agent on the server: after a player, or from one random point of its zone to the next.
 class UpdatePath final : public Component {
@@ -18,6 +20,9 @@ class UpdatePath final : public Component {
   void ResetDestination();
   void EnablePatrol();
   void CustomFixedUpdate(bool isPatrol);
+
+  /// The search that a chase would ask for now, if it would.
+  void AskWayAhead(std::vector<NavAgent::Ask>& asks) const;
 
   /// Holds it where it is, as a trap does.
   void SetStunned(bool val);
