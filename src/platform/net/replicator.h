@@ -61,9 +61,10 @@ class Replicator {
   void SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
   void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
 
-  /// Queues the held poses, each observer's in the order they were sent. The distances are weighed and the poses
-  /// queued on the workers, in pieces of about this many observers or poses; 0 does it all on this thread.
+  /// Queues the held poses, each observer's in the order they were sent. Their observers' distances are weighed, and
+  /// the poses queued, in pieces on the workers.
   void PassOnPoses();
+  /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread.
   void SetPieceSize(int size) { pieceSize = size; }
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
