@@ -21,6 +21,12 @@ void Connection::JoinScene(const std::string& name) { scenesChanged |= scenes.in
 void Connection::LeaveScene(const std::string& name) { scenesChanged |= scenes.erase(name) > 0; }
 
 void Connection::Queue(ByteView message, Channel channel) {
+  if (Append(message, channel)) return;
+  Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", message.size(),
+             largestPacket);
+}
+
+bool Connection::Append(ByteView message, Channel channel) {
   const auto index = static_cast<std::size_t>(channel);
   std::vector<WireWriter>& packets = queued[index];
   std::size_t& count = queuedCount[index];
@@ -32,11 +38,10 @@ void Connection::Queue(ByteView message, Channel channel) {
   const std::size_t before = packet.size();
   packet.reserve(std::max(packet.capacity(), kPacketSize[index] + 16));
   packets[count - 1].Block(message);
-  if (packet.size() <= largestPacket) return;
+  if (packet.size() <= largestPacket) return true;
   packet.resize(before);
   if (packet.empty()) --count;
-  Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", message.size(),
-             largestPacket);
+  return false;
 }
 
 std::size_t Connection::Transmit(Socket& socket) {

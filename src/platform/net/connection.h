@@ -51,6 +51,8 @@ class Connection final : public Referable {
   /// A message that would not fit the other end's largest packet alone is refused with an error, and the rest of the
   /// link goes on.
   void Queue(ByteView message, Channel channel = Channel::reliable);
+  /// The same, telling of a refusal instead of logging it, for a worker.
+  bool Append(ByteView message, Channel channel);
 
   /// Hands what is queued to the socket, and tells how many bytes that was.
   std::size_t Transmit(Socket& socket);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/core/log.h"
+#include "platform/core/workers.h"
 #include "platform/net/protocol.h"
 #include "platform/scene/scene.h"
 
@@ -362,53 +364,26 @@ void Replicator::Unsettle(Replica& replica) {
 // The message's last byte is the rate, from which the receiver knows how long to glide. Each object keeps its own beat,
 // offset by its id, so that the far observers' poses of a crowd are spread over the ticks instead of all falling on
 // every 32nd. A beat is due for the rates up to the number of its trailing zeros, and so for the observers within the
-// reach of the slowest of those.
+// reach of the slowest of those. Which observers those are is found in `PassOnPoses`.
 void Replicator::SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate,
                           bool skipOwner) {
   const Replica& replica = *object.replica;
   const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
   if (fastestRate > slowestDue) return;
-  const Connection* skipped = skipOwner ? replica.owner.Get() : nullptr;
-  const float reach = SquaredReachOfRate(slowestDue);
   const Vec3 position = object.Position();
   // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
-  // those in reach can be found among the viewpoints filed near it. The order among one pose's observers does not
-  // matter, as each observer's poses are queued in turn.
+  // those in reach can be found among the viewpoints filed near it.
   const bool nearby = slowestDue <= kSlowestRateLookedUpNearby &&
                       replica.observers.size() >= kFewestObserversLookedUpNearby &&
                       replica.observers.size() == viewers.size() && IsFinite(position) && FileViewpoints();
-  inReach.resize(nearby ? viewers.size() : replica.observers.size());
-  std::size_t count = 0;
-  // Without a branch for each observer, as near and far ones come in no order that a guess could learn. What is not
-  // a number counts as in reach.
-  const auto consider = [&](int slot) {
-    const float squaredDistance = SquaredLength(position - viewpoints[static_cast<std::size_t>(slot)].position);
-    inReach[count] = {slot, squaredDistance};
-    count += !(squaredDistance > reach);
-  };
-  if (nearby) {
-    // Padded by a metre, so that no rounding leaves out one on the edge of the reach.
-    const float padded = std::sqrt(reach) + 1;
-    const std::uint64_t left = SquareIndex(position.x - padded, kViewpointSquare);
-    const std::uint64_t right = SquareIndex(position.x + padded, kViewpointSquare);
-    const std::uint64_t last = SquareIndex(position.z + padded, kViewpointSquare);
-    for (std::uint64_t row = SquareIndex(position.z - padded, kViewpointSquare); row <= last; ++row) {
-      auto filed = std::ranges::lower_bound(filedViewpoints, row * kSquareRow + left, {}, &FiledViewpoint::square);
-      for (; filed != filedViewpoints.end() && filed->square <= row * kSquareRow + right; ++filed)
-        consider(filed->slot);
-    }
-  } else {
-    for (const int slot : replica.observers) consider(slot);
-  }
-  std::optional<HeldPose> held;
-  for (const auto& [slot, squaredDistance] : std::span(inReach).first(count)) {
-    const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
-    if (viewpoint.local || viewpoint.connection == skipped) continue;
-    if (!held) held = KeepPose(message, Channel::unreliable);
-    held->slot = slot;
-    held->rate = static_cast<std::uint8_t>(std::max(fastestRate, PoseRate(squaredDistance)));
-    heldPoses.push_back(*held);
-  }
+  duePoses.push_back({.replica = &replica,
+                      .skipped = skipOwner ? replica.owner.Get() : nullptr,
+                      .position = position,
+                      .reach = SquaredReachOfRate(slowestDue),
+                      .start = KeepPose(message),
+                      .size = static_cast<std::uint32_t>(message.size()),
+                      .fastestRate = fastestRate,
+                      .nearby = nearby});
 }
 
 // Tells whether every viewpoint is filed; one that is not finite would be in no square.
@@ -428,39 +403,143 @@ bool Replicator::FileViewpoints() {
 }
 
 void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner) {
-  std::optional<HeldPose> held;
-  for (const int slot : object.replica->observers) {
-    const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
-    if (viewpoint.local || (skipOwner && object.owner == viewpoint.connection)) continue;
-    if (!held) held = KeepPose(message, Channel::reliable);
-    held->slot = slot;
-    heldPoses.push_back(*held);
-  }
+  duePoses.push_back({.replica = object.replica.get(),
+                      .skipped = skipOwner ? object.owner.Get() : nullptr,
+                      .start = KeepPose(message),
+                      .size = static_cast<std::uint32_t>(message.size()),
+                      .resting = true});
 }
 
-// Its bytes are kept once for all its observers, and its rate is that which it was made with until one is chosen.
-Replicator::HeldPose Replicator::KeepPose(const Bytes& message, Channel channel) {
+// Its bytes are kept once for all its observers.
+std::uint32_t Replicator::KeepPose(const Bytes& message) {
   const auto start = static_cast<std::uint32_t>(poseBytes.size());
   poseBytes.insert(poseBytes.end(), message.begin(), message.end());
-  return {
-      .start = start, .size = static_cast<std::uint32_t>(message.size()), .rate = message.back(), .channel = channel};
+  return start;
 }
 
-// Observer by observer, so that each one's packets are written in one go rather than a message at a time across all
-// of them; each observer still gets its poses in the order they were sent.
+// Holds the pose for each of its observers that is due for it, in the order of its observers or of the filed
+// viewpoints; the order among one pose's observers does not matter, as each observer's poses are queued in turn.
+void Replicator::FindDue(const DuePose& due, PosePiece& piece) const {
+  HeldPose held{.start = due.start, .size = due.size, .rate = poseBytes[due.start + due.size - 1]};
+  if (due.resting) {
+    held.channel = Channel::reliable;
+    for (const int slot : due.replica->observers) {
+      const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
+      if (viewpoint.local || viewpoint.connection == due.skipped) continue;
+      held.slot = slot;
+      piece.held.push_back(held);
+    }
+    return;
+  }
+  const Vec3 position = due.position;
+  std::vector<std::pair<int, float>>& inReach = piece.inReach;
+  inReach.resize(due.nearby ? viewers.size() : due.replica->observers.size());
+  std::size_t count = 0;
+  // Without a branch for each observer, as near and far ones come in no order that a guess could learn. What is not
+  // a number counts as in reach.
+  const auto consider = [&](int slot) {
+    const float squaredDistance = SquaredLength(position - viewpoints[static_cast<std::size_t>(slot)].position);
+    inReach[count] = {slot, squaredDistance};
+    count += !(squaredDistance > due.reach);
+  };
+  if (due.nearby) {
+    // Padded by a metre, so that no rounding leaves out one on the edge of the reach.
+    const float padded = std::sqrt(due.reach) + 1;
+    const std::uint64_t left = SquareIndex(position.x - padded, kViewpointSquare);
+    const std::uint64_t right = SquareIndex(position.x + padded, kViewpointSquare);
+    const std::uint64_t last = SquareIndex(position.z + padded, kViewpointSquare);
+    for (std::uint64_t row = SquareIndex(position.z - padded, kViewpointSquare); row <= last; ++row) {
+      auto filed = std::ranges::lower_bound(filedViewpoints, row * kSquareRow + left, {}, &FiledViewpoint::square);
+      for (; filed != filedViewpoints.end() && filed->square <= row * kSquareRow + right; ++filed)
+        consider(filed->slot);
+    }
+  } else {
+    for (const int slot : due.replica->observers) consider(slot);
+  }
+  for (const auto& [slot, squaredDistance] : std::span(inReach).first(count)) {
+    const Viewpoint& viewpoint = viewpoints[static_cast<std::size_t>(slot)];
+    if (viewpoint.local || viewpoint.connection == due.skipped) continue;
+    held.slot = slot;
+    held.rate = static_cast<std::uint8_t>(std::max(due.fastestRate, PoseRate(squaredDistance)));
+    piece.held.push_back(held);
+  }
+}
+
+// `observerStarts` holds where each observer's poses end, which is where the next one's begin.
+void Replicator::QueueHeld(std::size_t firstSlot, std::size_t endSlot, PosePiece& piece) const {
+  const std::uint32_t end = observerStarts[endSlot - 1];
+  for (std::uint32_t i = firstSlot == 0 ? 0 : observerStarts[firstSlot - 1]; i < end; ++i) {
+    const HeldPose& pose = posesByObserver[i];
+    piece.message.assign(poseBytes.begin() + pose.start, poseBytes.begin() + pose.start + pose.size);
+    piece.message.back() = pose.rate;
+    Connection& observer = *viewpoints[static_cast<std::size_t>(pose.slot)].connection;
+    if (!observer.Append(piece.message, pose.channel)) piece.refused.emplace_back(pose.size, observer.largestPacket);
+  }
+}
+
+// In two rounds of pieces on the workers: each pose's observers that are due for it, then each observer's poses,
+// queued in the order they were sent, so that each one's packets are written in one go rather than a message at a
+// time across all of them. Each piece writes only its own share, and the outcome is the same however they are cut.
 void Replicator::PassOnPoses() {
+  constexpr int kHelpers = 4;
+  const auto spread = [this](std::size_t count, const std::function<void(int)>& piece) {
+    if (count > posePieces.size()) posePieces.resize(count);
+    Workers::Spread::Now(static_cast<int>(count), piece, kHelpers);
+  };
+  const auto most = static_cast<std::size_t>(std::max(pieceSize, 0));
+  // Cut where a piece would reach its size, weighing each pose by its observers.
+  pieceStarts.assign(1, 0);
+  for (std::size_t i = 0, weight = 0; i < duePoses.size(); ++i) {
+    if (most > 0 && weight >= most) {
+      pieceStarts.push_back(i);
+      weight = 0;
+    }
+    weight += duePoses[i].replica->observers.size() + 1;
+  }
+  pieceStarts.push_back(duePoses.size());
+  const std::size_t finding = pieceStarts.size() - 1;
+  spread(finding, [this](int index) {
+    PosePiece& piece = posePieces[static_cast<std::size_t>(index)];
+    piece.held.clear();
+    const std::size_t end = pieceStarts[static_cast<std::size_t>(index) + 1];
+    for (std::size_t i = pieceStarts[static_cast<std::size_t>(index)]; i < end; ++i) FindDue(duePoses[i], piece);
+  });
+
   observerStarts.assign(viewpoints.size() + 1, 0);
-  for (const HeldPose& pose : heldPoses) ++observerStarts[static_cast<std::size_t>(pose.slot) + 1];
+  std::size_t total = 0;
+  for (std::size_t index = 0; index < finding; ++index) {
+    for (const HeldPose& pose : posePieces[index].held) ++observerStarts[static_cast<std::size_t>(pose.slot) + 1];
+    total += posePieces[index].held.size();
+  }
   std::partial_sum(observerStarts.begin(), observerStarts.end(), observerStarts.begin());
-  posesByObserver.resize(heldPoses.size());
-  for (const HeldPose& pose : heldPoses) posesByObserver[observerStarts[static_cast<std::size_t>(pose.slot)]++] = pose;
-  for (const HeldPose& pose : posesByObserver) {
-    const std::span<std::uint8_t> message(poseBytes.data() + pose.start, pose.size);
-    message.back() = pose.rate;
-    viewpoints[static_cast<std::size_t>(pose.slot)].connection->Queue(message, pose.channel);
+  posesByObserver.resize(total);
+  for (std::size_t index = 0; index < finding; ++index) {
+    for (const HeldPose& pose : posePieces[index].held)
+      posesByObserver[observerStarts[static_cast<std::size_t>(pose.slot)]++] = pose;
+  }
+
+  // Now each observer's poses end where the next one's begin; cut between observers.
+  pieceStarts.assign(1, 0);
+  for (std::size_t slot = 1, begun = 0; slot < viewpoints.size(); ++slot) {
+    if (most > 0 && observerStarts[slot - 1] - begun >= most) {
+      pieceStarts.push_back(slot);
+      begun = observerStarts[slot - 1];
+    }
+  }
+  pieceStarts.push_back(viewpoints.size());
+  const std::size_t queueing = viewpoints.empty() ? 0 : pieceStarts.size() - 1;
+  spread(queueing, [this](int index) {
+    PosePiece& piece = posePieces[static_cast<std::size_t>(index)];
+    piece.refused.clear();
+    QueueHeld(pieceStarts[static_cast<std::size_t>(index)], pieceStarts[static_cast<std::size_t>(index) + 1], piece);
+  });
+  for (std::size_t index = 0; index < queueing; ++index) {
+    for (const auto& [size, largest] : posePieces[index].refused) {
+      Log::Error("A message of {} bytes was not sent, as the other end takes no packet over {}.", size, largest);
+    }
   }
   poseBytes.clear();
-  heldPoses.clear();
+  duePoses.clear();
   posesByObserver.clear();
 }
 

@@ -61,8 +61,11 @@ class Replicator {
   void SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
   void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
 
-  /// Queues the held poses, each observer's in the order they were sent.
+  /// Queues the held poses, each observer's in the order they were sent. Their observers' distances are weighed, and
+  /// the poses queued, in pieces on the workers.
   void PassOnPoses();
+  /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread.
+  void SetPieceSize(int size) { pieceSize = size; }
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
   Ref<NetworkObject> TakeHandedOver(int id);
@@ -107,6 +110,27 @@ class Replicator {
     Channel channel = Channel::unreliable;
   };
 
+  /// A pose sent this tick, with what it takes to find its observers that are due for it.
+  struct DuePose {
+    const Replica* replica = nullptr;
+    const Connection* skipped = nullptr;
+    Vec3 position;
+    float reach = 0;  // squared
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+    int fastestRate = 0;
+    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints
+    bool resting = false;
+  };
+
+  /// What one piece of `PassOnPoses` writes.
+  struct PosePiece {
+    std::vector<HeldPose> held;
+    std::vector<std::pair<int, float>> inReach;  // observers' places and squared distances
+    Bytes message;
+    std::vector<std::pair<std::size_t, std::size_t>> refused;  // sizes, and the largest packets they were over
+  };
+
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
   static std::uint64_t SquareIndex(float coordinate, float side);
@@ -117,7 +141,9 @@ class Replicator {
   void UpdateViewpoint(Connection& connection);
 
   void PostChanges();
-  HeldPose KeepPose(const Bytes& message, Channel channel);
+  std::uint32_t KeepPose(const Bytes& message);
+  void FindDue(const DuePose& due, PosePiece& piece) const;
+  void QueueHeld(std::size_t firstSlot, std::size_t endSlot, PosePiece& piece) const;
   bool FileViewpoints();
   void Deliver(const Entry& entry);
   /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
@@ -130,15 +156,17 @@ class Replicator {
   std::map<int, std::shared_ptr<Replica>> replicas;
   std::vector<Connection*> viewers;
   std::vector<Viewpoint> viewpoints;            // by `Connection::viewSlot`
-  std::vector<std::pair<int, float>> inReach;   // observers' places and squared distances
   std::vector<FiledViewpoint> filedViewpoints;  // by square, while `viewpointsFiled`
   bool viewpointsFiled = false;
   bool viewpointsUsable = false;
   // Kept from tick to tick for their room.
   Bytes poseBytes;
-  std::vector<HeldPose> heldPoses;
+  std::vector<DuePose> duePoses;
+  std::vector<PosePiece> posePieces;
+  std::vector<std::size_t> pieceStarts;
   std::vector<HeldPose> posesByObserver;
   std::vector<std::uint32_t> observerStarts;
+  int pieceSize = 4096;
   std::vector<std::shared_ptr<Replica>> changed;
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;

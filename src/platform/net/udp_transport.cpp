@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/core/workers.h"
 #include "platform/net/protocol.h"
 #include "platform/net/transport.h"
 
@@ -14,6 +17,9 @@ constexpr std::size_t kChannelCount = 2;
 
 /// Silence is judged above the transport. This only has to be longer than any time-out set there.
 constexpr enet_uint32 kGiveUpAfterMs = 120'000;
+
+/// A flush of at least this many packets is left to a worker while the frame goes on; fewer cost less than waking one.
+constexpr std::size_t kFewestPacketsFlushedAside = 8;
 
 /// Answered with itself, so that a forged sender gains nothing by it.
 constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
@@ -36,6 +42,10 @@ int AnswerProbe(ENetHost* host, ENetEvent*) {
   return 1;
 }
 
+// What is sent is kept until the flush, which hands it to the host and sends it, on a worker when it is large: a
+// crowded server's thousands of datagrams a tick then leave while its main thread finishes the frame. Every other use
+// of the host waits for that flush first, so the host sees the same calls in the same order as if each were made at
+// once.
 class UdpSocket final : public Socket {
  public:
   UdpSocket(ENetHost* host, std::size_t maxPacket) : host(host) {
@@ -44,11 +54,13 @@ class UdpSocket final : public Socket {
   }
 
   ~UdpSocket() override {
+    Settle();
     while (!peers.empty()) Close(peers.begin()->first);
     enet_host_destroy(host);
   }
 
   std::optional<Notice> Poll() override {
+    Settle();
     for (ENetEvent event; enet_host_service(host, &event, 0) > 0;) {
       const int link = event.peer->incomingPeerID;
       if (event.type == ENET_EVENT_TYPE_CONNECT) {
@@ -69,25 +81,73 @@ class UdpSocket final : public Socket {
   }
 
   void Send(int link, Channel channel, ByteView bytes) override {
+    Join();
     const auto peer = peers.find(link);
     if (peer == peers.end()) return;
-    const enet_uint32 flags = channel == Channel::reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-    if (enet_peer_send(peer->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+    kept.push_back({peer->second, channel, keptBytes.size(), bytes.size()});
+    keptBytes.insert(keptBytes.end(), bytes.begin(), bytes.end());
   }
 
-  void Flush() override { enet_host_flush(host); }
+  // Two pieces, the second empty, so that a helper takes the flush while this thread goes on; a helper that comes late
+  // leaves it to the join.
+  void Flush() override {
+    Join();
+    if (kept.size() < kFewestPacketsFlushedAside) return FlushNow();
+    flushing = std::make_unique<Workers::Spread>(
+        2,
+        [this](int piece) {
+          if (piece == 0) FlushNow();
+        },
+        1);
+  }
 
   void Close(int link) override {
+    Settle();
     const auto peer = peers.extract(link);
     if (!peer) return;
-    Flush();
+    FlushNow();
     enet_peer_disconnect_now(peer.mapped(), 0);
   }
 
  private:
+  struct Kept {
+    ENetPeer* peer;
+    Channel channel;
+    std::size_t start;
+    std::size_t size;
+  };
+
+  void Join() {
+    if (const std::unique_ptr<Workers::Spread> joined = std::move(flushing)) joined->Join();
+  }
+
+  // Waits for the flush on its way, and hands the host what was sent since.
+  void Settle() {
+    Join();
+    HandOver();
+  }
+
+  void HandOver() {
+    for (const Kept& packet : kept) {
+      const enet_uint32 flags = packet.channel == Channel::reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+      ENetPacket* made = enet_packet_create(keptBytes.data() + packet.start, packet.size, flags);
+      if (enet_peer_send(packet.peer, static_cast<enet_uint8>(packet.channel), made) != 0) enet_packet_destroy(made);
+    }
+    kept.clear();
+    keptBytes.clear();
+  }
+
+  void FlushNow() {
+    HandOver();
+    enet_host_flush(host);
+  }
+
   ENetHost* host;
   std::unordered_map<int, ENetPeer*> peers;
+  // Kept from frame to frame for their room.
+  std::vector<Kept> kept;
+  Bytes keptBytes;
+  std::unique_ptr<Workers::Spread> flushing;
 };
 
 class UdpTransport final : public Transport {

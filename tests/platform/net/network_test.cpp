@@ -7,6 +7,7 @@
 
 #include "platform/core/random.h"
 #include "platform/net/replicated_list.h"
+#include "platform/net/replicator.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "support/peer_test.h"
@@ -87,6 +88,46 @@ struct Greeting {
 };
 
 const Notes kOwnerSees{"start as owner", "client total 0>7", "add [0] 0>7", "ding at 7", "receipt 7"};
+
+/// What a server sends on each link, by channel and in order.
+using Sent = std::map<int, std::vector<std::pair<Channel, Bytes>>>;
+
+/// Passes everything on, and keeps what a listening socket sends.
+class RecordingTransport final : public Transport {
+ public:
+  explicit RecordingTransport(std::shared_ptr<Transport> inner) : inner(std::move(inner)) {}
+
+  std::unique_ptr<Socket> Listen(const std::string& address, std::uint16_t& port, int maxLinks) override {
+    std::unique_ptr<Socket> socket = inner->Listen(address, port, maxLinks);
+    return socket ? std::make_unique<RecordingSocket>(std::move(socket), sent) : nullptr;
+  }
+  std::unique_ptr<Socket> Connect(const std::string& address, std::uint16_t port) override {
+    return inner->Connect(address, port);
+  }
+
+  const std::shared_ptr<Sent> sent = std::make_shared<Sent>();
+
+ private:
+  class RecordingSocket final : public Socket {
+   public:
+    RecordingSocket(std::unique_ptr<Socket> inner, std::shared_ptr<Sent> sent)
+        : inner(std::move(inner)), sent(std::move(sent)) {}
+
+    std::optional<Notice> Poll() override { return inner->Poll(); }
+    void Send(int link, Channel channel, ByteView packet) override {
+      (*sent)[link].emplace_back(channel, Bytes(packet.begin(), packet.end()));
+      inner->Send(link, channel, packet);
+    }
+    void Flush() override { inner->Flush(); }
+    void Close(int link) override { inner->Close(link); }
+
+   private:
+    std::unique_ptr<Socket> inner;
+    std::shared_ptr<Sent> sent;
+  };
+
+  std::shared_ptr<Transport> inner;
+};
 
 class NetworkTest : public BedTest {
  protected:
@@ -436,6 +477,59 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
   EXPECT_NEAR(arrivals, 16, 2);
   EXPECT_LE(most, 2);
   server.Do([&] { Network::Tick().Remove(&owner); });
+}
+
+// The poses of a tick may be weighed and queued in pieces on the workers or all in turn: a seeded crowd of movers,
+// some seen from everywhere and some only near, some resting now and then, among clients that move too, sends each
+// client the very same bytes either way.
+TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOrInTurn) {
+  const auto play = [this](int pieceSize) {
+    BedPeer& server = bed.AddPeer("server");
+    const auto recording =
+        std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
+    server.Do([&] {
+      Network::Settings().transport = recording;
+      Replicator::Current().SetPieceSize(pieceSize);
+      Serve();
+    });
+    RandomSource random(11);
+    const auto anywhere = [&random] { return Vec3(random.Float(-150, 150), 0, random.Float(-150, 150)); };
+    std::vector<BedPeer*> clients;
+    for (int i = 0; i < 6; ++i) {
+      clients.push_back(&AddClient());
+      const Vec3 at = anywhere();
+      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
+    }
+    std::vector<Ref<Object>> crowd;
+    server.Do([&] {
+      for (int i = 0; i < 40; ++i) {
+        crowd.emplace_back(Template(i % 2 == 0 ? "till" : "coin").Instantiate(anywhere(), Quat()));
+        Network::Server().Spawn(crowd.back());
+      }
+    });
+    for (int frame = 0; frame < 240; ++frame) {
+      server.Do([&] {
+        for (const Ref<Object>& mover : crowd) {
+          if (random.Int(0, 8) != 0) mover->SetPosition(mover->Position() + Vec3(random.Float(-3, 3), 0, 0));
+        }
+      });
+      BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, 6))];
+      const Vec3 step(0, 0, random.Float(-20, 20));
+      walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
+      bed.Step();
+    }
+    server.Do([] { Network::Server().Stop(); });  // for the port
+    bed.Run(0.5);
+    std::vector<std::vector<std::pair<Channel, Bytes>>> byClient;
+    for (auto& [link, packets] : *recording->sent) byClient.push_back(std::move(packets));
+    return byClient;
+  };
+  const auto inPieces = play(1);
+  ASSERT_EQ(inPieces.size(), 6);
+  for (const auto& packets : inPieces) {
+    EXPECT_GT(std::ranges::count(packets, Channel::unreliable, &std::pair<Channel, Bytes>::first), 50);
+  }
+  EXPECT_TRUE(inPieces == play(0));
 }
 
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
