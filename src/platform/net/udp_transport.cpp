@@ -21,6 +21,9 @@ constexpr enet_uint32 kGiveUpAfterMs = 120'000;
 /// A flush of at least this many packets is left to a worker while the frame goes on; fewer cost less than waking one.
 constexpr std::size_t kFewestPacketsFlushedAside = 8;
 
+/// More than this of room for what waits for the flush is given back after it.
+constexpr std::size_t kMostBytesKept = std::size_t{1} << 20;
+
 /// Answered with itself, so that a forged sender gains nothing by it.
 constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
 
@@ -135,6 +138,12 @@ class UdpSocket final : public Socket {
     }
     kept.clear();
     keptBytes.clear();
+    // The room is kept for the next frame, but not what a burst took, such as the whole world sent to players who
+    // all came at once, which would otherwise stay taken for as long as the server runs.
+    if (keptBytes.capacity() > kMostBytesKept) {
+      Bytes().swap(keptBytes);
+      std::vector<Kept>().swap(kept);
+    }
   }
 
   void FlushNow() {
