@@ -65,7 +65,10 @@ void AdditionalDownloads::DownloadPopup(DownloadMode mode) {
 }
 
 void AdditionalDownloads::ClearMinimap() { ImageCache::Remove(kMinimap); }
-void AdditionalDownloads::ClearAllCache() { ArchiveCache::Clear(); }
+void AdditionalDownloads::ClearAllCache() {
+  ArchiveCache::Clear();
+  SimpleSaveLoad::Instance->SaveSingleplayerLoaded(false);
+}
 
 Routine AdditionalDownloads::CheckDownloads(DownloadMode mode) {
   if (std::exchange(checking, true)) co_return;
@@ -197,7 +200,8 @@ Routine AdditionalDownloads::DownloadSurface() {
 
 Routine AdditionalDownloads::OpenSurface() {
   surfaceHash = ArchiveHash::Parse(Preferences::GetString("surfaceHash"));
-  if (!ArchiveCache::Has(kSurface, surfaceHash)) co_return;
+  // The cache may have been emptied from outside the game.
+  if (!ArchiveCache::Has(kSurface, surfaceHash)) co_return SimpleSaveLoad::Instance->SaveSingleplayerLoaded(false);
   popupControl->SetText("Singleplayer setup...");
   const Download<Archive> opening = ArchiveCache::Load(BaseUrl(), kSurface, surfaceHash);
   co_await opening;

@@ -70,6 +70,23 @@ TEST_F(LaunchTest, ACutOffArchiveIsReportedAndNotCached) {
   EXPECT_FALSE(std::filesystem::exists(folder / "cache/archives/navmesh-surface"));
 }
 
+// The marker lets the menu start single player at once, so it goes with the data, whoever empties the cache.
+TEST_F(LaunchTest, TheSinglePlayerMarkerGoesWithTheCachedArchive) {
+  for (const bool fromOutside : {false, true}) {
+    LaunchToMenu();
+    ASSERT_TRUE(SimpleSaveLoad::Instance->singleplayerLoaded);
+    if (fromOutside) {
+      std::filesystem::remove_all(folder / "cache/archives");
+      settings.device.reachability = DeviceSettings::Reachability::none;
+      LaunchToMenu();
+    } else {
+      AdditionalDownloads::Instance->ClearAllCache();
+    }
+    EXPECT_FALSE(SimpleSaveLoad::Instance->singleplayerLoaded) << fromOutside;
+    EXPECT_EQ(Preferences::GetInt("singleplayerLoaded"), 0) << fromOutside;
+  }
+}
+
 TEST_F(LaunchTest, ANewMapVersionReplacesTheCachedPicture) {
   LaunchToMenu();
   AddContent("content/map_2048.ini", "version: 2");
