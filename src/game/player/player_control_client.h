@@ -81,6 +81,7 @@ class PlayerControlClient final : public NetworkComponent {
   Ref<Mover> mover;
   Ref<Walker> walker;
   Ref<Object> lastRaycasted;  ///< the thing whose prompt has been offered
+  bool offeredChop = false;   ///< a tree's prompt has been offered instead
 
  private:
   void OnWake() override;

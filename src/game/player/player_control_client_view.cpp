@@ -20,6 +20,7 @@
 #include "game/world/props/ladder.h"
 #include "game/world/trees/trees_terrain.h"
 #include "platform/core/random.h"
+#include "platform/localization/localization.h"
 #include "platform/physics/physics.h"
 
 namespace df {
@@ -141,11 +142,15 @@ void PlayerControlClient::PlayerView() {
   const std::optional<RayHit> hit = CastView();
   FeedPreview(hit);
   const Ref<Object> subject = hit ? SubjectOf(hit->GetObject()) : nullptr;
-  if (subject == lastRaycasted && (!subject || lastRaycasted.SameUse())) return;
+  // A tree is offered when nothing nearer is, as the tree ray found it the frame before.
+  const bool chop = !subject && PS->PA->ttHittedClient;
+  if (subject == lastRaycasted && chop == offeredChop && (!subject || lastRaycasted.SameUse())) return;
 
   lastRaycasted = subject;
+  offeredChop = chop;
   PI->UnViewItem();
   UIManager::Instance->DisableMarkBuildPanel();
+  if (chop) PI->ViewItem(Localization::Get("UI/Game/ChopTree"));
   if (!subject) return;
   for (const PromptRow& row : kPrompts) row.offer(*this, hit->GetObject());
 }
