@@ -460,7 +460,7 @@ Vec3 Fell(Eyes& eyes, Vec3 near, int logs) {
     visit.tour.bed.Run(1);
   }
   eyes.Face({tree.x, Where(visit).y + 1.2f, tree.z}, 1);
-  visit.tour.Check(visit.screen.Shows("ItemName") && visit.screen.Text("ItemName") == "Chop the tree",
+  visit.tour.Check(visit.screen.Shows("ItemName") && visit.screen.Text("ItemName") == "Chop\nthe\ntree",
                    "the tree offers a chop");
   visit.Shot("the-tree");
   const auto felled = [&] { return TreeNear(visit, tree).second == standing - 1; };
