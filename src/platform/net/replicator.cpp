@@ -67,6 +67,7 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   const auto replica = std::make_shared<Replica>();
   replica->id = ++lastId;
   replica->object = object;
+  replica->body = &object.GetObject();
   replica->owner = owner;
   replica->viewDistance = object.viewDistance;
   const Scene& scene = object.GetObject().GetScene();
@@ -94,6 +95,7 @@ void Replicator::Retire(NetworkObject& object) {
   if (replica->owner) std::erase(replica->owner->owned, replica->object);
   Unsettle(*replica);
   replica->object = nullptr;
+  replica->body = nullptr;
   replicas.erase(replica->id);
   outbox.push_back({Entry::Kind::despawn, replica, protocol::Make(Message::despawn, replica->id, true)});
 }
@@ -207,8 +209,15 @@ bool Replicator::ShouldObserve(const Replica& replica, const Connection& connect
   return !connection.owned.empty() && SquaredLength(from - ViewpointOf(connection)) <= reach * reach;
 }
 
-Vec3 Replicator::PositionOf(const Replica& replica) {
-  return replica.object ? replica.object->Position() : replica.lastPosition;
+// Read for every object in view of each client whose view is updated, so it goes straight to the object, and only
+// once in a round of updates.
+Vec3 Replicator::PositionOf(const Replica& replica) const {
+  if (round == 0) return replica.body ? replica.body->Position() : replica.lastPosition;
+  if (replica.positionRound != round) {
+    replica.roundPosition = replica.body ? replica.body->Position() : replica.lastPosition;
+    replica.positionRound = round;
+  }
+  return replica.roundPosition;
 }
 
 Vec3 Replicator::ViewpointOf(const Connection& connection) const {
@@ -240,6 +249,14 @@ void Replicator::RemoveViewer(Connection& connection) {
 }
 
 void Replicator::UpdateViews(std::uint32_t tick) {
+  // Ended however the updates end, as a place kept past the round would be stale.
+  struct Round {
+    explicit Round(Replicator& replicator) : replicator(replicator) { replicator.round = ++replicator.rounds; }
+    Round(const Round&) = delete;
+    Round& operator=(const Round&) = delete;
+    ~Round() { replicator.round = 0; }
+    Replicator& replicator;
+  } const inRound(*this);
   bool settledAgain = false;
   for (Connection* viewer : viewers) {
     if (viewer->IsLocal()) continue;

@@ -12,7 +12,8 @@ namespace df {
 /// One spawn of an object, as the server keeps track of it. It lasts until its despawn has been sent.
 struct Replica {
   int id = 0;
-  Ref<NetworkObject> object;  // empty once despawned
+  Ref<NetworkObject> object;     // empty once despawned
+  const Object* body = nullptr;  // the object's own, until it is despawned, so that its place is read in one hop
   Ref<Connection> owner;
   std::string scene;  // the additive scene that observers must be members of
   float viewDistance = 0;
@@ -21,6 +22,10 @@ struct Replica {
   bool changed = false;
   bool moved = false;          // since it was last put in its square
   std::uint64_t lookedAt = 0;  // the last look at a view that it is in
+
+  // Its place as first read in a round of view updates, in which nothing moves, for the other clients of that round.
+  mutable Vec3 roundPosition;
+  mutable std::uint64_t positionRound = 0;
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -136,7 +141,7 @@ class Replicator {
   static std::uint64_t SquareIndex(float coordinate, float side);
   bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
                      const Vec3* position = nullptr) const;
-  static Vec3 PositionOf(const Replica& replica);
+  Vec3 PositionOf(const Replica& replica) const;
   Vec3 ViewpointOf(const Connection& connection) const;
   void UpdateViewpoint(Connection& connection);
 
@@ -174,6 +179,8 @@ class Replicator {
   std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
   int lastId = 0;
   std::uint64_t looks = 0;
+  std::uint64_t rounds = 0;
+  std::uint64_t round = 0;  // the round of `UpdateViews` under way, if one is
 };
 
 }  // namespace df
