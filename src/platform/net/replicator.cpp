@@ -53,8 +53,8 @@ float SquaredReachOfRate(int rate) {
 Replicator& Replicator::Current() { return *current; }
 
 Ref<NetworkObject> Replicator::Find(int id) const {
-  const auto found = replicas.find(id);
-  return found == replicas.end() ? nullptr : found->second->object;
+  const auto found = byId.find(id);
+  return found == byId.end() ? nullptr : found->second->object;
 }
 
 std::vector<Ref<NetworkObject>> Replicator::Objects() const {
@@ -74,6 +74,7 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   if (&scene != &Scenes::Main() && Scenes::Find(scene.Name())) replica->scene = scene.Name();
 
   object.replica = replicas[replica->id] = replica;
+  byId[replica->id] = replica.get();
   object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
   if (owner) owner->owned.emplace_back(object);
   if (replica->viewDistance > 0) {
@@ -97,6 +98,7 @@ void Replicator::Retire(NetworkObject& object) {
   replica->object = nullptr;
   replica->body = nullptr;
   replicas.erase(replica->id);
+  byId.erase(replica->id);
   outbox.push_back({Entry::Kind::despawn, replica, protocol::Make(Message::despawn, replica->id, true)});
 }
 

@@ -11,21 +11,22 @@ namespace df {
 
 /// One spawn of an object, as the server keeps track of it. It lasts until its despawn has been sent.
 struct Replica {
+  // First what a client's view update reads of each object near it, so that it takes few lines of memory.
   int id = 0;
-  Ref<NetworkObject> object;     // empty once despawned
+  float viewDistance = 0;
+  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
+  // Its place as first read in a round of view updates, in which nothing moves, for the other clients of that round.
+  mutable std::uint64_t positionRound = 0;
+  mutable Vec3 roundPosition;
   const Object* body = nullptr;  // the object's own, until it is despawned, so that its place is read in one hop
   Ref<Connection> owner;
   std::string scene;  // the additive scene that observers must be members of
-  float viewDistance = 0;
+
+  Ref<NetworkObject> object;   // empty once despawned
   std::vector<int> observers;  // their places among the replicator's viewpoints
   bool announced = false;
   bool changed = false;
-  bool moved = false;          // since it was last put in its square
-  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
-
-  // Its place as first read in a round of view updates, in which nothing moves, for the other clients of that round.
-  mutable Vec3 roundPosition;
-  mutable std::uint64_t positionRound = 0;
+  bool moved = false;  // since it was last put in its square
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -159,6 +160,7 @@ class Replicator {
   void Unsettle(Replica& replica);
 
   std::map<int, std::shared_ptr<Replica>> replicas;
+  std::unordered_map<int, Replica*> byId;  // the same, for the lookup of each message's object
   std::vector<Connection*> viewers;
   std::vector<Viewpoint> viewpoints;            // by `Connection::viewSlot`
   std::vector<FiledViewpoint> filedViewpoints;  // by square, while `viewpointsFiled`
