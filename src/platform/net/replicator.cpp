@@ -19,6 +19,7 @@ using protocol::Message;
 /// An observer keeps an object a little beyond where it gains it, so that one on the border does not flicker.
 constexpr float kKeepingReach = 1.15f;
 constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
+constexpr std::size_t kFetchAhead = 8;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
@@ -156,7 +157,7 @@ void Replicator::Deliver(const Entry& entry) {
       for (const int slot : replica.observers) {
         Connection* observer = viewpoints[static_cast<std::size_t>(slot)].connection;
         observer->observing.erase(replica.id);
-        observer->ranged.erase(replica.id);
+        DropRanged(*observer, replica.id);
       }
     }
     for (const int slot : replica.observers) {
@@ -182,7 +183,7 @@ void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(connection.viewSlot);
   connection.observing.insert(replica.id);
-  if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
+  if (replica.viewDistance > 0) AddRanged(connection, replica);
   if (!replica.object) {
     connection.Queue(replica.lastSpawnMessage[forOwner]);
   } else if (made) {
@@ -247,6 +248,7 @@ void Replicator::RemoveViewer(Connection& connection) {
   }
   connection.observing.clear();
   connection.ranged.clear();
+  connection.rangedAt.clear();
   if (connection.IsLocal()) handedOver.clear();
 }
 
@@ -299,9 +301,17 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
   } else {
     const std::uint64_t stamp = ++looks;
-    for (const auto& [id, replica] : connection.ranged) {
-      replica->lookedAt = stamp;
-      consider(*replica, true);
+    // Each a wait for memory, two when its place is not yet known in this round, so fetched ahead of its turn.
+    const std::vector<Replica*>& ranged = connection.ranged;
+    for (std::size_t i = 0; i < ranged.size(); ++i) {
+      if (i + kFetchAhead < ranged.size()) __builtin_prefetch(ranged[i + kFetchAhead]);
+      if (i + kFetchAhead / 2 < ranged.size()) {
+        const Replica& ahead = *ranged[i + kFetchAhead / 2];
+        if (ahead.body && ahead.positionRound != round) __builtin_prefetch(ahead.body);
+      }
+      Replica& replica = *ranged[i];
+      replica.lookedAt = stamp;
+      consider(replica, true);
     }
     for (const Ref<NetworkObject>& object : connection.owned) {
       if (object && object->replica) look(*object->replica);
@@ -324,13 +334,33 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
   turning.erase(std::ranges::unique(turning).begin(), turning.end());
   for (Replica* replica : turning) {
     if (connection.observing.erase(replica->id)) {
-      connection.ranged.erase(replica->id);
+      DropRanged(connection, replica->id);
       std::erase(replica->observers, connection.viewSlot);
       connection.Queue(protocol::Make(Message::despawn, replica->id, false));
     } else {
       Show(*replica, connection);
     }
   }
+}
+
+void Replicator::AddRanged(Connection& connection, Replica& replica) {
+  const auto [at, added] = connection.rangedAt.try_emplace(replica.id, connection.ranged.size());
+  if (added) {
+    connection.ranged.push_back(&replica);
+  } else {
+    connection.ranged[at->second] = &replica;
+  }
+}
+
+// The last takes its place.
+void Replicator::DropRanged(Connection& connection, int id) {
+  const auto at = connection.rangedAt.find(id);
+  if (at == connection.rangedAt.end()) return;
+  Replica* last = connection.ranged.back();
+  connection.ranged[at->second] = last;
+  connection.rangedAt.find(last->id)->second = at->second;
+  connection.ranged.pop_back();
+  connection.rangedAt.erase(at);
 }
 
 // Squares are numbered by row and column, each well inside 32 bits, so that the neighbours of a square are its

@@ -155,6 +155,8 @@ class Replicator {
   /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
   void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
+  static void AddRanged(Connection& connection, Replica& replica);
+  static void DropRanged(Connection& connection, int id);
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
   void Unsettle(Replica& replica);
