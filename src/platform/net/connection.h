@@ -77,7 +77,8 @@ class Connection final : public Referable {
   std::set<std::string> scenes;
   std::vector<Ref<NetworkObject>> owned;
   std::unordered_set<int> observing;              // the ids of the objects shown to it, until their despawn is sent
-  std::unordered_map<int, Replica*> ranged;       // those of them that have a view distance
+  std::vector<Replica*> ranged;                   // those of them that have a view distance, in no order
+  std::unordered_map<int, std::size_t> rangedAt;  // where each of those lies in `ranged`
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel, kept from frame to frame for their buffers
   std::array<std::size_t, 2> queuedCount{};       // how many of them hold this frame's messages
 };

@@ -19,6 +19,7 @@ using protocol::Message;
 /// An observer keeps an object a little beyond where it gains it, so that one on the border does not flicker.
 constexpr float kKeepingReach = 1.15f;
 constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
+constexpr std::size_t kFetchAhead = 8;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
@@ -53,8 +54,8 @@ float SquaredReachOfRate(int rate) {
 Replicator& Replicator::Current() { return *current; }
 
 Ref<NetworkObject> Replicator::Find(int id) const {
-  const auto found = replicas.find(id);
-  return found == replicas.end() ? nullptr : found->second->object;
+  const auto found = byId.find(id);
+  return found == byId.end() ? nullptr : found->second->object;
 }
 
 std::vector<Ref<NetworkObject>> Replicator::Objects() const {
@@ -67,12 +68,14 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
   const auto replica = std::make_shared<Replica>();
   replica->id = ++lastId;
   replica->object = object;
+  replica->body = &object.GetObject();
   replica->owner = owner;
   replica->viewDistance = object.viewDistance;
   const Scene& scene = object.GetObject().GetScene();
   if (&scene != &Scenes::Main() && Scenes::Find(scene.Name())) replica->scene = scene.Name();
 
   object.replica = replicas[replica->id] = replica;
+  byId[replica->id] = replica.get();
   object.Assign(replica->id, owner ? owner->ClientId() : -1, owner);
   if (owner) owner->owned.emplace_back(object);
   if (replica->viewDistance > 0) {
@@ -94,7 +97,9 @@ void Replicator::Retire(NetworkObject& object) {
   if (replica->owner) std::erase(replica->owner->owned, replica->object);
   Unsettle(*replica);
   replica->object = nullptr;
+  replica->body = nullptr;
   replicas.erase(replica->id);
+  byId.erase(replica->id);
   outbox.push_back({Entry::Kind::despawn, replica, protocol::Make(Message::despawn, replica->id, true)});
 }
 
@@ -152,7 +157,7 @@ void Replicator::Deliver(const Entry& entry) {
       for (const int slot : replica.observers) {
         Connection* observer = viewpoints[static_cast<std::size_t>(slot)].connection;
         observer->observing.erase(replica.id);
-        observer->ranged.erase(replica.id);
+        DropRanged(*observer, replica.id);
       }
     }
     for (const int slot : replica.observers) {
@@ -178,7 +183,7 @@ void Replicator::Show(Replica& replica, Connection& connection, std::array<Bytes
   const bool forOwner = replica.owner == &connection;
   replica.observers.push_back(connection.viewSlot);
   connection.observing.insert(replica.id);
-  if (replica.viewDistance > 0) connection.ranged[replica.id] = &replica;
+  if (replica.viewDistance > 0) AddRanged(connection, replica);
   if (!replica.object) {
     connection.Queue(replica.lastSpawnMessage[forOwner]);
   } else if (made) {
@@ -207,8 +212,15 @@ bool Replicator::ShouldObserve(const Replica& replica, const Connection& connect
   return !connection.owned.empty() && SquaredLength(from - ViewpointOf(connection)) <= reach * reach;
 }
 
-Vec3 Replicator::PositionOf(const Replica& replica) {
-  return replica.object ? replica.object->Position() : replica.lastPosition;
+// Read for every object in view of each client whose view is updated, so it goes straight to the object, and only
+// once in a round of updates.
+Vec3 Replicator::PositionOf(const Replica& replica) const {
+  if (round == 0) return replica.body ? replica.body->Position() : replica.lastPosition;
+  if (replica.positionRound != round) {
+    replica.roundPosition = replica.body ? replica.body->Position() : replica.lastPosition;
+    replica.positionRound = round;
+  }
+  return replica.roundPosition;
 }
 
 Vec3 Replicator::ViewpointOf(const Connection& connection) const {
@@ -236,10 +248,19 @@ void Replicator::RemoveViewer(Connection& connection) {
   }
   connection.observing.clear();
   connection.ranged.clear();
+  connection.rangedAt.clear();
   if (connection.IsLocal()) handedOver.clear();
 }
 
 void Replicator::UpdateViews(std::uint32_t tick) {
+  // Ended however the updates end, as a place kept past the round would be stale.
+  struct Round {
+    explicit Round(Replicator& replicator) : replicator(replicator) { replicator.round = ++replicator.rounds; }
+    Round(const Round&) = delete;
+    Round& operator=(const Round&) = delete;
+    ~Round() { replicator.round = 0; }
+    Replicator& replicator;
+  } const inRound(*this);
   bool settledAgain = false;
   for (Connection* viewer : viewers) {
     if (viewer->IsLocal()) continue;
@@ -280,9 +301,17 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
   } else {
     const std::uint64_t stamp = ++looks;
-    for (const auto& [id, replica] : connection.ranged) {
-      replica->lookedAt = stamp;
-      consider(*replica, true);
+    // Each a wait for memory, two when its place is not yet known in this round, so fetched ahead of its turn.
+    const std::vector<Replica*>& ranged = connection.ranged;
+    for (std::size_t i = 0; i < ranged.size(); ++i) {
+      if (i + kFetchAhead < ranged.size()) __builtin_prefetch(ranged[i + kFetchAhead]);
+      if (i + kFetchAhead / 2 < ranged.size()) {
+        const Replica& ahead = *ranged[i + kFetchAhead / 2];
+        if (ahead.body && ahead.positionRound != round) __builtin_prefetch(ahead.body);
+      }
+      Replica& replica = *ranged[i];
+      replica.lookedAt = stamp;
+      consider(replica, true);
     }
     for (const Ref<NetworkObject>& object : connection.owned) {
       if (object && object->replica) look(*object->replica);
@@ -305,13 +334,33 @@ void Replicator::UpdateView(Connection& connection, bool everything) {
   turning.erase(std::ranges::unique(turning).begin(), turning.end());
   for (Replica* replica : turning) {
     if (connection.observing.erase(replica->id)) {
-      connection.ranged.erase(replica->id);
+      DropRanged(connection, replica->id);
       std::erase(replica->observers, connection.viewSlot);
       connection.Queue(protocol::Make(Message::despawn, replica->id, false));
     } else {
       Show(*replica, connection);
     }
   }
+}
+
+void Replicator::AddRanged(Connection& connection, Replica& replica) {
+  const auto [at, added] = connection.rangedAt.try_emplace(replica.id, connection.ranged.size());
+  if (added) {
+    connection.ranged.push_back(&replica);
+  } else {
+    connection.ranged[at->second] = &replica;
+  }
+}
+
+// The last takes its place.
+void Replicator::DropRanged(Connection& connection, int id) {
+  const auto at = connection.rangedAt.find(id);
+  if (at == connection.rangedAt.end()) return;
+  Replica* last = connection.ranged.back();
+  connection.ranged[at->second] = last;
+  connection.rangedAt.find(last->id)->second = at->second;
+  connection.ranged.pop_back();
+  connection.rangedAt.erase(at);
 }
 
 // Squares are numbered by row and column, each well inside 32 bits, so that the neighbours of a square are its

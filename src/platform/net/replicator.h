@@ -11,16 +11,22 @@ namespace df {
 
 /// One spawn of an object, as the server keeps track of it. It lasts until its despawn has been sent.
 struct Replica {
+  // First what a client's view update reads of each object near it, so that it takes few lines of memory.
   int id = 0;
-  Ref<NetworkObject> object;  // empty once despawned
+  float viewDistance = 0;
+  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
+  // Its place as first read in a round of view updates, in which nothing moves, for the other clients of that round.
+  mutable std::uint64_t positionRound = 0;
+  mutable Vec3 roundPosition;
+  const Object* body = nullptr;  // the object's own, until it is despawned, so that its place is read in one hop
   Ref<Connection> owner;
   std::string scene;  // the additive scene that observers must be members of
-  float viewDistance = 0;
+
+  Ref<NetworkObject> object;   // empty once despawned
   std::vector<int> observers;  // their places among the replicator's viewpoints
   bool announced = false;
   bool changed = false;
-  bool moved = false;          // since it was last put in its square
-  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
+  bool moved = false;  // since it was last put in its square
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -136,7 +142,7 @@ class Replicator {
   static std::uint64_t SquareIndex(float coordinate, float side);
   bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
                      const Vec3* position = nullptr) const;
-  static Vec3 PositionOf(const Replica& replica);
+  Vec3 PositionOf(const Replica& replica) const;
   Vec3 ViewpointOf(const Connection& connection) const;
   void UpdateViewpoint(Connection& connection);
 
@@ -149,11 +155,14 @@ class Replicator {
   /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
   void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
+  static void AddRanged(Connection& connection, Replica& replica);
+  static void DropRanged(Connection& connection, int id);
   void Settle(Replica& replica);
   void LeaveSquare(Replica& replica);
   void Unsettle(Replica& replica);
 
   std::map<int, std::shared_ptr<Replica>> replicas;
+  std::unordered_map<int, Replica*> byId;  // the same, for the lookup of each message's object
   std::vector<Connection*> viewers;
   std::vector<Viewpoint> viewpoints;            // by `Connection::viewSlot`
   std::vector<FiledViewpoint> filedViewpoints;  // by square, while `viewpointsFiled`
@@ -174,6 +183,8 @@ class Replicator {
   std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
   int lastId = 0;
   std::uint64_t looks = 0;
+  std::uint64_t rounds = 0;
+  std::uint64_t round = 0;  // the round of `UpdateViews` under way, if one is
 };
 
 }  // namespace df

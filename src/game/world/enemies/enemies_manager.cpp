@@ -49,7 +49,7 @@ void EnemiesManager::SpawnEnemy(EnemyControl& enemy, bool canPatrol) {
   if (!RequireServer()) return;
   const int id = nextZombieId++;
   enemy.enemyId = id;
-  spawnedEnemies[id] = enemy;
+  spawnedEnemies.emplace_back(id, enemy);
   if (canPatrol) StartUpdatePatrol(id);
   EnemyTree().Insert(*enemy.enemyAi);
   if (!checking.Running()) checking = StartRoutine(CheckingZones());
@@ -59,9 +59,11 @@ void EnemiesManager::DeSpawnEnemy(int id) {
   if (!RequireServer()) return;
   StopUpdateEnemy(id);
   StopUpdatePatrolEnemy(id);
-  if (const auto entry = spawnedEnemies.extract(id); entry && entry.mapped()) {
-    EnemyTree().Remove(*entry.mapped()->enemyAi);
-  }
+  const auto entry = std::ranges::lower_bound(spawnedEnemies, id, {}, &std::pair<int, Ref<EnemyControl>>::first);
+  if (entry == spawnedEnemies.end() || entry->first != id) return;
+  const Ref<EnemyControl> enemy = std::move(entry->second);
+  spawnedEnemies.erase(entry);
+  if (enemy) EnemyTree().Remove(*enemy->enemyAi);
 }
 
 void EnemiesManager::StartUpdateEnemy(int id) {
@@ -108,7 +110,7 @@ Vec3 EnemiesManager::DetectGround(Vec3 position) {
 
 void EnemiesManager::ClearAll() {
   needToUpdateEnemies.clear();
-  for (const auto& [id, enemy] : std::map(spawnedEnemies)) {
+  for (const auto& [id, enemy] : std::vector(spawnedEnemies)) {
     if (enemy) enemy->DeSpawn(false);
   }
 }
@@ -129,15 +131,20 @@ void EnemiesManager::AskWaysAhead() {
   NavAgent::WakeSearchers(needToUpdateEnemies.size());
   asks.clear();
   for (const int id : needToUpdateEnemies) {
-    const auto entry = spawnedEnemies.find(id);
-    if (entry != spawnedEnemies.end() && entry->second) entry->second->enemyAi->AskWayAhead(asks);
+    const Ref<EnemyControl>* enemy = Find(id);
+    if (enemy && *enemy) (*enemy)->enemyAi->AskWayAhead(asks);
   }
   NavAgent::SearchAhead(asks);
 }
 
 void EnemiesManager::Step(int id, bool isPatrol) const {
-  const auto entry = spawnedEnemies.find(id);
-  if (entry != spawnedEnemies.end() && entry->second) entry->second->CustomAiFixedUpdate(isPatrol);
+  const Ref<EnemyControl>* enemy = Find(id);
+  if (enemy && *enemy) (*enemy)->CustomAiFixedUpdate(isPatrol);
+}
+
+const Ref<EnemyControl>* EnemiesManager::Find(int id) const {
+  const auto entry = std::ranges::lower_bound(spawnedEnemies, id, {}, &std::pair<int, Ref<EnemyControl>>::first);
+  return entry != spawnedEnemies.end() && entry->first == id ? &entry->second : nullptr;
 }
 
 Routine EnemiesManager::CheckingZones() { return SweepPlayers(std::bind_front(&EnemiesManager::ReportPlayer, this)); }

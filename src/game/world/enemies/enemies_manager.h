@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/navigation/nav_agent.h"
@@ -64,6 +64,7 @@ class EnemiesManager final : public NetworkComponent {
   void SecondMethod();
   void AskWaysAhead();
   void Step(int id, bool isPatrol) const;
+  const Ref<EnemyControl>* Find(int id) const;
   Routine CheckingZones();
   void ReportPlayer(const PlayerControlClient& player) const;
   void Scare();
@@ -74,7 +75,8 @@ class EnemiesManager final : public NetworkComponent {
   float scareEveryTime = 0.5f;
   float searchRange = 300;
 
-  std::map<int, Ref<EnemyControl>> spawnedEnemies;
+  // By id, which rises with each spawn, so that the tick's lookups read one short array.
+  std::vector<std::pair<int, Ref<EnemyControl>>> spawnedEnemies;
   std::vector<int> needToUpdateEnemies;
   std::vector<int> needToUpdatePatrolEnemies;
   std::vector<int> needToUpdateEnemiesRemove;
