@@ -13,6 +13,7 @@ struct btDbvtNode;
 namespace df {
 
 class Collider;
+class ConvexCollider;
 class Rigidbody;
 
 /// The colliders that a trigger search last found around a collider, with their bounds, for the next search to look
@@ -54,6 +55,9 @@ class Collider : public Component {
   /// Whether the visits can give pieces of this kind.
   virtual bool Holds(Primitive::Kind kind) const = 0;
 
+  /// The collider as one of a single piece, where it is one: cheaper to ask than a cast.
+  virtual const ConvexCollider* AsConvex() const { return nullptr; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -78,6 +82,7 @@ class Collider : public Component {
   int unsettledSlot = -1;
   bool boundsKnown = false;  // while the triggers settle, nothing moves, so the bounds are found once
   Bounds knownBounds;
+  Primitive knownShape;  // with them, for a collider of one piece
   std::vector<Collider*> touching;
   std::unique_ptr<TriggerSurroundings> surroundings;
   std::vector<Ref<Collider>> ignored;
@@ -95,6 +100,7 @@ class ConvexCollider : public Collider {
   Bounds WorldBounds() const override { return Shape().GetBounds(); }
   void VisitNear(const Bounds&, const Visitor& visit) const override { visit(Shape()); }
   bool Holds(Primitive::Kind kind) const override { return Shape().kind == kind; }
+  const ConvexCollider* AsConvex() const final { return this; }
 
  private:
   Vec3 center;

@@ -86,7 +86,7 @@ bool PhysicsWorld::Ignores(const Collider& a, const Collider& b) {
 }
 
 bool PhysicsWorld::Overlaps(const Primitive& shape, const Collider& collider) {
-  if (const auto* convex = dynamic_cast<const ConvexCollider*>(&collider)) return convex->Shape().Overlaps(shape);
+  if (const ConvexCollider* convex = collider.AsConvex()) return convex->Shape().Overlaps(shape);
   bool overlaps = false;
   collider.VisitNear(shape.GetBounds(), [&](const Primitive& piece) { overlaps = overlaps || piece.Overlaps(shape); });
   return overlaps;
