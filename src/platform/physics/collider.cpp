@@ -43,6 +43,18 @@ void Collider::OnLayerChanged() { PhysicsWorld::Current().Refile(*this); }
 void Collider::OnAncestryChanged() { ShapeChanged(); }
 void Collider::OnPoseChanged() { PhysicsWorld::Current().Moved(*this); }
 
+const Bounds& Collider::KnowBounds() {
+  if (boundsKnown) return knownBounds;
+  if (const ConvexCollider* convex = AsConvex()) {
+    knownShape = convex->Shape();
+    knownBounds = knownShape.GetBounds();
+    boundsKnown = true;
+  } else {
+    knownBounds = WorldBounds();
+  }
+  return knownBounds;
+}
+
 void Collider::ShapeChanged() {
   if (Running()) PhysicsWorld::Current().Reshape(*this);
 }

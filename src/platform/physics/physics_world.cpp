@@ -49,6 +49,7 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+  collider.boundsKnown = false;
   index.Remove(collider);
   triggers.Forget(collider);
   simulation.ColliderChanged(collider);
@@ -58,11 +59,13 @@ void PhysicsWorld::Remove(Collider& collider) {
 }
 
 void PhysicsWorld::Moved(Collider& collider) {
+  collider.boundsKnown = false;
   index.MarkStale(collider);
   triggers.Unsettle(collider);
 }
 
 void PhysicsWorld::Refile(Collider& collider) {
+  collider.boundsKnown = false;
   index.Remove(collider);
   index.Add(collider);
   triggers.Introduce(collider);

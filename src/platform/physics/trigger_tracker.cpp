@@ -136,10 +136,13 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
   if (pieceCount < 2) return found;
   ColliderIndex::Selection all;
   std::vector<bool> ready(settling.size());
-  // The bounds and shapes found here serve the trees and the searches, and are forgotten once the searches are done.
+  // The bounds found here serve the trees and the searches. Those of a collider of more than one piece are forgotten
+  // once the searches are done.
   struct Forget {
     ~Forget() {
-      for (Collider* collider : settling) collider->boundsKnown = false;
+      for (Collider* collider : settling) {
+        if (!collider->AsConvex()) collider->boundsKnown = false;
+      }
     }
     const std::vector<Collider*>& settling;
   } forget{settling};
@@ -151,12 +154,7 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
     const ColliderIndex::Selection selection = Sought(collider);
     all = {all.solids | selection.solids, all.triggers | selection.triggers};
     try {
-      if (const ConvexCollider* convex = collider.AsConvex()) {
-        collider.knownShape = convex->Shape();
-        collider.knownBounds = collider.knownShape.GetBounds();
-      } else {
-        collider.knownBounds = collider.WorldBounds();
-      }
+      collider.KnowBounds();
       collider.boundsKnown = true;
       ready[i] = true;
     } catch (const std::exception&) {
