@@ -45,13 +45,8 @@ void Collider::OnPoseChanged() { PhysicsWorld::Current().Moved(*this); }
 
 const Bounds& Collider::KnowBounds() {
   if (boundsKnown) return knownBounds;
-  if (const ConvexCollider* convex = AsConvex()) {
-    knownShape = convex->Shape();
-    knownBounds = knownShape.GetBounds();
-    boundsKnown = true;
-  } else {
-    knownBounds = WorldBounds();
-  }
+  knownBounds = WorldBounds();
+  boundsKnown = AsConvex() != nullptr;
   return knownBounds;
 }
 

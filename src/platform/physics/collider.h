@@ -73,7 +73,7 @@ class Collider : public Component {
   void OnPoseChanged() override;
 
   /// The bounds from `knownBounds` where they are known, and otherwise found; those of a collider of one piece are
-  /// then kept, with its shape, until it moves or changes. Only the main thread may ask.
+  /// then kept until it moves or changes. Only the main thread may ask.
   const Bounds& KnowBounds();
 
   bool isTrigger = false;
@@ -84,11 +84,10 @@ class Collider : public Component {
   int shelf = -1;
   int staleSlot = -1;
   int unsettledSlot = -1;
-  // A collider of one piece keeps its bounds and shape until it moves or changes; another only while the triggers
-  // settle, as nothing moves then.
+  // A collider of one piece keeps its bounds until it moves or changes; another only while the triggers settle, as
+  // nothing moves then.
   bool boundsKnown = false;
   Bounds knownBounds;
-  Primitive knownShape;
   std::vector<Collider*> touching;
   std::unique_ptr<TriggerSurroundings> surroundings;
   std::vector<Ref<Collider>> ignored;

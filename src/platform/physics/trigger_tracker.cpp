@@ -65,17 +65,12 @@ void TriggerTracker::Part(Collider& a, Collider& b) {
 
 bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) const {
   if (!NoticedBy(trigger).Has(other.GetObject().Layer()) || PhysicsWorld::Ignores(trigger, other)) return false;
-  if (!trigger.AsConvex()) return false;
-  const Primitive shape = ShapeOf(trigger);
-  return other.AsConvex() ? ShapeOf(other).Overlaps(shape) : PhysicsWorld::Overlaps(shape, other);
+  const ConvexCollider* convex = trigger.AsConvex();
+  return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
 Bounds TriggerTracker::BoundsOf(const Collider& collider) {
   return collider.boundsKnown ? collider.knownBounds : collider.WorldBounds();
-}
-
-Primitive TriggerTracker::ShapeOf(const Collider& convex) {
-  return convex.boundsKnown ? convex.knownShape : convex.AsConvex()->Shape();
 }
 
 ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const {

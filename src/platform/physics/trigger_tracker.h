@@ -56,8 +56,6 @@ class TriggerTracker {
 
   static PairKey KeyOf(const Collider& a, const Collider& b) { return std::minmax(a.serial, b.serial); }
   static Bounds BoundsOf(const Collider& collider);
-  /// The shape of a collider of one piece, where it was found for the step.
-  static Primitive ShapeOf(const Collider& convex);
   LayerMask NoticedBy(const Collider& collider) const;
   ColliderIndex::Selection Sought(const Collider& collider) const;
   bool Senses(const Collider& trigger, const Collider& other) const;
