@@ -43,6 +43,13 @@ void Collider::OnLayerChanged() { PhysicsWorld::Current().Refile(*this); }
 void Collider::OnAncestryChanged() { ShapeChanged(); }
 void Collider::OnPoseChanged() { PhysicsWorld::Current().Moved(*this); }
 
+const Bounds& Collider::KnowBounds() {
+  if (boundsKnown) return knownBounds;
+  knownBounds = WorldBounds();
+  boundsKnown = AsConvex() != nullptr;
+  return knownBounds;
+}
+
 void Collider::ShapeChanged() {
   if (Running()) PhysicsWorld::Current().Reshape(*this);
 }

@@ -13,6 +13,7 @@ struct btDbvtNode;
 namespace df {
 
 class Collider;
+class ConvexCollider;
 class Rigidbody;
 
 /// The colliders that a trigger search last found around a collider, with their bounds, for the next search to look
@@ -54,6 +55,9 @@ class Collider : public Component {
   /// Whether the visits can give pieces of this kind.
   virtual bool Holds(Primitive::Kind kind) const = 0;
 
+  /// The collider as one of a single piece, where it is one: cheaper to ask than a cast.
+  virtual const ConvexCollider* AsConvex() const { return nullptr; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
@@ -68,6 +72,10 @@ class Collider : public Component {
   void OnAncestryChanged() override;
   void OnPoseChanged() override;
 
+  /// The bounds from `knownBounds` where they are known, and otherwise found; those of a collider of one piece are
+  /// then kept until it moves or changes. Only the main thread may ask.
+  const Bounds& KnowBounds();
+
   bool isTrigger = false;
   std::optional<LayerMask> notices;
 
@@ -76,7 +84,9 @@ class Collider : public Component {
   int shelf = -1;
   int staleSlot = -1;
   int unsettledSlot = -1;
-  bool boundsKnown = false;  // while the triggers settle, nothing moves, so the bounds are found once
+  // A collider of one piece keeps its bounds until it moves or changes; another only while the triggers settle, as
+  // nothing moves then.
+  bool boundsKnown = false;
   Bounds knownBounds;
   std::vector<Collider*> touching;
   std::unique_ptr<TriggerSurroundings> surroundings;
@@ -95,6 +105,7 @@ class ConvexCollider : public Collider {
   Bounds WorldBounds() const override { return Shape().GetBounds(); }
   void VisitNear(const Bounds&, const Visitor& visit) const override { visit(Shape()); }
   bool Holds(Primitive::Kind kind) const override { return Shape().kind == kind; }
+  const ConvexCollider* AsConvex() const final { return this; }
 
  private:
   Vec3 center;

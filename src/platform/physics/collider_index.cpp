@@ -162,7 +162,7 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     Collider& collider = *shelf.stale.back();
     shelf.stale.pop_back();
     collider.staleSlot = -1;
-    const Bounds bounds = collider.boundsKnown ? collider.knownBounds : collider.WorldBounds();
+    const Bounds bounds = collider.KnowBounds();
     if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
     btDbvtVolume volume = ToBullet(bounds);
     if (collider.leaf) {

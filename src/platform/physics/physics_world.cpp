@@ -49,6 +49,7 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+  collider.boundsKnown = false;
   index.Remove(collider);
   triggers.Forget(collider);
   simulation.ColliderChanged(collider);
@@ -58,11 +59,13 @@ void PhysicsWorld::Remove(Collider& collider) {
 }
 
 void PhysicsWorld::Moved(Collider& collider) {
+  collider.boundsKnown = false;
   index.MarkStale(collider);
   triggers.Unsettle(collider);
 }
 
 void PhysicsWorld::Refile(Collider& collider) {
+  collider.boundsKnown = false;
   index.Remove(collider);
   index.Add(collider);
   triggers.Introduce(collider);
@@ -86,7 +89,7 @@ bool PhysicsWorld::Ignores(const Collider& a, const Collider& b) {
 }
 
 bool PhysicsWorld::Overlaps(const Primitive& shape, const Collider& collider) {
-  if (const auto* convex = dynamic_cast<const ConvexCollider*>(&collider)) return convex->Shape().Overlaps(shape);
+  if (const ConvexCollider* convex = collider.AsConvex()) return convex->Shape().Overlaps(shape);
   bool overlaps = false;
   collider.VisitNear(shape.GetBounds(), [&](const Primitive& piece) { overlaps = overlaps || piece.Overlaps(shape); });
   return overlaps;

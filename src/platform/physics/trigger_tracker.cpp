@@ -65,7 +65,7 @@ void TriggerTracker::Part(Collider& a, Collider& b) {
 
 bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) const {
   if (!NoticedBy(trigger).Has(other.GetObject().Layer()) || PhysicsWorld::Ignores(trigger, other)) return false;
-  const auto* convex = dynamic_cast<const ConvexCollider*>(&trigger);
+  const ConvexCollider* convex = trigger.AsConvex();
   return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
 }
 
@@ -87,7 +87,7 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
   const std::size_t first = found.size();
   const ColliderIndex::Selection selection = Sought(collider);
   const Bounds bounds = BoundsOf(collider);
-  if (!dynamic_cast<const ConvexCollider*>(&collider)) {
+  if (!collider.AsConvex()) {
     kept = false;
     std::ranges::copy(reader.Near(bounds, selection), std::back_inserter(found));
   } else {
@@ -103,8 +103,7 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
       around.colliders.clear();
       // Only a convex shape is sure to lie within its bounds.
       for (Collider* other : reader.Near(around.area, selection)) {
-        around.colliders.emplace_back(other,
-                                      dynamic_cast<const ConvexCollider*>(other) ? BoundsOf(*other) : kEverywhere);
+        around.colliders.emplace_back(other, other->AsConvex() ? BoundsOf(*other) : kEverywhere);
       }
     }
     around.changes = world.index.Changes();  // all looked at by now
@@ -132,10 +131,13 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
   if (pieceCount < 2) return found;
   ColliderIndex::Selection all;
   std::vector<bool> ready(settling.size());
-  // The bounds found here serve the trees and the searches, and are forgotten once the searches are done.
+  // The bounds found here serve the trees and the searches. Those of a collider of more than one piece are forgotten
+  // once the searches are done.
   struct Forget {
     ~Forget() {
-      for (Collider* collider : settling) collider->boundsKnown = false;
+      for (Collider* collider : settling) {
+        if (!collider->AsConvex()) collider->boundsKnown = false;
+      }
     }
     const std::vector<Collider*>& settling;
   } forget{settling};
@@ -147,7 +149,7 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
     const ColliderIndex::Selection selection = Sought(collider);
     all = {all.solids | selection.solids, all.triggers | selection.triggers};
     try {
-      collider.knownBounds = collider.WorldBounds();
+      collider.KnowBounds();
       collider.boundsKnown = true;
       ready[i] = true;
     } catch (const std::exception&) {

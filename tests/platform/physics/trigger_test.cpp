@@ -52,6 +52,44 @@ TEST_F(TriggerTest, SwitchingOnReportsWhatIsInsideAndSwitchingOffReportsNothing)
   EXPECT_THAT(Heard(), ElementsAre("exit crate"));
 }
 
+// A collider keeps its bounds and shape until it changes: each change of its size, centre or scale, or of its
+// parent's, is heard of at the next step, and so is one made while it was switched off.
+TEST_F(TriggerTest, EveryChangeOfAShapeIsHeardOfAtTheNextStep) {
+  Object& carrier = Place("carrier", kWalker, {4, 0, 0});
+  BoxCollider& crate = AddBox("crate", kWalker, {4, 0, 0}, Vec3(1), &carrier);
+  EXPECT_THAT(Heard(), IsEmpty());
+  const std::tuple<std::string, std::function<void()>, std::string> cases[]{
+      {"grown",
+       [&] {
+         crate.SetSize({5, 1, 1});
+       },
+       "enter crate"},
+      {"shrunk", [&] { crate.SetSize(Vec3(1)); }, "exit crate"},
+      {"its centre moved in",
+       [&] {
+         crate.SetCenter({-2, 0, 0});
+       },
+       "enter crate"},
+      {"its centre moved back", [&] { crate.SetCenter({}); }, "exit crate"},
+      {"its parent scaled up", [&] { carrier.SetLocalScale(Vec3(5)); }, "enter crate"},
+      {"its parent scaled down", [&] { carrier.SetLocalScale(Vec3(1)); }, "exit crate"},
+      {"grown while off",
+       [&] {
+         crate.SetEnabled(false);
+         crate.SetSize({5, 1, 1});
+         crate.SetEnabled(true);
+       },
+       "enter crate"},
+  };
+  for (const auto& [change, make, heard] : cases) {
+    make();
+    EXPECT_THAT(Heard(), ElementsAre(heard)) << change;
+    EXPECT_EQ(Physics::OverlapSphere(kFarOut + Vec3(1.7f, 0, 0), 0.1f, LayerMask::Of({kWalker})).size(),
+              heard == "enter crate" ? 1u : 0u)
+        << change;
+  }
+}
+
 TEST_F(TriggerTest, AHandlerMayDestroyWhatEntered) {
   witness.destroysVisitors = true;
   Object& twins = AddBox("twins", kWalker, {}, Vec3(1)).GetObject();
