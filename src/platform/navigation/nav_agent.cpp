@@ -15,6 +15,7 @@
 #include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/frame_loop.h"
 
 namespace df {
@@ -53,11 +54,16 @@ constexpr std::size_t kSearchAheadFrom = 8;
 constexpr int kSearchHelpers = 5;
 constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
+/// The pushes felt ahead are worked out on this many helpers and the main thread, which waits for them.
+constexpr int kFeelHelpers = 3;
+
+/// How far beyond its radius it keeps from round things.
+constexpr float kComfort = 0.15f;
+
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
-bool Same(Vec3 a, Vec3 b) {
-  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
-}
+bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
 }  // namespace
 
@@ -107,6 +113,62 @@ struct NavAgent::Ahead {
     path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
     if (ground) hit = ground->RaycastKept(reached + kUp * kMeshError, kDown, 2 * kMeshError);
     stepped = true;
+  }
+};
+
+/// All that the push of the round things around one depends on, besides those things: where its waist is, the way
+/// it heads, its radius, how hard a push moves it, and the layers that it edges around.
+struct NavAgent::Feel {
+  Vec3 waist, forward;
+  float radius = 0, strength = 0;
+  LayerMask layers;
+
+  Bounds Around() const { return Bounds::Around(waist, Vec3(2 * (radius + kComfort))); }
+  ColliderIndex::Selection Selection() const { return {layers, LayerMask()}; }
+
+  bool operator==(const Feel& other) const {
+    return Same(waist, other.waist) && Same(forward, other.forward) && Same(radius, other.radius) &&
+           Same(strength, other.strength) && layers == other.layers;
+  }
+
+  /// Adds the push of one round piece that it may touch.
+  void Add(const Primitive& piece, std::vector<Vec3>& pushes) const {
+    if (piece.kind != Primitive::Kind::capsule) return;
+    const Separation separation = piece.From(waist);
+    const float pressure = Clamp01((radius + kComfort - separation.gap) / radius);
+    if (pressure <= 0) return;
+    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, forward);
+    pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, forward)), Dot(away, side))) * pressure);
+  }
+};
+
+/// The push felt ahead for one agent, from where it and everything round stood when the first agent came to feel, and
+/// what it was felt from. The way that it heads is worked out as its walk would from the corners found ahead.
+struct NavAgent::Pushed {
+  // Given.
+  const Ahead* ahead = nullptr;
+  const Object* self = nullptr;
+  Vec3 velocity;
+  float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
+  // Given, and found.
+  Feel feel;
+  bool felt = false;
+  Vec3 push;
+
+  void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
+    const Aim aim = AimFor(ahead->corners, ahead->position, ahead->target, speed, acceleration, stoppingDistance);
+    if (aim.atLink) return;
+    feel.forward = Normalized(aim.wanted);
+    feel.strength = std::max(1.f, Length(MoveTowards(velocity, aim.wanted, acceleration * seconds)));
+    // As `Physics::VisitNear` visits the colliders that hold capsules, but its own.
+    const Bounds around = feel.Around();
+    pushes.clear();
+    for (const Collider* collider : reader.Near(around, feel.Selection())) {
+      if (collider->GetObject().IsWithin(*self) || !collider->Holds(Primitive::Kind::capsule)) continue;
+      collider->VisitNear(around, [&](const Primitive& piece) { feel.Add(piece, pushes); });
+    }
+    push = PushOf(feel, pushes);
+    felt = true;
   }
 };
 
@@ -176,6 +238,7 @@ struct NavAgent::Lookout final : Referable {
 
   void LookAhead() {
     ++batch;
+    feltAhead = false;
     NavWorld& world = NavWorld::Current();
     CloseAsks();
     world.Join();
@@ -242,6 +305,78 @@ struct NavAgent::Lookout final : Referable {
   void Finish() {
     CloseAsks();
     NavWorld::Current().Join();
+    feltAhead = false;
+  }
+
+  /// Feels ahead, on the workers, for the push of the round things around each agent that walks on corners found
+  /// ahead, from where everything stands now. The main thread takes its share and waits for the rest, as the walk
+  /// moves what they read.
+  void FeelAhead() {
+    feltAhead = true;
+    ++pushBatch;  // what was felt before is gone
+    if (!on || agents.size() < kLookAheadFrom) return;
+    const float seconds = std::min(Clock::Delta(), kLongestFrame);
+    ColliderIndex::Selection selection;
+    int count = 0;
+    for (NavAgent* agent : agents) {
+      if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
+      const Ahead* ahead = For(*agent);
+      if (!ahead || !ahead->found) continue;
+      if (std::ssize(pushed) <= count) pushed.emplace_back();
+      agent->pushBatch = pushBatch;
+      agent->pushSlot = count;
+      Pushed& slot = pushed[count++];
+      slot.ahead = ahead;
+      slot.self = &agent->GetObject();
+      slot.velocity = agent->velocity;
+      slot.speed = agent->speed;
+      slot.acceleration = agent->acceleration;
+      slot.stoppingDistance = agent->stoppingDistance;
+      slot.seconds = seconds;
+      // Its place is read here, as a place that is not up to date is worked out when first asked.
+      slot.feel = {agent->Position() + kUp * kWaist, {}, agent->radius, 0, agent->avoidLayers};
+      slot.felt = false;
+      selection.solids = selection.solids | agent->avoidLayers;
+    }
+    if (count < static_cast<int>(kLookAheadFrom)) {
+      ++pushBatch;
+      return;
+    }
+    ColliderIndex& index = PhysicsWorld::Current().index;
+    const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
+    if (readersOf != &index) {
+      readers.clear();
+      readersOf = &index;
+    }
+    while (std::ssize(readers) < pieces) readers.emplace_back(index);
+    try {
+      // The readers then find the colliders where the index would, and their poses are up to date.
+      index.Prepare(selection);
+      feltAt = index.Changes();
+      Workers::Spread::Now(
+          pieces,
+          [this, count](int piece) {
+            thread_local std::vector<Vec3> pushes;
+            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
+              pushed[i].Find(readers[piece], pushes);
+          },
+          kFeelHelpers);
+    } catch (const std::exception&) {
+      ++pushBatch;  // each feels in turn
+    }
+    for (int piece = 0; piece < pieces; ++piece) index.Tally(readers[piece]);
+  }
+
+  /// The push felt ahead for `agent`, if it feels as it was felt for and nothing on those layers has come, moved or
+  /// gone within its reach since.
+  std::optional<Vec3> PushFor(const NavAgent& agent, const Feel& feel) {
+    if (!feltAhead) FeelAhead();
+    if (agent.pushBatch != pushBatch) return std::nullopt;
+    const Pushed& slot = pushed[agent.pushSlot];
+    if (!slot.felt || !(slot.feel == feel)) return std::nullopt;
+    if (PhysicsWorld::Current().index.ChangedSince(feltAt, feel.Around(), feel.Selection())) return std::nullopt;
+    ++pushesTaken;
+    return slot.push;
   }
 
   // The searches asked ahead are taken from the last, by the helpers, while the agents ask from the first: one that
@@ -402,6 +537,13 @@ struct NavAgent::Lookout final : Referable {
   std::shared_ptr<std::vector<std::unique_ptr<Searcher>>> searchers =
       std::make_shared<std::vector<std::unique_ptr<Searcher>>>();
   std::uint64_t batch = 0;
+  std::vector<Pushed> pushed;
+  std::vector<ColliderIndex::Reader> readers;  // one for each piece
+  const ColliderIndex* readersOf = nullptr;
+  std::uint64_t pushBatch = 0;
+  std::uint64_t feltAt = 0;  // the index's count of changes then
+  bool feltAhead = false;    // in this frame
+  std::uint64_t pushesTaken = 0;
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
   std::uint64_t answersReused = 0;
@@ -418,6 +560,7 @@ NavAgent::Lookout& NavAgent::Lookouts() {
 void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
 std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
 std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
+std::uint64_t NavAgent::PushesFoundAhead() { return Lookouts().pushesTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
 std::uint64_t NavAgent::PlacesKept() { return Lookouts().placesKept; }
@@ -680,32 +823,22 @@ void NavAgent::CrossLink() {
   if (Distance(Position(), *linkEnd) < kOvershoot) linkEnd.reset();
 }
 
-/// A velocity away from the round things that it touches, and around those that are in its way. The pushes are added
-/// up in an order of their own, as the order in which the bodies are found follows the history of the colliders' index
-/// and a sum of three or more floats differs in its last bits with the order.
+/// A velocity away from the round things that it touches, and around those that are in its way.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
-  constexpr float kComfort = 0.15f;
+  const Feel feel{Position() + kUp * kWaist, Normalized(heading), radius, std::max(1.f, Length(velocity)), avoidLayers};
+  if (const std::optional<Vec3> felt = Lookouts().PushFor(*this, feel)) return *felt;
   // Kept from call to call, so that a step needs no memory.
   thread_local std::vector<Vec3> pushes;
   pushes.clear();
-  // All that the visit needs in one place, so that the visitor holds a single reference.
-  struct Feel {
-    Vec3 waist, forward;
-    float radius;
-    std::vector<Vec3>& pushes;
-  } feel{Position() + kUp * kWaist, Normalized(heading), radius, pushes};
-  const Bounds around = Bounds::Around(feel.waist, Vec3(2 * (radius + kComfort)));
   QueryFilter bodies = QueryFilter::Solids(avoidLayers, &GetObject());
   bodies.pieces = Primitive::Kind::capsule;  // walls and the ground are the corridor's to follow
-  Physics::VisitNear(around, bodies, [&feel](const Primitive& piece) {
-    if (piece.kind != Primitive::Kind::capsule) return;
-    const Separation separation = piece.From(feel.waist);
-    const float pressure = Clamp01((feel.radius + kComfort - separation.gap) / feel.radius);
-    if (pressure <= 0) return;
-    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, feel.forward);
-    feel.pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, feel.forward)), Dot(away, side))) *
-                          pressure);
-  });
+  Physics::VisitNear(feel.Around(), bodies, [&](const Primitive& piece) { feel.Add(piece, pushes); });
+  return PushOf(feel, pushes);
+}
+
+/// The pushes are added up in an order of their own, as the order in which the bodies are found follows the history
+/// of the colliders' index and a sum of three or more floats differs in its last bits with the order.
+Vec3 NavAgent::PushOf(const Feel& feel, std::vector<Vec3>& pushes) {
   const auto bits = [](Vec3 v) {
     return std::tuple(std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                       std::bit_cast<std::uint32_t>(v.z));
@@ -713,7 +846,7 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
   std::ranges::sort(pushes, {}, bits);
   Vec3 push;
   for (const Vec3& one : pushes) push += one;
-  return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
+  return ClampLength(push, 1.5f) * feel.strength;
 }
 
 // The place and the turn in one write, so that the colliders and the network hear of the move once.
