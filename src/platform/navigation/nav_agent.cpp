@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <tuple>
@@ -60,6 +61,21 @@ constexpr int kFeelHelpers = 3;
 /// How far beyond its radius it keeps from round things.
 constexpr float kComfort = 0.15f;
 
+/// The squares by which the pushes felt ahead are found again, when something round comes, moves or goes.
+constexpr float kFeltSquare = 2;
+/// A change wider than this many squares spoils every push felt ahead.
+constexpr float kWidestChange = 8;
+
+/// Farther out than this, nothing is felt ahead.
+constexpr float kFarthestFelt = 1e6f;
+
+int SquareOf(float coordinate) {
+  return static_cast<int>(std::floor(std::clamp(coordinate, -2 * kFarthestFelt, 2 * kFarthestFelt) / kFeltSquare));
+}
+std::uint64_t KeyOf(int x, int z) {
+  return std::uint64_t{static_cast<std::uint32_t>(x)} << 32 | static_cast<std::uint32_t>(z);
+}
+
 bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
@@ -95,14 +111,23 @@ struct NavAgent::Ahead {
     if (walks) Step(corridor, query);
   }
 
-  /// As `Update` steps when nothing pushes it aside. Where it would do more (cross a link, step over a corner), the
-  /// step is left to the walk.
-  void Step(dtPathCorridor& corridor, dtNavMeshQuery& query) {
+  /// The step again, pushed aside by `push`, from the corridor as it was given, over what was stepped before.
+  void StepAside(dtPathCorridor& corridor, dtNavMeshQuery& query, Vec3 push) {
+    stepped = false;
+    hit = {};
+    corridor.reset(polygons.front(), &position.x);
+    corridor.setCorridor(&target.x, polygons.data(), static_cast<int>(polygons.size()));
+    Step(corridor, query, push);
+  }
+
+  /// As `Update` steps when pushed aside so (by nothing, unless told). Where it would do more (cross a link, step over
+  /// a corner), the step is left to the walk.
+  void Step(dtPathCorridor& corridor, dtNavMeshQuery& query, Vec3 push = {}) {
     const Aim aim = AimFor(corners, position, target, speed, acceleration, stoppingDistance);
     if (aim.atLink) return;
     const Vec3 moving = MoveTowards(velocity, aim.wanted, acceleration * seconds);
     const Vec3 step =
-        ClampLength(moving * seconds, std::max(0.f, aim.remaining - stoppingDistance + kOvershoot)) + Vec3() * seconds;
+        ClampLength(moving * seconds, std::max(0.f, aim.remaining - stoppingDistance + kOvershoot)) + push * seconds;
     if (SquaredLength(step) < 1e-8f) return;
     to = position + step;
     corridor.movePosition(&to.x, &query, &NavWorld::Filter());
@@ -146,16 +171,27 @@ struct NavAgent::Feel {
 /// what it was felt from. The way that it heads is worked out as its walk would from the corners found ahead.
 struct NavAgent::Pushed {
   // Given.
-  const Ahead* ahead = nullptr;
+  Ahead* ahead = nullptr;
   const Object* self = nullptr;
+  QueryFilter solids{LayerMask()};  // of the ground under its feet
   Vec3 velocity;
   float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
   // Given, and found.
   Feel feel;
   bool felt = false;
   Vec3 push;
+  bool spoiled = false;  // something round came, moved or went within its reach since
 
-  void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
+  /// The push, and where the step found ahead did without one, the step again with it.
+  void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes, dtPathCorridor& corridor, dtNavMeshQuery& query) {
+    Sense(reader, pushes);
+    if (!felt || push == Vec3() || !ahead->walks) return;
+    // What it keeps around its feet may have changed in the fixed steps since the step was found.
+    if (ahead->ground && !ahead->ground->Kept(solids)) ahead->ground = nullptr;
+    ahead->StepAside(corridor, query, push);
+  }
+
+  void Sense(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
     const Aim aim = AimFor(ahead->corners, ahead->position, ahead->target, speed, acceleration, stoppingDistance);
     if (aim.atLink) return;
     feel.forward = Normalized(aim.wanted);
@@ -293,7 +329,7 @@ struct NavAgent::Lookout final : Referable {
 
   /// What was found ahead of `agent`, if its corridor and the mesh are as they were. Once this is asked, the workers
   /// no longer read what it keeps around its feet, so it may look again.
-  const Ahead* For(const NavAgent& agent) {
+  Ahead* For(const NavAgent& agent) {
     NavWorld& world = NavWorld::Current();
     if (!found || agent.aheadBatch != batch) return nullptr;
     world.Join();
@@ -320,7 +356,7 @@ struct NavAgent::Lookout final : Referable {
     int count = 0;
     for (NavAgent* agent : agents) {
       if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
-      const Ahead* ahead = For(*agent);
+      Ahead* ahead = For(*agent);
       if (!ahead || !ahead->found) continue;
       if (std::ssize(pushed) <= count) pushed.emplace_back();
       agent->pushBatch = pushBatch;
@@ -328,6 +364,7 @@ struct NavAgent::Lookout final : Referable {
       Pushed& slot = pushed[count++];
       slot.ahead = ahead;
       slot.self = &agent->GetObject();
+      slot.solids = QueryFilter::Solids(agent->groundLayers, slot.self);
       slot.velocity = agent->velocity;
       slot.speed = agent->speed;
       slot.acceleration = agent->acceleration;
@@ -335,7 +372,7 @@ struct NavAgent::Lookout final : Referable {
       slot.seconds = seconds;
       // Its place is read here, as a place that is not up to date is worked out when first asked.
       slot.feel = {agent->Position() + kUp * kWaist, {}, agent->radius, 0, agent->avoidLayers};
-      slot.felt = false;
+      slot.felt = slot.spoiled = false;
       selection.solids = selection.solids | agent->avoidLayers;
     }
     if (count < static_cast<int>(kLookAheadFrom)) {
@@ -343,28 +380,82 @@ struct NavAgent::Lookout final : Referable {
       return;
     }
     ColliderIndex& index = PhysicsWorld::Current().index;
+    NavWorld& world = NavWorld::Current();
+    feltFor = selection;
     const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
     if (readersOf != &index) {
       readers.clear();
       readersOf = &index;
     }
     while (std::ssize(readers) < pieces) readers.emplace_back(index);
+    while (std::ssize(*searchers) < pieces) searchers->push_back(std::make_unique<Searcher>());
+    // The readers then find the colliders where the index would, and their poses are up to date.
+    index.Prepare(selection);
+    seenAt = index.Changes();
     try {
-      // The readers then find the colliders where the index would, and their poses are up to date.
-      index.Prepare(selection);
-      feltAt = index.Changes();
-      Workers::Spread::Now(
+      world.RunAhead(
           pieces,
-          [this, count](int piece) {
+          [this, count](const dtNavMesh& mesh, int piece) {
             thread_local std::vector<Vec3> pushes;
-            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i)
-              pushed[i].Find(readers[piece], pushes);
+            Searcher& searcher = *(*searchers)[piece];
+            if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
+            const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(&mesh, 64));
+            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
+              if (ready) {
+                pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
+              } else {
+                pushed[i].Sense(readers[piece], pushes);
+              }
+            }
           },
           kFeelHelpers);
+      world.Join();
     } catch (const std::exception&) {
       ++pushBatch;  // each feels in turn
     }
     for (int piece = 0; piece < pieces; ++piece) index.Tally(readers[piece]);
+    felt.clear();
+    feltReach = 0;
+    for (int i = 0; i < count; ++i) {
+      const Feel& feel = pushed[i].feel;
+      if (!pushed[i].felt) continue;
+      if (!(std::abs(feel.waist.x) < kFarthestFelt && std::abs(feel.waist.z) < kFarthestFelt)) {
+        pushed[i].felt = false;
+        continue;
+      }
+      felt.emplace_back(KeyOf(SquareOf(feel.waist.x), SquareOf(feel.waist.z)), i);
+      feltReach = std::max(feltReach, feel.radius + kComfort);
+    }
+    std::ranges::sort(felt);
+    allSpoiled = false;
+  }
+
+  /// Marks the pushes felt ahead within reach of each change since it last looked.
+  void CatchUp() {
+    ColliderIndex& index = PhysicsWorld::Current().index;
+    index.Prepare(feltFor);
+    if (allSpoiled || index.Changes() == seenAt) return;
+    if (!index.VisitChangesSince(seenAt, feltFor, [this](const Bounds& change) { Spoil(change); })) allSpoiled = true;
+    seenAt = index.Changes();
+  }
+
+  void Spoil(const Bounds& change) {
+    // A little more than the reach, so that no rounding leaves a square out.
+    const float reach = feltReach + 0.01f;
+    if (allSpoiled || !((change.max.x - change.min.x + 2 * reach) / kFeltSquare < kWidestChange &&
+                        (change.max.z - change.min.z + 2 * reach) / kFeltSquare < kWidestChange)) {
+      allSpoiled = true;
+      return;
+    }
+    for (int x = SquareOf(change.min.x - reach); x <= SquareOf(change.max.x + reach); ++x) {
+      for (int z = SquareOf(change.min.z - reach); z <= SquareOf(change.max.z + reach); ++z) {
+        const std::uint64_t key = KeyOf(x, z);
+        for (auto at = std::ranges::lower_bound(felt, std::pair(key, 0)); at != felt.end() && at->first == key; ++at) {
+          Pushed& slot = pushed[at->second];
+          if (slot.feel.Around().Overlaps(change)) slot.spoiled = true;
+        }
+      }
+    }
   }
 
   /// The push felt ahead for `agent`, if it feels as it was felt for and nothing on those layers has come, moved or
@@ -374,7 +465,8 @@ struct NavAgent::Lookout final : Referable {
     if (agent.pushBatch != pushBatch) return std::nullopt;
     const Pushed& slot = pushed[agent.pushSlot];
     if (!slot.felt || !(slot.feel == feel)) return std::nullopt;
-    if (PhysicsWorld::Current().index.ChangedSince(feltAt, feel.Around(), feel.Selection())) return std::nullopt;
+    CatchUp();
+    if (allSpoiled || slot.spoiled) return std::nullopt;
     ++pushesTaken;
     return slot.push;
   }
@@ -541,8 +633,13 @@ struct NavAgent::Lookout final : Referable {
   std::vector<ColliderIndex::Reader> readers;  // one for each piece
   const ColliderIndex* readersOf = nullptr;
   std::uint64_t pushBatch = 0;
-  std::uint64_t feltAt = 0;  // the index's count of changes then
-  bool feltAhead = false;    // in this frame
+  bool feltAhead = false;  // in this frame
+  // Those felt, by their squares, and how far the farthest reaches.
+  std::vector<std::pair<std::uint64_t, int>> felt;
+  float feltReach = 0;
+  ColliderIndex::Selection feltFor;  // the layers that they edge around
+  std::uint64_t seenAt = 0;          // the index's count of changes when it last looked
+  bool allSpoiled = false;
   std::uint64_t pushesTaken = 0;
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
