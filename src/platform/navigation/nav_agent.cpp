@@ -55,8 +55,9 @@ constexpr std::size_t kSearchAheadFrom = 8;
 constexpr int kSearchHelpers = 5;
 constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
-/// The pushes felt ahead are worked out on this many helpers and the main thread, which waits for them.
-constexpr int kFeelHelpers = 3;
+/// The pushes felt ahead are worked out on this many helpers and the main thread, which waits for them; with fewer,
+/// the main thread has felt for most before they are up.
+constexpr int kFeelHelpers = 5;
 
 /// How far beyond its radius it keeps from round things.
 constexpr float kComfort = 0.15f;
@@ -72,8 +73,12 @@ constexpr float kFarthestFelt = 1e6f;
 int SquareOf(float coordinate) {
   return static_cast<int>(std::floor(std::clamp(coordinate, -2 * kFarthestFelt, 2 * kFarthestFelt) / kFeltSquare));
 }
-std::uint64_t KeyOf(int x, int z) {
-  return std::uint64_t{static_cast<std::uint32_t>(x)} << 32 | static_cast<std::uint32_t>(z);
+
+/// The squares share this many lists, the squares of each list lying as far apart as the lists go round.
+constexpr int kFeltLists = 32;
+int ListOf(int x, int z) {
+  constexpr unsigned kMask = kFeltLists - 1;
+  return static_cast<int>((static_cast<unsigned>(x) & kMask) * kFeltLists + (static_cast<unsigned>(z) & kMask));
 }
 
 bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
@@ -181,6 +186,8 @@ struct NavAgent::Pushed {
   bool felt = false;
   Vec3 push;
   bool spoiled = false;  // something round came, moved or went within its reach since
+  Bounds around;         // its reach
+  int nextInList = -1;
 
   /// The push, and where the step found ahead did without one, the step again with it.
   void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes, dtPathCorridor& corridor, dtNavMeshQuery& query) {
@@ -414,19 +421,20 @@ struct NavAgent::Lookout final : Referable {
       ++pushBatch;  // each feels in turn
     }
     for (int piece = 0; piece < pieces; ++piece) index.Tally(readers[piece]);
-    felt.clear();
+    lists.assign(kFeltLists * kFeltLists, -1);
     feltReach = 0;
     for (int i = 0; i < count; ++i) {
-      const Feel& feel = pushed[i].feel;
-      if (!pushed[i].felt) continue;
+      Pushed& slot = pushed[i];
+      const Feel& feel = slot.feel;
+      if (!slot.felt) continue;
       if (!(std::abs(feel.waist.x) < kFarthestFelt && std::abs(feel.waist.z) < kFarthestFelt)) {
-        pushed[i].felt = false;
+        slot.felt = false;
         continue;
       }
-      felt.emplace_back(KeyOf(SquareOf(feel.waist.x), SquareOf(feel.waist.z)), i);
+      slot.around = feel.Around();
+      slot.nextInList = std::exchange(lists[ListOf(SquareOf(feel.waist.x), SquareOf(feel.waist.z))], i);
       feltReach = std::max(feltReach, feel.radius + kComfort);
     }
-    std::ranges::sort(felt);
     allSpoiled = false;
   }
 
@@ -447,12 +455,12 @@ struct NavAgent::Lookout final : Referable {
       allSpoiled = true;
       return;
     }
+    // A list holds other squares too, far off, which the test of the reach itself leaves out.
     for (int x = SquareOf(change.min.x - reach); x <= SquareOf(change.max.x + reach); ++x) {
       for (int z = SquareOf(change.min.z - reach); z <= SquareOf(change.max.z + reach); ++z) {
-        const std::uint64_t key = KeyOf(x, z);
-        for (auto at = std::ranges::lower_bound(felt, std::pair(key, 0)); at != felt.end() && at->first == key; ++at) {
-          Pushed& slot = pushed[at->second];
-          if (slot.feel.Around().Overlaps(change)) slot.spoiled = true;
+        for (int at = lists[ListOf(x, z)]; at >= 0; at = pushed[at].nextInList) {
+          Pushed& slot = pushed[at];
+          if (slot.around.Overlaps(change)) slot.spoiled = true;
         }
       }
     }
@@ -634,8 +642,8 @@ struct NavAgent::Lookout final : Referable {
   const ColliderIndex* readersOf = nullptr;
   std::uint64_t pushBatch = 0;
   bool feltAhead = false;  // in this frame
-  // Those felt, by their squares, and how far the farthest reaches.
-  std::vector<std::pair<std::uint64_t, int>> felt;
+  // The first of those felt in each list of squares, and how far the farthest reaches.
+  std::vector<int> lists;
   float feltReach = 0;
   ColliderIndex::Selection feltFor;  // the layers that they edge around
   std::uint64_t seenAt = 0;          // the index's count of changes when it last looked
