@@ -178,7 +178,8 @@ struct NavAgent::Pushed {
   // Given.
   Ahead* ahead = nullptr;
   const Object* self = nullptr;
-  QueryFilter solids{LayerMask()};  // of the ground under its feet
+  const NearbyColliders* ground = nullptr;  // what it keeps around its feet
+  QueryFilter solids{LayerMask()};          // of the ground under them
   Vec3 velocity;
   float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
   // Given, and found.
@@ -189,13 +190,20 @@ struct NavAgent::Pushed {
   Bounds around;         // its reach
   int nextInList = -1;
 
-  /// The push, and where the step found ahead did without one, the step again with it.
+  /// The push, and where the step found ahead did without one, the step again with it. What it keeps around its feet
+  /// may serve again once the fixed steps are done, or no longer; where it serves, the ground under the step is found
+  /// here if it was not before.
   void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes, dtPathCorridor& corridor, dtNavMeshQuery& query) {
     Sense(reader, pushes);
-    if (!felt || push == Vec3() || !ahead->walks) return;
-    // What it keeps around its feet may have changed in the fixed steps since the step was found.
-    if (ahead->ground && !ahead->ground->Kept(solids)) ahead->ground = nullptr;
-    ahead->StepAside(corridor, query, push);
+    if (!felt || !ahead->walks) return;
+    const bool kept = ground->Kept(solids);
+    if (push != Vec3()) {
+      ahead->ground = kept ? ground : nullptr;
+      ahead->StepAside(corridor, query, push);
+    } else if (ahead->stepped && !ahead->ground && kept) {
+      ahead->ground = ground;
+      ahead->hit = ground->RaycastKept(ahead->reached + kUp * kMeshError, kDown, 2 * kMeshError);
+    }
   }
 
   void Sense(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
@@ -371,6 +379,7 @@ struct NavAgent::Lookout final : Referable {
       Pushed& slot = pushed[count++];
       slot.ahead = ahead;
       slot.self = &agent->GetObject();
+      slot.ground = &agent->ground;
       slot.solids = QueryFilter::Solids(agent->groundLayers, slot.self);
       slot.velocity = agent->velocity;
       slot.speed = agent->speed;
