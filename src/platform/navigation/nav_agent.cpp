@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "platform/core/peer.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/frame_loop.h"
 
 namespace df {
@@ -53,11 +55,36 @@ constexpr std::size_t kSearchAheadFrom = 8;
 constexpr int kSearchHelpers = 5;
 constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 
-/// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
-bool Same(Vec3 a, Vec3 b) {
-  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+/// The pushes felt ahead are worked out on this many helpers and the main thread, which waits for them; with fewer,
+/// the main thread has felt for most before they are up.
+constexpr int kFeelHelpers = 5;
+
+/// How far beyond its radius it keeps from round things.
+constexpr float kComfort = 0.15f;
+
+/// The squares by which the pushes felt ahead are found again, when something round comes, moves or goes.
+constexpr float kFeltSquare = 2;
+/// A change wider than this many squares spoils every push felt ahead.
+constexpr float kWidestChange = 8;
+
+/// Farther out than this, nothing is felt ahead.
+constexpr float kFarthestFelt = 1e6f;
+
+int SquareOf(float coordinate) {
+  return static_cast<int>(std::floor(std::clamp(coordinate, -2 * kFarthestFelt, 2 * kFarthestFelt) / kFeltSquare));
 }
+
+/// The squares share this many lists, the squares of each list lying as far apart as the lists go round.
+constexpr int kFeltLists = 32;
+int ListOf(int x, int z) {
+  constexpr unsigned kMask = kFeltLists - 1;
+  return static_cast<int>((static_cast<unsigned>(x) & kMask) * kFeltLists + (static_cast<unsigned>(z) & kMask));
+}
+
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+/// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
+bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
 }  // namespace
 
@@ -89,14 +116,23 @@ struct NavAgent::Ahead {
     if (walks) Step(corridor, query);
   }
 
-  /// As `Update` steps when nothing pushes it aside. Where it would do more (cross a link, step over a corner), the
-  /// step is left to the walk.
-  void Step(dtPathCorridor& corridor, dtNavMeshQuery& query) {
+  /// The step again, pushed aside by `push`, from the corridor as it was given, over what was stepped before.
+  void StepAside(dtPathCorridor& corridor, dtNavMeshQuery& query, Vec3 push) {
+    stepped = false;
+    hit = {};
+    corridor.reset(polygons.front(), &position.x);
+    corridor.setCorridor(&target.x, polygons.data(), static_cast<int>(polygons.size()));
+    Step(corridor, query, push);
+  }
+
+  /// As `Update` steps when pushed aside so (by nothing, unless told). Where it would do more (cross a link, step over
+  /// a corner), the step is left to the walk.
+  void Step(dtPathCorridor& corridor, dtNavMeshQuery& query, Vec3 push = {}) {
     const Aim aim = AimFor(corners, position, target, speed, acceleration, stoppingDistance);
     if (aim.atLink) return;
     const Vec3 moving = MoveTowards(velocity, aim.wanted, acceleration * seconds);
     const Vec3 step =
-        ClampLength(moving * seconds, std::max(0.f, aim.remaining - stoppingDistance + kOvershoot)) + Vec3() * seconds;
+        ClampLength(moving * seconds, std::max(0.f, aim.remaining - stoppingDistance + kOvershoot)) + push * seconds;
     if (SquaredLength(step) < 1e-8f) return;
     to = position + step;
     corridor.movePosition(&to.x, &query, &NavWorld::Filter());
@@ -107,6 +143,83 @@ struct NavAgent::Ahead {
     path.assign(corridor.getPath(), corridor.getPath() + corridor.getPathCount());
     if (ground) hit = ground->RaycastKept(reached + kUp * kMeshError, kDown, 2 * kMeshError);
     stepped = true;
+  }
+};
+
+/// All that the push of the round things around one depends on, besides those things: where its waist is, the way
+/// it heads, its radius, how hard a push moves it, and the layers that it edges around.
+struct NavAgent::Feel {
+  Vec3 waist, forward;
+  float radius = 0, strength = 0;
+  LayerMask layers;
+
+  Bounds Around() const { return Bounds::Around(waist, Vec3(2 * (radius + kComfort))); }
+  ColliderIndex::Selection Selection() const { return {layers, LayerMask()}; }
+
+  bool operator==(const Feel& other) const {
+    return Same(waist, other.waist) && Same(forward, other.forward) && Same(radius, other.radius) &&
+           Same(strength, other.strength) && layers == other.layers;
+  }
+
+  /// Adds the push of one round piece that it may touch.
+  void Add(const Primitive& piece, std::vector<Vec3>& pushes) const {
+    if (piece.kind != Primitive::Kind::capsule) return;
+    const Separation separation = piece.From(waist);
+    const float pressure = Clamp01((radius + kComfort - separation.gap) / radius);
+    if (pressure <= 0) return;
+    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, forward);
+    pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, forward)), Dot(away, side))) * pressure);
+  }
+};
+
+/// The push felt ahead for one agent, from where it and everything round stood when the first agent came to feel, and
+/// what it was felt from. The way that it heads is worked out as its walk would from the corners found ahead.
+struct NavAgent::Pushed {
+  // Given.
+  Ahead* ahead = nullptr;
+  const Object* self = nullptr;
+  const NearbyColliders* ground = nullptr;  // what it keeps around its feet
+  QueryFilter solids{LayerMask()};          // of the ground under them
+  Vec3 velocity;
+  float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
+  // Given, and found.
+  Feel feel;
+  bool felt = false;
+  Vec3 push;
+  bool spoiled = false;  // something round came, moved or went within its reach since
+  Bounds around;         // its reach
+  int nextInList = -1;
+
+  /// The push, and where the step found ahead did without one, the step again with it. What it keeps around its feet
+  /// may serve again once the fixed steps are done, or no longer; where it serves, the ground under the step is found
+  /// here if it was not before.
+  void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes, dtPathCorridor& corridor, dtNavMeshQuery& query) {
+    Sense(reader, pushes);
+    if (!felt || !ahead->walks) return;
+    const bool kept = ground->Kept(solids);
+    if (push != Vec3()) {
+      ahead->ground = kept ? ground : nullptr;
+      ahead->StepAside(corridor, query, push);
+    } else if (ahead->stepped && !ahead->ground && kept) {
+      ahead->ground = ground;
+      ahead->hit = ground->RaycastKept(ahead->reached + kUp * kMeshError, kDown, 2 * kMeshError);
+    }
+  }
+
+  void Sense(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
+    const Aim aim = AimFor(ahead->corners, ahead->position, ahead->target, speed, acceleration, stoppingDistance);
+    if (aim.atLink) return;
+    feel.forward = Normalized(aim.wanted);
+    feel.strength = std::max(1.f, Length(MoveTowards(velocity, aim.wanted, acceleration * seconds)));
+    // As `Physics::VisitNear` visits the colliders that hold capsules, but its own.
+    const Bounds around = feel.Around();
+    pushes.clear();
+    for (const Collider* collider : reader.Near(around, feel.Selection())) {
+      if (collider->GetObject().IsWithin(*self) || !collider->Holds(Primitive::Kind::capsule)) continue;
+      collider->VisitNear(around, [&](const Primitive& piece) { feel.Add(piece, pushes); });
+    }
+    push = PushOf(feel, pushes);
+    felt = true;
   }
 };
 
@@ -176,6 +289,7 @@ struct NavAgent::Lookout final : Referable {
 
   void LookAhead() {
     ++batch;
+    feltAhead = false;
     NavWorld& world = NavWorld::Current();
     CloseAsks();
     world.Join();
@@ -230,7 +344,7 @@ struct NavAgent::Lookout final : Referable {
 
   /// What was found ahead of `agent`, if its corridor and the mesh are as they were. Once this is asked, the workers
   /// no longer read what it keeps around its feet, so it may look again.
-  const Ahead* For(const NavAgent& agent) {
+  Ahead* For(const NavAgent& agent) {
     NavWorld& world = NavWorld::Current();
     if (!found || agent.aheadBatch != batch) return nullptr;
     world.Join();
@@ -242,6 +356,136 @@ struct NavAgent::Lookout final : Referable {
   void Finish() {
     CloseAsks();
     NavWorld::Current().Join();
+    feltAhead = false;
+  }
+
+  /// Feels ahead, on the workers, for the push of the round things around each agent that walks on corners found
+  /// ahead, from where everything stands now. The main thread takes its share and waits for the rest, as the walk
+  /// moves what they read.
+  void FeelAhead() {
+    feltAhead = true;
+    ++pushBatch;  // what was felt before is gone
+    if (!on || agents.size() < kLookAheadFrom) return;
+    const float seconds = std::min(Clock::Delta(), kLongestFrame);
+    ColliderIndex::Selection selection;
+    int count = 0;
+    for (NavAgent* agent : agents) {
+      if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
+      Ahead* ahead = For(*agent);
+      if (!ahead || !ahead->found) continue;
+      if (std::ssize(pushed) <= count) pushed.emplace_back();
+      agent->pushBatch = pushBatch;
+      agent->pushSlot = count;
+      Pushed& slot = pushed[count++];
+      slot.ahead = ahead;
+      slot.self = &agent->GetObject();
+      slot.ground = &agent->ground;
+      slot.solids = QueryFilter::Solids(agent->groundLayers, slot.self);
+      slot.velocity = agent->velocity;
+      slot.speed = agent->speed;
+      slot.acceleration = agent->acceleration;
+      slot.stoppingDistance = agent->stoppingDistance;
+      slot.seconds = seconds;
+      // Its place is read here, as a place that is not up to date is worked out when first asked.
+      slot.feel = {agent->Position() + kUp * kWaist, {}, agent->radius, 0, agent->avoidLayers};
+      slot.felt = slot.spoiled = false;
+      selection.solids = selection.solids | agent->avoidLayers;
+    }
+    if (count < static_cast<int>(kLookAheadFrom)) {
+      ++pushBatch;
+      return;
+    }
+    ColliderIndex& index = PhysicsWorld::Current().index;
+    NavWorld& world = NavWorld::Current();
+    feltFor = selection;
+    const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
+    if (readersOf != &index) {
+      readers.clear();
+      readersOf = &index;
+    }
+    while (std::ssize(readers) < pieces) readers.emplace_back(index);
+    while (std::ssize(*searchers) < pieces) searchers->push_back(std::make_unique<Searcher>());
+    // The readers then find the colliders where the index would, and their poses are up to date.
+    index.Prepare(selection);
+    seenAt = index.Changes();
+    try {
+      world.RunAhead(
+          pieces,
+          [this, count](const dtNavMesh& mesh, int piece) {
+            thread_local std::vector<Vec3> pushes;
+            Searcher& searcher = *(*searchers)[piece];
+            if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
+            const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(&mesh, 64));
+            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
+              if (ready) {
+                pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
+              } else {
+                pushed[i].Sense(readers[piece], pushes);
+              }
+            }
+          },
+          kFeelHelpers);
+      world.Join();
+    } catch (const std::exception&) {
+      ++pushBatch;  // each feels in turn
+    }
+    for (int piece = 0; piece < pieces; ++piece) index.Tally(readers[piece]);
+    lists.assign(kFeltLists * kFeltLists, -1);
+    feltReach = 0;
+    for (int i = 0; i < count; ++i) {
+      Pushed& slot = pushed[i];
+      const Feel& feel = slot.feel;
+      if (!slot.felt) continue;
+      if (!(std::abs(feel.waist.x) < kFarthestFelt && std::abs(feel.waist.z) < kFarthestFelt)) {
+        slot.felt = false;
+        continue;
+      }
+      slot.around = feel.Around();
+      slot.nextInList = std::exchange(lists[ListOf(SquareOf(feel.waist.x), SquareOf(feel.waist.z))], i);
+      feltReach = std::max(feltReach, feel.radius + kComfort);
+    }
+    allSpoiled = false;
+  }
+
+  /// Marks the pushes felt ahead within reach of each change since it last looked.
+  void CatchUp() {
+    ColliderIndex& index = PhysicsWorld::Current().index;
+    index.Prepare(feltFor);
+    if (allSpoiled || index.Changes() == seenAt) return;
+    if (!index.VisitChangesSince(seenAt, feltFor, [this](const Bounds& change) { Spoil(change); })) allSpoiled = true;
+    seenAt = index.Changes();
+  }
+
+  void Spoil(const Bounds& change) {
+    // A little more than the reach, so that no rounding leaves a square out.
+    const float reach = feltReach + 0.01f;
+    if (allSpoiled || !((change.max.x - change.min.x + 2 * reach) / kFeltSquare < kWidestChange &&
+                        (change.max.z - change.min.z + 2 * reach) / kFeltSquare < kWidestChange)) {
+      allSpoiled = true;
+      return;
+    }
+    // A list holds other squares too, far off, which the test of the reach itself leaves out.
+    for (int x = SquareOf(change.min.x - reach); x <= SquareOf(change.max.x + reach); ++x) {
+      for (int z = SquareOf(change.min.z - reach); z <= SquareOf(change.max.z + reach); ++z) {
+        for (int at = lists[ListOf(x, z)]; at >= 0; at = pushed[at].nextInList) {
+          Pushed& slot = pushed[at];
+          if (slot.around.Overlaps(change)) slot.spoiled = true;
+        }
+      }
+    }
+  }
+
+  /// The push felt ahead for `agent`, if it feels as it was felt for and nothing on those layers has come, moved or
+  /// gone within its reach since.
+  std::optional<Vec3> PushFor(const NavAgent& agent, const Feel& feel) {
+    if (!feltAhead) FeelAhead();
+    if (agent.pushBatch != pushBatch) return std::nullopt;
+    const Pushed& slot = pushed[agent.pushSlot];
+    if (!slot.felt || !(slot.feel == feel)) return std::nullopt;
+    CatchUp();
+    if (allSpoiled || slot.spoiled) return std::nullopt;
+    ++pushesTaken;
+    return slot.push;
   }
 
   // The searches asked ahead are taken from the last, by the helpers, while the agents ask from the first: one that
@@ -402,6 +646,18 @@ struct NavAgent::Lookout final : Referable {
   std::shared_ptr<std::vector<std::unique_ptr<Searcher>>> searchers =
       std::make_shared<std::vector<std::unique_ptr<Searcher>>>();
   std::uint64_t batch = 0;
+  std::vector<Pushed> pushed;
+  std::vector<ColliderIndex::Reader> readers;  // one for each piece
+  const ColliderIndex* readersOf = nullptr;
+  std::uint64_t pushBatch = 0;
+  bool feltAhead = false;  // in this frame
+  // The first of those felt in each list of squares, and how far the farthest reaches.
+  std::vector<int> lists;
+  float feltReach = 0;
+  ColliderIndex::Selection feltFor;  // the layers that they edge around
+  std::uint64_t seenAt = 0;          // the index's count of changes when it last looked
+  bool allSpoiled = false;
+  std::uint64_t pushesTaken = 0;
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
   std::uint64_t answersReused = 0;
@@ -418,6 +674,7 @@ NavAgent::Lookout& NavAgent::Lookouts() {
 void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
 std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
 std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
+std::uint64_t NavAgent::PushesFoundAhead() { return Lookouts().pushesTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
 std::uint64_t NavAgent::PlacesKept() { return Lookouts().placesKept; }
@@ -680,32 +937,22 @@ void NavAgent::CrossLink() {
   if (Distance(Position(), *linkEnd) < kOvershoot) linkEnd.reset();
 }
 
-/// A velocity away from the round things that it touches, and around those that are in its way. The pushes are added
-/// up in an order of their own, as the order in which the bodies are found follows the history of the colliders' index
-/// and a sum of three or more floats differs in its last bits with the order.
+/// A velocity away from the round things that it touches, and around those that are in its way.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
-  constexpr float kComfort = 0.15f;
+  const Feel feel{Position() + kUp * kWaist, Normalized(heading), radius, std::max(1.f, Length(velocity)), avoidLayers};
+  if (const std::optional<Vec3> felt = Lookouts().PushFor(*this, feel)) return *felt;
   // Kept from call to call, so that a step needs no memory.
   thread_local std::vector<Vec3> pushes;
   pushes.clear();
-  // All that the visit needs in one place, so that the visitor holds a single reference.
-  struct Feel {
-    Vec3 waist, forward;
-    float radius;
-    std::vector<Vec3>& pushes;
-  } feel{Position() + kUp * kWaist, Normalized(heading), radius, pushes};
-  const Bounds around = Bounds::Around(feel.waist, Vec3(2 * (radius + kComfort)));
   QueryFilter bodies = QueryFilter::Solids(avoidLayers, &GetObject());
   bodies.pieces = Primitive::Kind::capsule;  // walls and the ground are the corridor's to follow
-  Physics::VisitNear(around, bodies, [&feel](const Primitive& piece) {
-    if (piece.kind != Primitive::Kind::capsule) return;
-    const Separation separation = piece.From(feel.waist);
-    const float pressure = Clamp01((feel.radius + kComfort - separation.gap) / feel.radius);
-    if (pressure <= 0) return;
-    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, feel.forward);
-    feel.pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, feel.forward)), Dot(away, side))) *
-                          pressure);
-  });
+  Physics::VisitNear(feel.Around(), bodies, [&](const Primitive& piece) { feel.Add(piece, pushes); });
+  return PushOf(feel, pushes);
+}
+
+/// The pushes are added up in an order of their own, as the order in which the bodies are found follows the history
+/// of the colliders' index and a sum of three or more floats differs in its last bits with the order.
+Vec3 NavAgent::PushOf(const Feel& feel, std::vector<Vec3>& pushes) {
   const auto bits = [](Vec3 v) {
     return std::tuple(std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                       std::bit_cast<std::uint32_t>(v.z));
@@ -713,7 +960,7 @@ Vec3 NavAgent::Sidestep(Vec3 heading) const {
   std::ranges::sort(pushes, {}, bits);
   Vec3 push;
   for (const Vec3& one : pushes) push += one;
-  return ClampLength(push, 1.5f) * std::max(1.f, Length(velocity));
+  return ClampLength(push, 1.5f) * feel.strength;
 }
 
 // The place and the turn in one write, so that the colliders and the network hear of the move once.

@@ -50,6 +50,10 @@ class NavAgent final : public Component {
   /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
   static std::uint64_t StepsFoundAhead();
 
+  /// Likewise the push of the round things around each, felt from where all stood as the walk began; it is taken only
+  /// where nothing round came, moved or went within its reach before its turn. The count tells how often one was.
+  static std::uint64_t PushesFoundAhead();
+
   /// How often one kept its place and corridor through a change of the mesh that was not near it.
   static std::uint64_t PlacesKept();
 
@@ -110,6 +114,8 @@ class NavAgent final : public Component {
 
   struct Ahead;
   struct Asked;
+  struct Feel;
+  struct Pushed;
   struct Lookout;
   static Lookout& Lookouts();
   static Aim AimFor(const Corners& corners, Vec3 here, Vec3 end, float speed, float acceleration,
@@ -130,6 +136,7 @@ class NavAgent final : public Component {
   void StepOver(Vec3 from, Vec3 step);
   void CrossLink();
   Vec3 Sidestep(Vec3 heading) const;
+  static Vec3 PushOf(const Feel& feel, std::vector<Vec3>& pushes);
   void MoveTo(Vec3 point, Vec3 heading);
 
   float radius = 0.3f;
@@ -148,6 +155,9 @@ class NavAgent final : public Component {
   int aheadSlot = 0;
   std::uint32_t aheadChanges = 0;
   int aheadRevision = -1;
+  // Where the push felt ahead is.
+  std::uint64_t pushBatch = 0;
+  int pushSlot = 0;
   bool hasPath = false;
   bool cutShort = false;  // the corridor holds only the beginning of the path
   NavPath::Status status = NavPath::Status::complete;

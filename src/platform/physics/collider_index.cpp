@@ -253,6 +253,20 @@ bool ColliderIndex::QuietSince(std::uint64_t since, const Bounds& area, Selectio
   return true;
 }
 
+bool ColliderIndex::VisitChangesSince(std::uint64_t since, Selection selection,
+                                      const std::function<void(const Bounds&)>& visit) const {
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
+    const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    if (!shelf.stale.empty() || shelf.forgotten > since) return false;
+  }
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
+    const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
+    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change)
+      visit(change->bounds);
+  }
+  return true;
+}
+
 template <class Search>
 std::vector<Collider*> ColliderIndex::Collect(Selection selection, Search search) {
   std::vector<Collider*> found;

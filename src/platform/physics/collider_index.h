@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ class ColliderIndex {
   /// Whether nothing has changed there, without refiling anything, so that it only reads: false also while a collider
   /// of the selection waits to be refiled, as then it cannot tell.
   bool QuietSince(std::uint64_t since, const Bounds& area, Selection selection) const;
+
+  /// Visits where each change of the selection since `Changes` was `since` lay (where the collider was and where it
+  /// is), the latest first. When too long ago to tell, or while a collider of the selection waits to be refiled, it
+  /// visits nothing and gives false. It only reads.
+  bool VisitChangesSince(std::uint64_t since, Selection selection,
+                         const std::function<void(const Bounds&)>& visit) const;
 
   /// The same searches among the trees that `Prepare` brought up to date, which write nothing that another reader
   /// reads: several threads may search side by side, each with a reader of its own, while the index stands still.

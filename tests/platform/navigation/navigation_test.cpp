@@ -206,6 +206,52 @@ TEST_F(NavigationTest, AKnotOfBodiesPressesThroughTheDoorTheSameWayAgain) {
   EXPECT_GT(first.back().z, 10);  // through
 }
 
+// A knot presses through the doorway beside a crowd that walks apart, past a post that is moved now and then. Each
+// feels the bodies around it ahead, from where all stood as the walk began, and takes that only where none of them
+// has moved within its reach before its turn, which in the knot is seldom.
+TEST_F(NavigationTest, BodiesWalkTheSameWhetherTheirPushesAreFeltAheadOrNot) {
+  Bake();
+  Object& post = Object::Create("post");
+  post.SetPosition({-6, 1, 3});
+  post.Add<CapsuleCollider>();
+  struct Walk {
+    std::vector<Vec3> trail;
+    std::uint64_t pushes;
+  };
+  const auto walk = [&](bool ahead) {
+    NavAgent::SetLookingAhead(ahead);
+    post.SetPosition({-6, 1, 3});
+    std::vector<NavAgent*> bodies;
+    for (float z = 4; z < 7; z += 0.6f) {
+      for (float x = 8; x < 12; x += 0.6f) bodies.push_back(&AddBody({x, 0, z}));
+    }
+    for (NavAgent* body : bodies) body->SetDestination({10, 0, 16});
+    for (float x = -18; x < -6; x += 1.5f) {
+      for (float z = 1; z < 5; z += 2) {
+        bodies.push_back(&AddBody({x, 0, z}));
+        bodies.back()->SetDestination(kBehind);
+      }
+    }
+    const std::uint64_t pushes = NavAgent::PushesFoundAhead();
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      if (frame % 20 == 0) post.SetPosition(post.Position() + Vec3(0.1f, 0, 0.05f));
+      bed.Step();
+      for (const NavAgent* body : bodies) trail.push_back(body->Position());
+    }
+    for (NavAgent* body : bodies) body->GetObject().Destroy();
+    bed.Step();
+    return Walk{trail, NavAgent::PushesFoundAhead() - pushes};
+  };
+  const Walk alone = walk(false), ahead = walk(true);
+  NavAgent::SetLookingAhead(false);
+  EXPECT_EQ(alone.pushes, 0);
+  EXPECT_GT(ahead.pushes, 4 * 4 * 60);
+  EXPECT_LT(ahead.pushes, 40 * 4 * 60);  // of 58 a frame
+  EXPECT_TRUE(alone.trail == ahead.trail);
+  EXPECT_GT(alone.trail[alone.trail.size() - 17].z, 10);  // the last of the knot is through
+}
+
 // A door swung in the doorway again and again remakes the fine tile; the coarse one beside it stays as it was.
 TEST_F(NavigationTest, OnlyAgentsOnOrNearARemadeTileFindTheirPlaceAgain) {
   Bake();
