@@ -532,6 +532,74 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
   EXPECT_TRUE(inPieces == play(0));
 }
 
+// A round's views may be found for each client on the workers or all in turn: clients that walk among a seeded crowd,
+// some of it carried by objects that are not networked, so that their places are found only when asked for, gain and
+// lose the very same objects in the same order either way. Of seventeen clients, some are due in the same ticks.
+TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiecesOrInTurn) {
+  const auto play = [this](int pieceSize) {
+    BedPeer& server = bed.AddPeer("server");
+    const auto recording =
+        std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
+    server.Do([&] {
+      Network::Settings().transport = recording;
+      Replicator::Current().SetPieceSize(pieceSize);
+      Serve();
+    });
+    RandomSource random(5);
+    const auto anywhere = [&random] { return Vec3(random.Float(-120, 120), 0, random.Float(-120, 120)); };
+    std::vector<BedPeer*> clients;
+    for (int i = 0; i < 17; ++i) {
+      clients.push_back(&AddClient());
+      const Vec3 at = anywhere();
+      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
+    }
+    std::vector<Ref<Object>> carts;
+    std::vector<int> ids;
+    server.Do([&] {
+      for (int i = 0; i < 4; ++i) {
+        Object& cart = Object::Create("Cart");
+        cart.SetPosition(anywhere());
+        carts.emplace_back(cart);
+      }
+      for (int i = 0; i < 60; ++i) {
+        Object& object = Template(i % 3 == 0 ? "coin" : "crate").Instantiate(anywhere(), Quat());
+        if (i % 3 == 2) object.SetParent(carts[static_cast<std::size_t>(i) % carts.size()].Get());
+        Network::Server().Spawn(object);
+        ids.push_back(object.Get<Till>()->ObjectId());
+      }
+    });
+    int turns = 0;
+    std::vector<std::vector<bool>> seen(clients.size(), std::vector<bool>(ids.size()));
+    for (int frame = 0; frame < 300; ++frame) {
+      server.Do([&] {
+        for (const Ref<Object>& cart : carts) {
+          if (random.Int(0, 20) == 0) cart->SetPosition(cart->Position() + Vec3(random.Float(-4, 4), 0, 0));
+        }
+      });
+      BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, 17))];
+      const Vec3 step(0, 0, random.Float(-30, 30));
+      walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
+      bed.Step();
+      for (std::size_t c = 0; c < clients.size() && frame % 10 == 0; ++c) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+          const bool now = bool(TillOn(*clients[c], ids[i]));
+          turns += now != seen[c][i];
+          seen[c][i] = now;
+        }
+      }
+    }
+    EXPECT_GT(turns, 200);
+    server.Do([] { Network::Server().Stop(); });  // for the port
+    bed.Run(0.5);
+    std::vector<std::vector<std::pair<Channel, Bytes>>> byClient;
+    for (auto& [link, packets] : *recording->sent) byClient.push_back(std::move(packets));
+    return byClient;
+  };
+  const auto inPieces = play(1);
+  ASSERT_EQ(inPieces.size(), 17);
+  EXPECT_TRUE(inPieces == play(0));
+}
+
 TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
   const std::function<void(BedPeer&, BedPeer&)> ways[] = {
       [](BedPeer&, BedPeer& client) { client.Do([] { Network::Client().Stop(); }); },
