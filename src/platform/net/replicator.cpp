@@ -270,7 +270,7 @@ void Replicator::RemoveViewer(Connection& connection) {
   if (connection.IsLocal()) handedOver.clear();
 }
 
-void Replicator::UpdateViews(std::uint32_t tick) {
+void Replicator::UpdateViews(std::uint32_t tick, const std::function<void()>& meanwhile) {
   // Ended however the updates end, as a place kept past the round would be stale.
   struct Round {
     explicit Round(Replicator& replicator) : replicator(replicator) { replicator.round = ++replicator.rounds; }
@@ -285,28 +285,31 @@ void Replicator::UpdateViews(std::uint32_t tick) {
     UpdateViewpoint(*viewer);
     if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) dueViews.push_back(viewer);
   }
-  if (dueViews.empty()) return;
-  for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
-    replica->moved = false;
-    if (replica->neighbourhood >= 0) Settle(*replica);
+  if (!dueViews.empty()) {
+    for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
+      replica->moved = false;
+      if (replica->neighbourhood >= 0) Settle(*replica);
+    }
   }
   // Nothing moves in the round, and a client's view reads only its own things and the objects, so the views are
-  // found side by side; showing and hiding writes to the objects, and the messages keep the clients' order.
+  // found side by side; showing and hiding writes to the objects, and the messages keep the clients' order. The last
+  // piece is empty, so that helpers take all the others while this thread goes on.
   if (viewTurns.size() < dueViews.size()) viewTurns.resize(dueViews.size());
-  const bool inPieces = pieceSize > 0;
-  if (inPieces) {
-    Workers::Spread::Now(
-        static_cast<int>(dueViews.size()),
+  std::optional<Workers::Spread> finding;
+  if (pieceSize > 0 && !dueViews.empty()) {
+    finding.emplace(
+        static_cast<int>(dueViews.size()) + 1,
         [this](int index) {
           const auto at = static_cast<std::size_t>(index);
-          FindTurning(*dueViews[at], false, true, viewTurns[at]);
+          if (at < dueViews.size()) FindTurning(*dueViews[at], false, true, viewTurns[at]);
         },
         kViewHelpers);
+  } else {
+    for (std::size_t i = 0; i < dueViews.size(); ++i) FindTurning(*dueViews[i], false, false, viewTurns[i]);
   }
-  for (std::size_t i = 0; i < dueViews.size(); ++i) {
-    if (!inPieces) FindTurning(*dueViews[i], false, false, viewTurns[i]);
-    Turn(*dueViews[i], viewTurns[i]);
-  }
+  if (meanwhile) meanwhile();
+  if (finding) finding->Join();
+  for (std::size_t i = 0; i < dueViews.size(); ++i) Turn(*dueViews[i], viewTurns[i]);
 }
 
 void Replicator::UpdateViewpoint(Connection& connection) {
@@ -468,20 +471,14 @@ void Replicator::SendPose(const NetworkObject& object, const Bytes& message, std
   const Replica& replica = *object.replica;
   const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
   if (fastestRate > slowestDue) return;
-  const Vec3 position = object.Position();
-  // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
-  // those in reach can be found among the viewpoints filed near it.
-  const bool nearby = slowestDue <= kSlowestRateLookedUpNearby &&
-                      replica.observers.size() >= kFewestObserversLookedUpNearby &&
-                      replica.observers.size() == viewers.size() && IsFinite(position) && FileViewpoints();
   duePoses.push_back({.replica = &replica,
                       .skipped = skipOwner ? replica.owner.Get() : nullptr,
-                      .position = position,
+                      .position = object.Position(),
                       .reach = SquaredReachOfRate(slowestDue),
                       .start = KeepPose(message),
                       .size = static_cast<std::uint32_t>(message.size()),
                       .fastestRate = fastestRate,
-                      .nearby = nearby});
+                      .slowestDue = slowestDue});
 }
 
 // Tells whether every viewpoint is filed; one that is not finite would be in no square.
@@ -584,6 +581,13 @@ void Replicator::PassOnPoses() {
     if (count > posePieces.size()) posePieces.resize(count);
     Workers::Spread::Now(static_cast<int>(count), piece, kHelpers);
   };
+  // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
+  // those in reach can be found among the viewpoints filed near it. The views of the tick are updated by now.
+  for (DuePose& due : duePoses) {
+    due.nearby = !due.resting && due.slowestDue <= kSlowestRateLookedUpNearby &&
+                 due.replica->observers.size() >= kFewestObserversLookedUpNearby &&
+                 due.replica->observers.size() == viewers.size() && IsFinite(due.position) && FileViewpoints();
+  }
   const auto most = static_cast<std::size_t>(std::max(pieceSize, 0));
   // Cut where a piece would reach its size, weighing each pose by its observers.
   pieceStarts.assign(1, 0);

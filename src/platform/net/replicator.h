@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,8 +61,9 @@ class Replicator {
   void Flush();
 
   /// Each tick a share of the clients gains the objects it has come near and loses those it has left. Which those are
-  /// is found for each client on the workers, and they are shown and hidden here in the order of the clients.
-  void UpdateViews(std::uint32_t tick);
+  /// is found for each client on the workers while `meanwhile` runs here, and they are shown and hidden after it, in
+  /// the order of the clients. It may hold poses, but must leave the objects where they are and the views as they are.
+  void UpdateViews(std::uint32_t tick, const std::function<void()>& meanwhile = {});
 
   /// Sends a pose to the observers that are due for one: the further away, the less often. The poses of a tick are
   /// held until `PassOnPoses`.
@@ -127,7 +129,8 @@ class Replicator {
     std::uint32_t start = 0;
     std::uint32_t size = 0;
     int fastestRate = 0;
-    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints
+    int slowestDue = 0;
+    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints, decided once all are held
     bool resting = false;
   };
 
