@@ -142,6 +142,8 @@ void Object::Notify(void (Component::*hook)()) {
 // Only those that asked: most of an object's components never look at its pose, and a visit to each is a wait for
 // memory.
 void Object::NotifyPoseWatchers() {
+  // Each is fetched before the first is told, so that the waits overlap.
+  for (const PoseWatcher& watcher : poseWatchers) __builtin_prefetch(watcher.component);
   for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
     if (!poseWatchers[i].running) continue;
     Component& component = *poseWatchers[i].component;
@@ -296,6 +298,7 @@ bool Object::FreshBelow() const {
 
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
+  for (Object* child : heardChildren) __builtin_prefetch(&child->poseStale);
   if (runningWatchers != 0) NotifyPoseWatchers();
   for (Object* child : heardChildren) child->PoseChanged();
 }
