@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/core/peer.h"
-#include "platform/core/workers.h"
 #include "platform/navigation/nav_world.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -59,8 +58,6 @@ constexpr std::chrono::microseconds kLongestWaitForAsks{500};
 /// The pushes felt ahead are worked out on this many helpers and the main thread, which waits for them; with fewer,
 /// the main thread has felt for most before they are up.
 constexpr int kFeelHelpers = 5;
-/// The helpers for the pushes are woken as the first agent walks, and wait this long for what they are to feel from.
-constexpr std::chrono::microseconds kLongestWaitForFeel{1000};
 
 /// How far beyond its radius it keeps from round things.
 constexpr float kComfort = 0.15f;
@@ -289,9 +286,6 @@ struct NavAgent::Lookout final : Referable {
     FrameLoop::On(Phase::networkTick).Add(this, &Lookout::LookAhead);
     FrameLoop::On(Phase::update).Add(this, &Lookout::Finish);
   }
-  ~Lookout() override { JoinFeelers(); }
-  Lookout(const Lookout&) = delete;
-  Lookout& operator=(const Lookout&) = delete;
 
   void LookAhead() {
     ++batch;
@@ -362,82 +356,16 @@ struct NavAgent::Lookout final : Referable {
   void Finish() {
     CloseAsks();
     NavWorld::Current().Join();
-    JoinFeelers();
     feltAhead = false;
-  }
-
-  /// The pieces of the pushes felt ahead, which the helpers take as they come from the moment they are given.
-  struct Feelers {
-    std::atomic<bool> given = false;   // the pushes are there to feel
-    std::atomic<bool> closed = false;  // nothing will be given
-    std::atomic<int> next = 0;
-    int count = 0, pieces = 0;
-    const dtNavMesh* mesh = nullptr;
-    std::thread::id mainThread = std::this_thread::get_id();
-
-    /// Woken before the pushes were gathered, a helper waits for them, but not for long; the main thread, which
-    /// gives them, never waits.
-    bool Wait() const {
-      if (given.load(std::memory_order_acquire)) return true;
-      if (std::this_thread::get_id() == mainThread) return false;
-      const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForFeel;
-      while (!given.load(std::memory_order_acquire)) {
-        if (closed.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::yield();
-      }
-      return true;
-    }
-  };
-
-  /// Wakes the helpers for the pushes before the first agent walks, so that they are up by the time the main thread
-  /// has gathered what they feel from: woken only then, they came when it had felt for most itself.
-  void WakeFeelers() {
-    if (feltAhead || feelers || !on || agents.size() < kLookAheadFrom) return;
-    auto wanted = std::make_shared<Feelers>();
-    // One piece more than the helpers, as a spread leaves the first to the thread that joins.
-    feelSpread = std::make_unique<Workers::Spread>(
-        kFeelHelpers + 1,
-        [this, wanted](int) {
-          if (wanted->Wait()) FeelPieces(*wanted);
-        },
-        kFeelHelpers);
-    feelers = std::move(wanted);
-  }
-
-  /// Feels for the pieces that nobody has taken yet.
-  void FeelPieces(Feelers& given) {
-    thread_local std::vector<Vec3> pushes;
-    for (int piece = given.next.fetch_add(1); piece < given.pieces; piece = given.next.fetch_add(1)) {
-      Searcher& searcher = *(*searchers)[piece];
-      if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
-      const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(given.mesh, 64));
-      for (int i = piece * kAgentsInAPiece; i < std::min(given.count, (piece + 1) * kAgentsInAPiece); ++i) {
-        if (ready) {
-          pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
-        } else {
-          pushed[i].Sense(readers[piece], pushes);
-        }
-      }
-    }
-  }
-
-  /// Tells the helpers that nothing comes, if nothing did, and waits for them.
-  void JoinFeelers() {
-    if (!feelers) return;
-    feelers->closed = true;
-    const std::unique_ptr<Workers::Spread> joined = std::move(feelSpread);
-    feelers = nullptr;
-    joined->Join();
   }
 
   /// Feels ahead, on the workers, for the push of the round things around each agent that walks on corners found
   /// ahead, from where everything stands now. The main thread takes its share and waits for the rest, as the walk
   /// moves what they read.
   void FeelAhead() {
-    WakeFeelers();
     feltAhead = true;
     ++pushBatch;  // what was felt before is gone
-    if (!on || agents.size() < kLookAheadFrom) return JoinFeelers();
+    if (!on || agents.size() < kLookAheadFrom) return;
     const float seconds = std::min(Clock::Delta(), kLongestFrame);
     ColliderIndex::Selection selection;
     int count = 0;
@@ -465,7 +393,7 @@ struct NavAgent::Lookout final : Referable {
     }
     if (count < static_cast<int>(kLookAheadFrom)) {
       ++pushBatch;
-      return JoinFeelers();
+      return;
     }
     ColliderIndex& index = PhysicsWorld::Current().index;
     NavWorld& world = NavWorld::Current();
@@ -480,19 +408,24 @@ struct NavAgent::Lookout final : Referable {
     // The readers then find the colliders where the index would, and their poses are up to date.
     index.Prepare(selection);
     seenAt = index.Changes();
-    // Nothing else runs ahead while they feel, as before.
-    world.Join();
-    const std::shared_ptr<Feelers> given = feelers ? feelers : std::make_shared<Feelers>();
-    if (world.Mesh()) {
-      given->count = count;
-      given->pieces = pieces;
-      given->mesh = world.Mesh();
-      given->given.store(true, std::memory_order_release);
-    }
     try {
-      JoinFeelers();
-      // Those pieces that no helper came for in time are felt here.
-      if (given->mesh) FeelPieces(*given);
+      world.RunAhead(
+          pieces,
+          [this, count](const dtNavMesh& mesh, int piece) {
+            thread_local std::vector<Vec3> pushes;
+            Searcher& searcher = *(*searchers)[piece];
+            if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
+            const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(&mesh, 64));
+            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
+              if (ready) {
+                pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
+              } else {
+                pushed[i].Sense(readers[piece], pushes);
+              }
+            }
+          },
+          kFeelHelpers);
+      world.Join();
     } catch (const std::exception&) {
       ++pushBatch;  // each feels in turn
     }
@@ -731,9 +664,6 @@ struct NavAgent::Lookout final : Referable {
   std::uint64_t placesKept = 0;
   bool on = true;
   bool reusing = true;
-  // Last, so that it is joined before the rest goes.
-  std::shared_ptr<Feelers> feelers;  // woken for this frame's pushes
-  std::unique_ptr<Workers::Spread> feelSpread;
 };
 
 NavAgent::Lookout& NavAgent::Lookouts() {
@@ -889,7 +819,6 @@ void NavAgent::ResetPath() {
 }
 
 void NavAgent::Update() {
-  Lookouts().WakeFeelers();
   if (!hasPath || isStopped) {
     velocity = {};
     return;

@@ -99,9 +99,6 @@ class NavWorld final : public Referable {
   void RunAhead(int count, std::function<void(const dtNavMesh&, int)> work, int helpers = 1);
   void Join();
 
-  /// For work that joins itself before the mesh can change; none before a map is loaded.
-  const dtNavMesh* Mesh() const { return mesh.get(); }
-
  private:
   using Place = std::pair<int, int>;
 
