@@ -293,6 +293,8 @@ void TriggerTracker::Step() {
   std::vector<Pair> entered, left;
   ColliderIndex::Reader reader(world.index);
   for (std::size_t i = 0; i < settling.size(); ++i) {
+    // The workers found what each touches, so here its own list of those is far in memory from the last.
+    if (i + kFetchAhead < settling.size()) __builtin_prefetch(&settling[i + kFetchAhead].collider->touching);
     Guarded([&] {
       Collider& collider = *settling[i].collider;
       if (!found[i].in) world.index.Prepare(Sought(collider));
