@@ -205,6 +205,30 @@ class NetworkTest : public BedTest {
     return client;
   }
 
+  using SentByClient = std::vector<std::vector<std::pair<Channel, Bytes>>>;
+
+  /// A server that keeps what it sends in `recording`, with its poses and views worked out in pieces of `pieceSize`
+  /// (0: in turn).
+  BedPeer& AddRecordedServer(int pieceSize, std::shared_ptr<RecordingTransport>& recording) {
+    BedPeer& server = bed.AddPeer("server");
+    recording = std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
+    server.Do([&] {
+      Network::Settings().transport = recording;
+      Replicator::Current().SetPieceSize(pieceSize);
+      Serve();
+    });
+    return server;
+  }
+
+  /// Stops the server and hands over what it sent, client by client.
+  SentByClient TakeSent(BedPeer& server, const RecordingTransport& recording) {
+    server.Do([] { Network::Server().Stop(); });  // for the port
+    bed.Run(0.5);
+    SentByClient byClient;
+    for (auto& [link, packets] : *recording.sent) byClient.push_back(std::move(packets));
+    return byClient;
+  }
+
   Referable owner;
 };
 
@@ -484,14 +508,8 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
 // client the very same bytes either way.
 TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOrInTurn) {
   const auto play = [this](int pieceSize) {
-    BedPeer& server = bed.AddPeer("server");
-    const auto recording =
-        std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
-    server.Do([&] {
-      Network::Settings().transport = recording;
-      Replicator::Current().SetPieceSize(pieceSize);
-      Serve();
-    });
+    std::shared_ptr<RecordingTransport> recording;
+    BedPeer& server = AddRecordedServer(pieceSize, recording);
     RandomSource random(11);
     const auto anywhere = [&random] { return Vec3(random.Float(-150, 150), 0, random.Float(-150, 150)); };
     std::vector<BedPeer*> clients;
@@ -518,11 +536,7 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
       walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
       bed.Step();
     }
-    server.Do([] { Network::Server().Stop(); });  // for the port
-    bed.Run(0.5);
-    std::vector<std::vector<std::pair<Channel, Bytes>>> byClient;
-    for (auto& [link, packets] : *recording->sent) byClient.push_back(std::move(packets));
-    return byClient;
+    return TakeSent(server, *recording);
   };
   const auto inPieces = play(1);
   ASSERT_EQ(inPieces.size(), 6);
@@ -537,14 +551,8 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
 // lose the very same objects in the same order either way. Of seventeen clients, some are due in the same ticks.
 TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiecesOrInTurn) {
   const auto play = [this](int pieceSize) {
-    BedPeer& server = bed.AddPeer("server");
-    const auto recording =
-        std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
-    server.Do([&] {
-      Network::Settings().transport = recording;
-      Replicator::Current().SetPieceSize(pieceSize);
-      Serve();
-    });
+    std::shared_ptr<RecordingTransport> recording;
+    BedPeer& server = AddRecordedServer(pieceSize, recording);
     RandomSource random(5);
     const auto anywhere = [&random] { return Vec3(random.Float(-120, 120), 0, random.Float(-120, 120)); };
     std::vector<BedPeer*> clients;
@@ -589,11 +597,7 @@ TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiece
       }
     }
     EXPECT_GT(turns, 200);
-    server.Do([] { Network::Server().Stop(); });  // for the port
-    bed.Run(0.5);
-    std::vector<std::vector<std::pair<Channel, Bytes>>> byClient;
-    for (auto& [link, packets] : *recording->sent) byClient.push_back(std::move(packets));
-    return byClient;
+    return TakeSent(server, *recording);
   };
   const auto inPieces = play(1);
   ASSERT_EQ(inPieces.size(), 17);
