@@ -179,8 +179,7 @@ void NetworkServer::Send(bool ticked) {
   replicator.Flush();
   std::ranges::move(std::exchange(despawned, {}), std::back_inserter(releasable));
   if (ticked) {
-    replicator.UpdateViews(Network::CurrentTick());
-    NetworkTransform::SendMoved();
+    replicator.UpdateViews(Network::CurrentTick(), [] { NetworkTransform::SendMoved(); });
     replicator.PassOnPoses();
   }
   for (const auto& connection : connections) {

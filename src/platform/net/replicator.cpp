@@ -20,6 +20,8 @@ using protocol::Message;
 constexpr float kKeepingReach = 1.15f;
 constexpr std::uint32_t kTicksBetweenViewUpdates = 15;
 constexpr std::size_t kFetchAhead = 8;
+/// A round's views are found on at most this many workers beside the main thread.
+constexpr int kViewHelpers = 6;
 
 /// Poses go out every 2^rate ticks, and the rate rises by one beyond each of these distances.
 constexpr std::array<float, 5> kPoseRateDistances{25, 50, 100, 200, 400};
@@ -204,12 +206,19 @@ Ref<NetworkObject> Replicator::TakeHandedOver(int id) {
 // A host's client shares the server's objects, so there is nothing to spare it.
 bool Replicator::ShouldObserve(const Replica& replica, const Connection& connection, float reach,
                                const Vec3* position) const {
+  return *Observes(replica, connection, reach, false, position);
+}
+
+std::optional<bool> Replicator::Observes(const Replica& replica, const Connection& connection, float reach, bool asIs,
+                                         const Vec3* position) const {
   if (connection.IsLocal() || replica.owner == &connection) return true;
   if (!replica.scene.empty() && !connection.scenes.contains(replica.scene)) return false;
   if (replica.viewDistance <= 0) return true;
+  if (connection.owned.empty()) return false;
   reach *= replica.viewDistance;
-  const Vec3 from = position ? *position : PositionOf(replica);
-  return !connection.owned.empty() && SquaredLength(from - ViewpointOf(connection)) <= reach * reach;
+  const std::optional<Vec3> from = position ? *position : asIs ? PositionAsIs(replica) : PositionOf(replica);
+  if (!from) return std::nullopt;
+  return SquaredLength(*from - ViewpointOf(connection)) <= reach * reach;
 }
 
 // Read for every object in view of each client whose view is updated, so it goes straight to the object, and only
@@ -221,6 +230,15 @@ Vec3 Replicator::PositionOf(const Replica& replica) const {
     replica.positionRound = round;
   }
   return replica.roundPosition;
+}
+
+// The same where nothing may be written: an object with a parent has its place found only when it is asked for, and
+// that writes it down. One without a parent is where it stands in its scene.
+std::optional<Vec3> Replicator::PositionAsIs(const Replica& replica) const {
+  if (round != 0 && replica.positionRound == round) return replica.roundPosition;
+  if (!replica.body) return replica.lastPosition;
+  if (!replica.body->Parent()) return replica.body->LocalPosition();
+  return std::nullopt;
 }
 
 Vec3 Replicator::ViewpointOf(const Connection& connection) const {
@@ -252,7 +270,7 @@ void Replicator::RemoveViewer(Connection& connection) {
   if (connection.IsLocal()) handedOver.clear();
 }
 
-void Replicator::UpdateViews(std::uint32_t tick) {
+void Replicator::UpdateViews(std::uint32_t tick, const std::function<void()>& meanwhile) {
   // Ended however the updates end, as a place kept past the round would be stale.
   struct Round {
     explicit Round(Replicator& replicator) : replicator(replicator) { replicator.round = ++replicator.rounds; }
@@ -261,19 +279,37 @@ void Replicator::UpdateViews(std::uint32_t tick) {
     ~Round() { replicator.round = 0; }
     Replicator& replicator;
   } const inRound(*this);
-  bool settledAgain = false;
+  dueViews.clear();
   for (Connection* viewer : viewers) {
     if (viewer->IsLocal()) continue;
     UpdateViewpoint(*viewer);
-    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates != 0) continue;
-    if (!std::exchange(settledAgain, true)) {
-      for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
-        replica->moved = false;
-        if (replica->neighbourhood >= 0) Settle(*replica);
-      }
-    }
-    UpdateView(*viewer, false);
+    if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) dueViews.push_back(viewer);
   }
+  if (!dueViews.empty()) {
+    for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
+      replica->moved = false;
+      if (replica->neighbourhood >= 0) Settle(*replica);
+    }
+  }
+  // Nothing moves in the round, and a client's view reads only its own things and the objects, so the views are
+  // found side by side; showing and hiding writes to the objects, and the messages keep the clients' order. The last
+  // piece is empty, so that helpers take all the others while this thread goes on.
+  if (viewTurns.size() < dueViews.size()) viewTurns.resize(dueViews.size());
+  std::optional<Workers::Spread> finding;
+  if (pieceSize > 0 && !dueViews.empty()) {
+    finding.emplace(
+        static_cast<int>(dueViews.size()) + 1,
+        [this](int index) {
+          const auto at = static_cast<std::size_t>(index);
+          if (at < dueViews.size()) FindTurning(*dueViews[at], false, true, viewTurns[at]);
+        },
+        kViewHelpers);
+  } else {
+    for (std::size_t i = 0; i < dueViews.size(); ++i) FindTurning(*dueViews[i], false, false, viewTurns[i]);
+  }
+  if (meanwhile) meanwhile();
+  if (finding) finding->Join();
+  for (std::size_t i = 0; i < dueViews.size(); ++i) Turn(*dueViews[i], viewTurns[i]);
 }
 
 void Replicator::UpdateViewpoint(Connection& connection) {
@@ -284,50 +320,66 @@ void Replicator::UpdateViewpoint(Connection& connection) {
 }
 
 // The outbox must be empty: a spawn message holds the present state, and older changes must not follow it.
-// Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
-// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. All in the squares
-// have a view distance, so those it observes are among the first, stamped as they are looked at, and in the squares
-// it only looks for what it gains.
 void Replicator::UpdateView(Connection& connection, bool everything) {
   UpdateViewpoint(connection);
-  std::vector<Replica*> turning;
+  ViewTurn turn;
+  FindTurning(connection, everything, false, turn);
+  Turn(connection, turn);
+}
+
+// Without `everything`, it looks at the objects that have a view distance and that it may gain or lose: those it
+// observes, those it owns and those in the squares around it. The neighbourhoods must be settled. All in the squares
+// have a view distance, so those it observes are among the first, and in the squares it only looks for what it gains.
+// With `asIs` it writes nothing but `turn`, and leaves there the objects whose place it would have to bring up to date.
+void Replicator::FindTurning(const Connection& connection, bool everything, bool asIs, ViewTurn& turn) const {
+  turn.turning.clear();
+  turn.unplaced.clear();
   const auto consider = [&](Replica& replica, bool observing) {
-    if (ShouldObserve(replica, connection, observing ? kKeepingReach : 1) != observing) turning.push_back(&replica);
+    const std::optional<bool> observes = Observes(replica, connection, observing ? kKeepingReach : 1, asIs);
+    if (!observes) {
+      turn.unplaced.emplace_back(&replica, observing);
+    } else if (*observes != observing) {
+      turn.turning.push_back(&replica);
+    }
   };
   const auto look = [&](Replica& replica) {
     if (everything || replica.viewDistance > 0) consider(replica, connection.observing.contains(replica.id));
   };
   if (everything) {
     for (const auto& [id, replica] : replicas) look(*replica);
-  } else {
-    const std::uint64_t stamp = ++looks;
-    // Each a wait for memory, two when its place is not yet known in this round, so fetched ahead of its turn.
-    const std::vector<Replica*>& ranged = connection.ranged;
-    for (std::size_t i = 0; i < ranged.size(); ++i) {
-      if (i + kFetchAhead < ranged.size()) __builtin_prefetch(ranged[i + kFetchAhead]);
-      if (i + kFetchAhead / 2 < ranged.size()) {
-        const Replica& ahead = *ranged[i + kFetchAhead / 2];
-        if (ahead.body && ahead.positionRound != round) __builtin_prefetch(ahead.body);
-      }
-      Replica& replica = *ranged[i];
-      replica.lookedAt = stamp;
-      consider(replica, true);
+    return;
+  }
+  // Each a wait for memory, two when its place is not yet known in this round, so fetched ahead of its turn.
+  const std::vector<Replica*>& ranged = connection.ranged;
+  for (std::size_t i = 0; i < ranged.size(); ++i) {
+    if (i + kFetchAhead < ranged.size()) __builtin_prefetch(ranged[i + kFetchAhead]);
+    if (i + kFetchAhead / 2 < ranged.size()) {
+      const Replica& ahead = *ranged[i + kFetchAhead / 2];
+      if (ahead.body && ahead.positionRound != round) __builtin_prefetch(ahead.body);
     }
-    for (const Ref<NetworkObject>& object : connection.owned) {
-      if (object && object->replica) look(*object->replica);
-    }
-    for (const Neighbourhood& neighbourhood : neighbourhoods) {
-      const std::uint64_t centre = SquareOf(ViewpointOf(connection), neighbourhood.side);
-      for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
-        for (const std::uint64_t square : {row - 1, row, row + 1}) {
-          const auto found = neighbourhood.squares.find(square);
-          if (found == neighbourhood.squares.end()) continue;
-          for (Replica* replica : found->second) {
-            if (replica->lookedAt != stamp && ShouldObserve(*replica, connection, 1)) turning.push_back(replica);
-          }
+    consider(*ranged[i], true);
+  }
+  for (const Ref<NetworkObject>& object : connection.owned) {
+    if (const NetworkObject* owned = object.Get(); owned && owned->replica) look(*owned->replica);
+  }
+  for (const Neighbourhood& neighbourhood : neighbourhoods) {
+    const std::uint64_t centre = SquareOf(ViewpointOf(connection), neighbourhood.side);
+    for (const std::uint64_t row : {centre - kSquareRow, centre, centre + kSquareRow}) {
+      for (const std::uint64_t square : {row - 1, row, row + 1}) {
+        const auto found = neighbourhood.squares.find(square);
+        if (found == neighbourhood.squares.end()) continue;
+        for (Replica* replica : found->second) {
+          if (!connection.rangedAt.contains(replica->id)) consider(*replica, false);
         }
       }
     }
+  }
+}
+
+void Replicator::Turn(Connection& connection, ViewTurn& turn) {
+  std::vector<Replica*>& turning = turn.turning;
+  for (const auto& [replica, observing] : turn.unplaced) {
+    if (ShouldObserve(*replica, connection, observing ? kKeepingReach : 1) != observing) turning.push_back(replica);
   }
   // In the order of their spawns, as a client expects them.
   std::ranges::sort(turning, {}, &Replica::id);
@@ -419,20 +471,14 @@ void Replicator::SendPose(const NetworkObject& object, const Bytes& message, std
   const Replica& replica = *object.replica;
   const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
   if (fastestRate > slowestDue) return;
-  const Vec3 position = object.Position();
-  // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
-  // those in reach can be found among the viewpoints filed near it.
-  const bool nearby = slowestDue <= kSlowestRateLookedUpNearby &&
-                      replica.observers.size() >= kFewestObserversLookedUpNearby &&
-                      replica.observers.size() == viewers.size() && IsFinite(position) && FileViewpoints();
   duePoses.push_back({.replica = &replica,
                       .skipped = skipOwner ? replica.owner.Get() : nullptr,
-                      .position = position,
+                      .position = object.Position(),
                       .reach = SquaredReachOfRate(slowestDue),
                       .start = KeepPose(message),
                       .size = static_cast<std::uint32_t>(message.size()),
                       .fastestRate = fastestRate,
-                      .nearby = nearby});
+                      .slowestDue = slowestDue});
 }
 
 // Tells whether every viewpoint is filed; one that is not finite would be in no square.
@@ -535,6 +581,13 @@ void Replicator::PassOnPoses() {
     if (count > posePieces.size()) posePieces.resize(count);
     Workers::Spread::Now(static_cast<int>(count), piece, kHelpers);
   };
+  // An object's observers are each a viewer once, so one with as many as there are viewers is observed by all, and
+  // those in reach can be found among the viewpoints filed near it. The views of the tick are updated by now.
+  for (DuePose& due : duePoses) {
+    due.nearby = !due.resting && due.slowestDue <= kSlowestRateLookedUpNearby &&
+                 due.replica->observers.size() >= kFewestObserversLookedUpNearby &&
+                 due.replica->observers.size() == viewers.size() && IsFinite(due.position) && FileViewpoints();
+  }
   const auto most = static_cast<std::size_t>(std::max(pieceSize, 0));
   // Cut where a piece would reach its size, weighing each pose by its observers.
   pieceStarts.assign(1, 0);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +16,6 @@ struct Replica {
   // First what a client's view update reads of each object near it, so that it takes few lines of memory.
   int id = 0;
   float viewDistance = 0;
-  std::uint64_t lookedAt = 0;  // the last look at a view that it is in
   // Its place as first read in a round of view updates, in which nothing moves, for the other clients of that round.
   mutable std::uint64_t positionRound = 0;
   mutable Vec3 roundPosition;
@@ -59,8 +60,10 @@ class Replicator {
   void RemoveViewer(Connection& connection);
   void Flush();
 
-  /// Each tick a share of the clients gains the objects it has come near and loses those it has left.
-  void UpdateViews(std::uint32_t tick);
+  /// Each tick a share of the clients gains the objects it has come near and loses those it has left. Which those are
+  /// is found for each client on the workers while `meanwhile` runs here, and they are shown and hidden after it, in
+  /// the order of the clients. It may hold poses, but must leave the objects where they are and the views as they are.
+  void UpdateViews(std::uint32_t tick, const std::function<void()>& meanwhile = {});
 
   /// Sends a pose to the observers that are due for one: the further away, the less often. The poses of a tick are
   /// held until `PassOnPoses`.
@@ -70,7 +73,8 @@ class Replicator {
   /// Queues the held poses, each observer's in the order they were sent. Their observers' distances are weighed, and
   /// the poses queued, in pieces on the workers.
   void PassOnPoses();
-  /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread.
+  /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread, and
+  /// also has the clients' views updated in turn on this thread.
   void SetPieceSize(int size) { pieceSize = size; }
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
@@ -125,7 +129,8 @@ class Replicator {
     std::uint32_t start = 0;
     std::uint32_t size = 0;
     int fastestRate = 0;
-    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints
+    int slowestDue = 0;
+    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints, decided once all are held
     bool resting = false;
   };
 
@@ -137,12 +142,23 @@ class Replicator {
     std::vector<std::pair<std::size_t, std::size_t>> refused;  // sizes, and the largest packets they were over
   };
 
+  /// What one client's view update found: the objects whose view turns, and those whose place a worker could not read
+  /// without bringing it up to date, with whether the client observes them, left to this thread.
+  struct ViewTurn {
+    std::vector<Replica*> turning;
+    std::vector<std::pair<Replica*, bool>> unplaced;
+  };
+
   static Bytes SpawnMessage(const NetworkObject& object, bool forOwner);
   static std::uint64_t SquareOf(Vec3 position, float side);
   static std::uint64_t SquareIndex(float coordinate, float side);
   bool ShouldObserve(const Replica& replica, const Connection& connection, float reach,
                      const Vec3* position = nullptr) const;
+  /// None when it would take the object's place and `asIs` forbids bringing that up to date, as on a worker.
+  std::optional<bool> Observes(const Replica& replica, const Connection& connection, float reach, bool asIs,
+                               const Vec3* position = nullptr) const;
   Vec3 PositionOf(const Replica& replica) const;
+  std::optional<Vec3> PositionAsIs(const Replica& replica) const;
   Vec3 ViewpointOf(const Connection& connection) const;
   void UpdateViewpoint(Connection& connection);
 
@@ -155,6 +171,8 @@ class Replicator {
   /// With `made`, the spawn messages for others and for the owner are made once for all who are shown it there.
   void Show(Replica& replica, Connection& connection, std::array<Bytes, 2>* made = nullptr);
   void UpdateView(Connection& connection, bool everything);
+  void FindTurning(const Connection& connection, bool everything, bool asIs, ViewTurn& turn) const;
+  void Turn(Connection& connection, ViewTurn& turn);
   static void AddRanged(Connection& connection, Replica& replica);
   static void DropRanged(Connection& connection, int id);
   void Settle(Replica& replica);
@@ -181,8 +199,9 @@ class Replicator {
   std::map<int, Ref<NetworkObject>> handedOver;
   std::vector<Neighbourhood> neighbourhoods;
   std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
+  std::vector<Connection*> dueViews;            // those of a round of `UpdateViews` that are due, with what each found
+  std::vector<ViewTurn> viewTurns;
   int lastId = 0;
-  std::uint64_t looks = 0;
   std::uint64_t rounds = 0;
   std::uint64_t round = 0;  // the round of `UpdateViews` under way, if one is
 };

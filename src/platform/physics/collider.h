@@ -73,13 +73,15 @@ class Collider : public Component {
   void OnPoseChanged() override;
 
   /// The bounds from `knownBounds` where they are known, and otherwise found; those of a collider of one piece are
-  /// then kept until it moves or changes. Only the main thread may ask.
+  /// then kept until it moves or changes. Finding them brings the poses of the object and its ancestors up to date, so
+  /// only the main thread may ask, or threads that each ask only for colliders under tops of their own (`top`).
   const Bounds& KnowBounds();
 
   bool isTrigger = false;
   std::optional<LayerMask> notices;
 
-  std::uint64_t serial = 0;  // gives pairs an order that repeats
+  std::uint64_t serial = 0;     // gives pairs an order that repeats
+  const Object* top = nullptr;  // the object's topmost ancestor (or itself), found whenever it is filed
   btDbvtNode* leaf = nullptr;
   int shelf = -1;
   int staleSlot = -1;

@@ -22,6 +22,9 @@ constexpr int kFlattenAfter = 4;
 /// Changes kept on each shelf for `ChangedSince`; half are forgotten when there are more.
 constexpr std::size_t kChangesKept = 1024;
 
+/// How many moved colliders ahead a refresh asks for their memory, and half as far for that of their leaves.
+constexpr std::size_t kFetchAhead = 8;
+
 btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
 btDbvtVolume ToBullet(const Bounds& bounds) { return btDbvtVolume::FromMM(ToBullet(bounds.min), ToBullet(bounds.max)); }
 Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -159,6 +162,12 @@ void ColliderIndex::MarkStale(Collider& collider) {
 
 void ColliderIndex::Refresh(Shelf& shelf) {
   while (!shelf.stale.empty()) {
+    // Each moved collider and its leaf lie far in memory from the last, so they are asked for ahead of their turn.
+    const std::size_t left = shelf.stale.size();
+    if (left > kFetchAhead) __builtin_prefetch(&shelf.stale[left - 1 - kFetchAhead]->leaf);
+    if (left > kFetchAhead / 2) {
+      if (const btDbvtNode* leaf = shelf.stale[left - 1 - kFetchAhead / 2]->leaf) __builtin_prefetch(leaf);
+    }
     Collider& collider = *shelf.stale.back();
     shelf.stale.pop_back();
     collider.staleSlot = -1;

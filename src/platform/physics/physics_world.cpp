@@ -66,6 +66,9 @@ void PhysicsWorld::Moved(Collider& collider) {
 
 void PhysicsWorld::Refile(Collider& collider) {
   collider.boundsKnown = false;
+  // Refiled at every change of ancestry, as a collider whose object has been taken elsewhere has changed.
+  collider.top = &collider.GetObject();
+  while (collider.top->Parent()) collider.top = collider.top->Parent();
   index.Remove(collider);
   index.Add(collider);
   triggers.Introduce(collider);

@@ -1,5 +1,8 @@
 #include "platform/physics/trigger_tracker.h"
 
+#include <cstdint>
+#include <span>
+
 #include "platform/core/workers.h"
 #include "platform/physics/listeners.h"
 #include "platform/physics/physics_world.h"
@@ -40,6 +43,7 @@ void TriggerTracker::Introduce(Collider& collider) {
   for (int layer = 0; layer < kLayerCount; ++layer) {
     if (noticed.Has(layer)) noticers[layer].bits |= 1u << collider.GetObject().Layer();
   }
+  if (collider.unsettledSlot >= 0) unsettled[collider.unsettledSlot].top = collider.top;  // it may have moved elsewhere
   Unsettle(collider);
 }
 
@@ -48,11 +52,11 @@ void TriggerTracker::Unsettle(Collider& collider) {
       noticers[collider.GetObject().Layer()].bits || NoticedBy(collider).bits || !collider.touching.empty();
   if (!matters || collider.unsettledSlot >= 0) return;
   collider.unsettledSlot = static_cast<int>(unsettled.size());
-  unsettled.push_back(&collider);
+  unsettled.push_back({&collider, collider.top, collider.AsConvex() != nullptr});
 }
 
 void TriggerTracker::Forget(Collider& collider) {
-  if (collider.unsettledSlot >= 0) unsettled[std::exchange(collider.unsettledSlot, -1)] = nullptr;
+  if (collider.unsettledSlot >= 0) unsettled[std::exchange(collider.unsettledSlot, -1)].collider = nullptr;
   collider.surroundings.reset();
   while (!collider.touching.empty()) Part(collider, *collider.touching.back());
 }
@@ -119,41 +123,99 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
               found.end());
 }
 
-// Nothing moves while the triggers settle, so each collider's search depends on nothing that another's settling
-// changes. Before the pieces start, everything that they read and that is brought up to date on first use is brought
-// up to date here: the trees of the index, and the pose (and a mesh collider's mesh) of each collider searched for;
-// those found in the trees are up to date with the trees. A collider for which that fails is searched when it
-// settles, where the failure is told.
-std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Collider*>& settling) {
-  std::vector<Found> found(settling.size());
-  const int count = static_cast<int>(settling.size());
-  const int pieceCount = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
-  if (pieceCount < 2) return found;
-  ColliderIndex::Selection all;
-  std::vector<bool> ready(settling.size());
-  // The bounds found here serve the trees and the searches. Those of a collider of more than one piece are forgotten
-  // once the searches are done.
-  struct Forget {
-    ~Forget() {
-      for (Collider* collider : settling) {
-        if (!collider->AsConvex()) collider->boundsKnown = false;
-      }
-    }
-    const std::vector<Collider*>& settling;
-  } forget{settling};
+// Finding a collider's bounds brings the poses of its object and of the object's ancestors up to date, which writes to
+// them, so the settling colliders are dealt out to the pieces by their topmost ancestors: no two pieces write to the
+// same object, and a pose is the same whoever brings it up to date. The bounds of a collider of more than one piece may
+// need its mesh loaded, and are found here afterwards. Each collider's place in the list of the unsettled is let go of
+// too, as nothing can unsettle it again before the listeners are told.
+ColliderIndex::Selection TriggerTracker::BoundsInPieces(const std::vector<Unsettled>& settling,
+                                                        std::vector<std::uint8_t>& ready) {
+  const auto count = static_cast<std::size_t>(std::ranges::count(settling, true, &Unsettled::convex));
+  const std::size_t pieceCount = std::max<std::size_t>(1, (count + pieceSize - 1) / pieceSize);
+  if (boundsPieces.size() < pieceCount) boundsPieces.resize(pieceCount);
+  for (BoundsPiece& piece : std::span(boundsPieces).first(pieceCount)) {
+    piece.settling.clear();
+    piece.sought = {};
+  }
   for (std::size_t i = 0; i < settling.size(); ++i) {
-    // Each collider and its object is far in memory from the last, so they are asked for ahead of their turn.
-    if (i + kFetchAhead < settling.size()) __builtin_prefetch(settling[i + kFetchAhead]);
-    if (i + kFetchAhead / 2 < settling.size()) __builtin_prefetch(&settling[i + kFetchAhead / 2]->GetObject());
-    Collider& collider = *settling[i];
+    if (!settling[i].convex) continue;
+    // Objects lie at multiples of their alignment, which the mixing spreads over the pieces.
+    const auto top = reinterpret_cast<std::uintptr_t>(settling[i].top);
+    boundsPieces[((top >> 4) * 0x9E3779B97F4A7C15u >> 32) % pieceCount].settling.push_back(i);
+  }
+  Workers::Spread::Now(
+      static_cast<int>(pieceCount),
+      [&](int at) {
+        BoundsPiece& piece = boundsPieces[at];
+        const std::vector<std::size_t>& own = piece.settling;
+        for (std::size_t k = 0; k < own.size(); ++k) {
+          // Each collider and its object is far in memory from the last, so they are asked for ahead of their turn.
+          if (k + kFetchAhead < own.size()) __builtin_prefetch(settling[own[k + kFetchAhead]].collider);
+          if (k + kFetchAhead / 2 < own.size())
+            __builtin_prefetch(&settling[own[k + kFetchAhead / 2]].collider->GetObject());
+          Collider& collider = *settling[own[k]].collider;
+          collider.unsettledSlot = -1;
+          const ColliderIndex::Selection selection = Sought(collider);
+          piece.sought = {piece.sought.solids | selection.solids, piece.sought.triggers | selection.triggers};
+          try {
+            collider.KnowBounds();
+            ready[own[k]] = 1;
+          } catch (const std::exception&) {
+          }
+        }
+      },
+      kHelpers);
+  ColliderIndex::Selection all;
+  for (const BoundsPiece& piece : std::span(boundsPieces).first(pieceCount)) {
+    all = {all.solids | piece.sought.solids, all.triggers | piece.sought.triggers};
+  }
+  for (std::size_t i = 0; i < settling.size(); ++i) {
+    if (settling[i].convex) continue;
+    Collider& collider = *settling[i].collider;
+    collider.unsettledSlot = -1;
     const ColliderIndex::Selection selection = Sought(collider);
     all = {all.solids | selection.solids, all.triggers | selection.triggers};
     try {
       collider.KnowBounds();
       collider.boundsKnown = true;
-      ready[i] = true;
+      ready[i] = 1;
     } catch (const std::exception&) {
     }
+  }
+  return all;
+}
+
+// Nothing moves while the triggers settle, so each collider's search depends on nothing that another's settling
+// changes. Before the pieces start, everything that they read and that is brought up to date on first use is brought
+// up to date: the bounds (and so the pose) of each collider searched for, a mesh collider's mesh, and the trees of the
+// index; those found in the trees are up to date with the trees. A collider for which that fails is searched when it
+// settles, where the failure is told.
+std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Unsettled>& settling) {
+  std::vector<Found> found(settling.size());
+  const int count = static_cast<int>(settling.size());
+  const int pieceCount = pieceSize > 0 ? (count + pieceSize - 1) / pieceSize : 0;
+  if (pieceCount < 2) {
+    for (const Unsettled& each : settling) each.collider->unsettledSlot = -1;
+    return found;
+  }
+  std::vector<std::uint8_t> ready(settling.size());
+  // The bounds found here serve the trees and the searches. Those of a collider of more than one piece are forgotten
+  // once the searches are done.
+  struct Forget {
+    ~Forget() {
+      for (const Unsettled& each : settling) {
+        if (!each.convex) each.collider->boundsKnown = false;
+      }
+    }
+    const std::vector<Unsettled>& settling;
+  } forget{settling};
+  ColliderIndex::Selection all;
+  try {
+    all = BoundsInPieces(settling, ready);
+  } catch (...) {
+    // Those that no piece reached must not keep their places in the list.
+    for (const Unsettled& each : settling) each.collider->unsettledSlot = -1;
+    throw;
   }
   bool prepared = false;
   Guarded([&] {
@@ -174,7 +236,7 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Coll
           each.in = &piece.touching;
           each.first = piece.touching.size();
           try {
-            FindTouching(*settling[i], each.kept, piece.reader, piece.touching);
+            FindTouching(*settling[i].collider, each.kept, piece.reader, piece.touching);
           } catch (...) {
             each.error = std::current_exception();
           }
@@ -223,19 +285,20 @@ void TriggerTracker::Settle(Collider& collider, const Found& found, ColliderInde
 }
 
 void TriggerTracker::Step() {
-  std::vector<Collider*> settling;
-  for (Collider* collider : std::exchange(unsettled, {})) {
-    if (!collider) continue;
-    collider->unsettledSlot = -1;
-    settling.push_back(collider);
-  }
+  std::vector<Unsettled> settling;
+  settling.reserve(unsettled.size());
+  std::ranges::copy_if(unsettled, std::back_inserter(settling), [](const Unsettled& each) { return each.collider; });
+  unsettled.clear();
   std::vector<Found> found = Search(settling);
   std::vector<Pair> entered, left;
   ColliderIndex::Reader reader(world.index);
   for (std::size_t i = 0; i < settling.size(); ++i) {
+    // The workers found what each touches, so here its own list of those is far in memory from the last.
+    if (i + kFetchAhead < settling.size()) __builtin_prefetch(&settling[i + kFetchAhead].collider->touching);
     Guarded([&] {
-      if (!found[i].in) world.index.Prepare(Sought(*settling[i]));
-      Settle(*settling[i], found[i], reader, entered, left);
+      Collider& collider = *settling[i].collider;
+      if (!found[i].in) world.index.Prepare(Sought(collider));
+      Settle(collider, found[i], reader, entered, left);
     });
   }
   world.index.Tally(reader);

@@ -49,6 +49,21 @@ class TriggerTracker {
     std::vector<Collider*> touching;
   };
 
+  /// A collider to look at in the next step, with what its bounds need known without reading it, as it lies far in
+  /// memory from the last.
+  struct Unsettled {
+    Collider* collider;
+    const Object* top;
+    bool convex;
+  };
+
+  /// The places of the settling colliders whose bounds one piece finds, all of those under the same tops, and the
+  /// selections that their searches want.
+  struct BoundsPiece {
+    std::vector<std::size_t> settling;
+    ColliderIndex::Selection sought;
+  };
+
   static constexpr int kPieceSize = 64;
 
   /// Few: each woken thread costs tens of microseconds, and on a busy machine more.
@@ -60,7 +75,8 @@ class TriggerTracker {
   ColliderIndex::Selection Sought(const Collider& collider) const;
   bool Senses(const Collider& trigger, const Collider& other) const;
   void FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader, std::vector<Collider*>& found) const;
-  std::vector<Found> Search(const std::vector<Collider*>& settling);
+  ColliderIndex::Selection BoundsInPieces(const std::vector<Unsettled>& settling, std::vector<std::uint8_t>& ready);
+  std::vector<Found> Search(const std::vector<Unsettled>& settling);
   void Settle(Collider& collider, const Found& found, ColliderIndex::Reader& reader, std::vector<Pair>& entered,
               std::vector<Pair>& left);
   void Part(Collider& a, Collider& b);
@@ -68,10 +84,11 @@ class TriggerTracker {
 
   PhysicsWorld& world;
   std::array<LayerMask, kLayerCount> noticers{};  // for each layer, the layers of the triggers that have looked for it
-  std::vector<Collider*> unsettled;               // null where one has gone
+  std::vector<Unsettled> unsettled;               // with a null collider where one has gone
   std::map<PairKey, Pair> staying;                // the pairs that someone wants to hear of every step
   int pieceSize = kPieceSize;
   std::vector<Piece> pieces;
+  std::vector<BoundsPiece> boundsPieces;
 };
 
 }  // namespace df

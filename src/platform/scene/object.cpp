@@ -142,6 +142,8 @@ void Object::Notify(void (Component::*hook)()) {
 // Only those that asked: most of an object's components never look at its pose, and a visit to each is a wait for
 // memory.
 void Object::NotifyPoseWatchers() {
+  // Each is fetched before the first is told, so that the waits overlap.
+  for (const PoseWatcher& watcher : poseWatchers) __builtin_prefetch(watcher.component);
   for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
     if (!poseWatchers[i].running) continue;
     Component& component = *poseWatchers[i].component;
@@ -174,6 +176,7 @@ void Object::Relocate(Scene& toScene, Object* toParent, bool keepWorldPose) {
   parent = toParent;
   ForEachInTree([&toScene](Object& object) { object.scene = &toScene; });
   Siblings().push_back(std::move(self));
+  JoinHeard();
   PoseChanged();
   if (keepWorldPose) {
     SetPose(before.position, before.rotation);
@@ -188,6 +191,7 @@ void Object::Relocate(Scene& toScene, Object* toParent, bool keepWorldPose) {
 std::vector<std::unique_ptr<Object>>& Object::Siblings() const { return parent ? parent->children : scene->roots; }
 
 std::unique_ptr<Object> Object::Detach() {
+  LeaveHeard();
   auto& siblings = Siblings();
   const auto place = siblings.begin() + SiblingIndex();
   std::unique_ptr<Object> self = std::move(*place);
@@ -214,6 +218,7 @@ void Object::SetSiblingIndex(int index) {
   auto& siblings = Siblings();
   std::unique_ptr<Object> self = Detach();
   siblings.insert(siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size())), std::move(self));
+  JoinHeard();
   if (parent) parent->Notify(&Component::OnChildrenChanged);
 }
 
@@ -276,12 +281,63 @@ void Object::RefreshWorld() const {
               ? Pose{parent->ToWorld(localPosition), parent->Rotation() * localRotation, parent->Scale() * localScale}
               : Pose{localPosition, localRotation, localScale};
   poseStale = false;
+  ++version;
+  parentVersion = parent ? parent->version : 0;
+}
+
+// Up to the first ancestor that hears of moves, whose flag is exact. One that is up to date was worked out after all
+// of its ancestors, so any move of theirs since either left one of them out of date or counted its version on.
+bool Object::FreshBelow() const {
+  for (const Object* object = this; object->parent; object = object->parent) {
+    const Object& above = *object->parent;
+    if (object->parentVersion != above.version || above.poseStale) return false;
+    if (above.heard != 0) return true;
+  }
+  return true;
 }
 
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
+  for (Object* child : heardChildren) __builtin_prefetch(&child->poseStale);
   if (runningWatchers != 0) NotifyPoseWatchers();
-  for (const auto& child : children) child->PoseChanged();
+  for (Object* child : heardChildren) child->PoseChanged();
+}
+
+// From the first watcher on, the flag is kept by the moves, so it starts as what a read would find.
+void Object::CountHeard(int added) {
+  for (Object* object = this; object && added != 0; object = object->parent) {
+    const bool heardBefore = object->heard != 0;
+    if (!heardBefore) object->poseStale = object->poseStale || (object->parent && !object->FreshBelow());
+    object->heard = static_cast<std::uint32_t>(static_cast<int>(object->heard) + added);
+    if (heardBefore != (object->heard != 0) && object->parent) object->parent->ListHeard(*object, !heardBefore);
+  }
+}
+
+void Object::ListHeard(Object& child, bool hears) {
+  if (!hears) {
+    std::erase(heardChildren, &child);
+    return;
+  }
+  auto at = heardChildren.begin();
+  for (const auto& sibling : children) {
+    if (sibling.get() == &child) break;
+    if (at != heardChildren.end() && *at == sibling.get()) ++at;
+  }
+  heardChildren.insert(at, &child);
+}
+
+// After it took its place among its siblings.
+void Object::JoinHeard() {
+  if (heard == 0 || !parent) return;
+  parent->ListHeard(*this, true);
+  parent->CountHeard(static_cast<int>(heard));
+}
+
+// Before it leaves them.
+void Object::LeaveHeard() {
+  if (heard == 0 || !parent) return;
+  parent->ListHeard(*this, false);
+  parent->CountHeard(-static_cast<int>(heard));
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {

@@ -205,7 +205,7 @@ class Object final : public Referable {
   Object() = default;
 
   const Pose& WorldPose() const {
-    if (poseStale) RefreshWorld();
+    if (poseStale || (heard == 0 && parent && !FreshBelow())) RefreshWorld();
     return world;
   }
 
@@ -229,24 +229,35 @@ class Object final : public Referable {
   void Notify(void (Component::*hook)());
   void NotifyPoseWatchers();
   void CountRunningWatchers() {
-    runningWatchers = static_cast<std::uint16_t>(std::ranges::count(poseWatchers, true, &PoseWatcher::running));
+    const auto running = static_cast<std::uint16_t>(std::ranges::count(poseWatchers, true, &PoseWatcher::running));
+    CountHeard(static_cast<int>(running) - static_cast<int>(std::exchange(runningWatchers, running)));
   }
+  void CountHeard(int added);
+  void ListHeard(Object& child, bool hears);
+  void JoinHeard();
+  void LeaveHeard();
+  bool FreshBelow() const;
   void RefreshWorld() const;
   void PoseChanged();
 
-  // In the order of use: a look at the world pose reads the first lines, a move's word to those below them the
-  // flags, children and watchers beside them, so that each object visited is one or two waits for memory.
-  Scene* scene = nullptr;
+  // In the order of use: a look at the world pose reads the first line or two, and a move the local pose, the flags,
+  // the watchers and the children that hear beside it, so that each object visited is one or two waits for memory.
+  //
+  // A move is told only down the objects that hear of it (`heard`): in those, `poseStale` says exactly whether the
+  // world pose is out of date. The others are not visited; whether theirs is out of date is told when it is read, by
+  // whether it was worked out from the pose that its parent has now (`parentVersion`), and that one is up to date.
   Object* parent = nullptr;
   mutable Pose world;
-  mutable bool poseStale = true;      // and then so are all below
+  mutable bool poseStale = true;      // and then so are all below; in one that hears nothing, perhaps so even if not
   std::uint16_t runningWatchers = 0;  // of `poseWatchers`, so that a move looks at them only if one would hear
   bool activeSelf = true;
   bool active = false;
-  bool doomed = false;
-  bool dying = false;
-  int layer = 0;
-  std::vector<std::unique_ptr<Object>> children;
+  std::uint32_t heard = 0;                  // running watchers in this and all below
+  mutable std::uint64_t version = 0;        // of `world`, counted each time it is worked out
+  mutable std::uint64_t parentVersion = 0;  // the parent's when it was
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale{1};
   // Those of the components that asked to hear of moves, each with whether it runs, so that a move visits only
   // those that are told of it: the bones of a body that lies unused have many that are not.
   struct PoseWatcher {
@@ -254,10 +265,13 @@ class Object final : public Referable {
     bool running;
   };
   std::vector<PoseWatcher> poseWatchers;
+  std::vector<Object*> heardChildren;  // those children with a running watcher in them or below, in order
+  Scene* scene = nullptr;
+  bool doomed = false;
+  bool dying = false;
+  int layer = 0;
+  std::vector<std::unique_ptr<Object>> children;
   std::vector<std::unique_ptr<Component>> components;
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale{1};
   std::uint32_t placementId = 0;
   std::string name;
   std::string tag;

@@ -205,6 +205,30 @@ class NetworkTest : public BedTest {
     return client;
   }
 
+  using SentByClient = std::vector<std::vector<std::pair<Channel, Bytes>>>;
+
+  /// A server that keeps what it sends in `recording`, with its poses and views worked out in pieces of `pieceSize`
+  /// (0: in turn).
+  BedPeer& AddRecordedServer(int pieceSize, std::shared_ptr<RecordingTransport>& recording) {
+    BedPeer& server = bed.AddPeer("server");
+    recording = std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
+    server.Do([&] {
+      Network::Settings().transport = recording;
+      Replicator::Current().SetPieceSize(pieceSize);
+      Serve();
+    });
+    return server;
+  }
+
+  /// Stops the server and hands over what it sent, client by client.
+  SentByClient TakeSent(BedPeer& server, const RecordingTransport& recording) {
+    server.Do([] { Network::Server().Stop(); });  // for the port
+    bed.Run(0.5);
+    SentByClient byClient;
+    for (auto& [link, packets] : *recording.sent) byClient.push_back(std::move(packets));
+    return byClient;
+  }
+
   Referable owner;
 };
 
@@ -484,14 +508,8 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
 // client the very same bytes either way.
 TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOrInTurn) {
   const auto play = [this](int pieceSize) {
-    BedPeer& server = bed.AddPeer("server");
-    const auto recording =
-        std::make_shared<RecordingTransport>(server.Do([] { return Network::Settings().transport; }));
-    server.Do([&] {
-      Network::Settings().transport = recording;
-      Replicator::Current().SetPieceSize(pieceSize);
-      Serve();
-    });
+    std::shared_ptr<RecordingTransport> recording;
+    BedPeer& server = AddRecordedServer(pieceSize, recording);
     RandomSource random(11);
     const auto anywhere = [&random] { return Vec3(random.Float(-150, 150), 0, random.Float(-150, 150)); };
     std::vector<BedPeer*> clients;
@@ -518,17 +536,71 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
       walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
       bed.Step();
     }
-    server.Do([] { Network::Server().Stop(); });  // for the port
-    bed.Run(0.5);
-    std::vector<std::vector<std::pair<Channel, Bytes>>> byClient;
-    for (auto& [link, packets] : *recording->sent) byClient.push_back(std::move(packets));
-    return byClient;
+    return TakeSent(server, *recording);
   };
   const auto inPieces = play(1);
   ASSERT_EQ(inPieces.size(), 6);
   for (const auto& packets : inPieces) {
     EXPECT_GT(std::ranges::count(packets, Channel::unreliable, &std::pair<Channel, Bytes>::first), 50);
   }
+  EXPECT_TRUE(inPieces == play(0));
+}
+
+// A round's views may be found for each client on the workers or all in turn: clients that walk among a seeded crowd,
+// some of it carried by objects that are not networked, so that their places are found only when asked for, gain and
+// lose the very same objects in the same order either way. Of seventeen clients, some are due in the same ticks.
+TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiecesOrInTurn) {
+  const auto play = [this](int pieceSize) {
+    std::shared_ptr<RecordingTransport> recording;
+    BedPeer& server = AddRecordedServer(pieceSize, recording);
+    RandomSource random(5);
+    const auto anywhere = [&random] { return Vec3(random.Float(-120, 120), 0, random.Float(-120, 120)); };
+    std::vector<BedPeer*> clients;
+    for (int i = 0; i < 17; ++i) {
+      clients.push_back(&AddClient());
+      const Vec3 at = anywhere();
+      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
+    }
+    std::vector<Ref<Object>> carts;
+    std::vector<int> ids;
+    server.Do([&] {
+      for (int i = 0; i < 4; ++i) {
+        Object& cart = Object::Create("Cart");
+        cart.SetPosition(anywhere());
+        carts.emplace_back(cart);
+      }
+      for (int i = 0; i < 60; ++i) {
+        Object& object = Template(i % 3 == 0 ? "coin" : "crate").Instantiate(anywhere(), Quat());
+        if (i % 3 == 2) object.SetParent(carts[static_cast<std::size_t>(i) % carts.size()].Get());
+        Network::Server().Spawn(object);
+        ids.push_back(object.Get<Till>()->ObjectId());
+      }
+    });
+    int turns = 0;
+    std::vector<std::vector<bool>> seen(clients.size(), std::vector<bool>(ids.size()));
+    for (int frame = 0; frame < 300; ++frame) {
+      server.Do([&] {
+        for (const Ref<Object>& cart : carts) {
+          if (random.Int(0, 20) == 0) cart->SetPosition(cart->Position() + Vec3(random.Float(-4, 4), 0, 0));
+        }
+      });
+      BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, 17))];
+      const Vec3 step(0, 0, random.Float(-30, 30));
+      walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
+      bed.Step();
+      for (std::size_t c = 0; c < clients.size() && frame % 10 == 0; ++c) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+          const bool now = bool(TillOn(*clients[c], ids[i]));
+          turns += now != seen[c][i];
+          seen[c][i] = now;
+        }
+      }
+    }
+    EXPECT_GT(turns, 200);
+    return TakeSent(server, *recording);
+  };
+  const auto inPieces = play(1);
+  ASSERT_EQ(inPieces.size(), 17);
   EXPECT_TRUE(inPieces == play(0));
 }
 

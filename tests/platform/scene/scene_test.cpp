@@ -66,7 +66,10 @@ class PoseNotes final : public Component {
   void OnEnable() override {
     if (watch) WatchPose();
   }
-  void OnPoseChanged() override { ++heard; }
+  void OnPoseChanged() override {
+    ++heard;
+    notes->push_back(GetObject().Name());
+  }
 };
 
 REGISTER_COMPONENT(PoseNotes);
@@ -169,6 +172,164 @@ TEST_F(SceneTest, AMoveIsReportedOnceToTheWatchersBelowUntilTheyReadIt) {
   EXPECT_EQ(paused.heard, 2);
   EXPECT_EQ(idle.heard, 1);
   EXPECT_EQ(watcher.heard, 6);
+}
+
+// A move is told only down the objects with a watcher that runs; every other pose read must still be the one worked
+// out afresh from the local poses, and each watcher must hear as if every object below had been told.
+TEST_F(SceneTest, EveryWorldPoseIsUpToDateWhereverAMoveWasToldOrNot) {
+  struct Tree {
+    Object &base, &top, &mid, &leaf, &other, &far;
+    PoseNotes &midNotes, &leafNotes, &farNotes;
+  };
+  struct Case {
+    std::string_view name;
+    std::function<void(Tree&)> steps;  // which check as they go
+  };
+  std::vector<Object*> all;
+  const auto afresh = [](const Object& object) {
+    std::vector<const Object*> line;
+    for (const Object* at = &object; at; at = at->Parent()) line.insert(line.begin(), at);
+    Vec3 position = line.front()->LocalPosition(), scale = line.front()->LocalScale();
+    Quat rotation = line.front()->LocalRotation();
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      position = position + rotation * (scale * line[i]->LocalPosition());
+      rotation = rotation * line[i]->LocalRotation();
+      scale = scale * line[i]->LocalScale();
+    }
+    return std::tuple(position, rotation, scale);
+  };
+  // To the bit, in an order of reads that refreshes the lower ones first.
+  const auto expectFresh = [&](std::string_view name, std::string_view step) {
+    for (auto object = all.rbegin(); object != all.rend(); ++object) {
+      const auto [position, rotation, scale] = afresh(**object);
+      EXPECT_TRUE((*object)->Position() == position && (*object)->Rotation() == rotation && (*object)->Scale() == scale)
+          << name << ", " << step << ": " << (*object)->Name();
+    }
+  };
+  const auto watching = [](Object& object, bool on) -> PoseNotes& {
+    PoseNotes& watcher = object.Add<PoseNotes>([](PoseNotes& notes) { notes.watch = true; });
+    watcher.SetEnabled(on);
+    return watcher;
+  };
+  const Quat turned = FromEuler(0, 30, 0);
+  const std::vector<Case> cases{
+      {"a leaf that hears nothing, under a parent that does",
+       [&](Tree& t) {
+         t.base.SetPose({1, 0, 2}, turned);
+         expectFresh("unheard leaf", "base moved");
+         t.mid.SetLocalPosition({0, 1, 0});
+         t.top.SetLocalRotation(turned);
+         expectFresh("unheard leaf", "mid and top moved");
+       }},
+      {"a watcher that starts below a move that nobody has read",
+       [&](Tree& t) {
+         t.top.SetPose({3, 0, 0}, turned);
+         t.leafNotes.SetEnabled(true);
+         t.top.SetPose({4, 0, 0}, turned);
+         EXPECT_EQ(t.leafNotes.heard, 0) << "it was not read since the first move";
+         expectFresh("late watcher", "top moved twice");
+         t.top.SetPose({5, 0, 0}, turned);
+         EXPECT_EQ(t.leafNotes.heard, 1);
+         expectFresh("late watcher", "top moved again");
+       }},
+      {"a watcher that starts below a move that was read",
+       [&](Tree& t) {
+         t.top.SetPose({3, 0, 0}, turned);
+         expectFresh("late watcher after a read", "top moved");
+         t.leafNotes.SetEnabled(true);
+         t.top.SetPose({4, 0, 0}, turned);
+         EXPECT_EQ(t.leafNotes.heard, 1);
+         expectFresh("late watcher after a read", "top moved again");
+       }},
+      {"reparenting in and out of what hears",
+       [&](Tree& t) {
+         t.farNotes.SetEnabled(false);
+         t.leaf.SetParent(&t.far, false);
+         expectFresh("reparenting", "leaf under far");
+         t.other.SetPosition({0, 0, -4});
+         t.far.SetLocalScale({2, 2, 2});
+         expectFresh("reparenting", "far's branch moved");
+         t.leafNotes.SetEnabled(true);
+         t.mid.SetParent(&t.leaf);
+         t.other.SetPose({0, 1, -4}, turned);
+         EXPECT_EQ(t.midNotes.heard, 1);
+         expectFresh("reparenting", "mid under leaf, other moved");
+         t.mid.SetParent(&t.top);
+         t.leaf.SetParent(&t.mid);
+         t.base.SetPosition({0, 0, 9});
+         expectFresh("reparenting", "back again, base moved");
+       }},
+      {"deactivation, reads while inactive, and activation",
+       [&](Tree& t) {
+         t.leafNotes.SetEnabled(true);
+         t.mid.SetActive(false);
+         t.top.SetPose({2, 0, 2}, turned);
+         EXPECT_EQ(t.midNotes.heard + t.leafNotes.heard, 0);
+         expectFresh("activity", "top moved while mid is inactive");
+         t.top.SetPose({2, 0, 3}, turned);
+         t.mid.SetActive(true);
+         expectFresh("activity", "mid active again");
+         t.top.SetPose({2, 0, 4}, turned);
+         EXPECT_EQ(t.midNotes.heard, 1);
+         EXPECT_EQ(t.leafNotes.heard, 1);
+         t.mid.SetActive(false);
+         t.base.SetLocalScale({1, 3, 1});
+         t.mid.SetActive(true);
+         t.base.SetLocalScale({1, 2, 1});
+         EXPECT_EQ(t.midNotes.heard, 1) << "nobody read it since the first change of scale";
+         expectFresh("activity", "base scaled around a switch");
+       }},
+      {"scale, and a watcher that goes",
+       [&](Tree& t) {
+         t.mid.SetLocalScale({2, 1, 2});
+         expectFresh("scale", "mid scaled");
+         t.midNotes.DestroyNow();
+         t.base.SetLocalScale({0.5f, 0.5f, 0.5f});
+         t.leaf.SetLocalScale({1, 4, 1});
+         expectFresh("scale", "base and leaf scaled, mid's watcher gone");
+       }},
+  };
+  for (const Case& each : cases) {
+    Object& base = Object::Create("Base");
+    Object& top = Object::Create("Top", &base);
+    Object& mid = Object::Create("Mid", &top);
+    Object& leaf = Object::Create("Leaf", &mid);
+    Object& other = Object::Create("Other", &base);
+    Object& far = Object::Create("Far", &other);
+    all = {&base, &top, &mid, &leaf, &other, &far};
+    top.SetLocalPose({0, 0, 1}, FromEuler(0, 10, 0));
+    mid.SetLocalPosition({1, 0, 0});
+    leaf.SetLocalPose({0, 2, 0}, FromEuler(20, 0, 0));
+    far.SetLocalPosition({0, 0, 3});
+    Tree tree{base, top, mid, leaf, other, far, watching(mid, true), watching(leaf, false), watching(far, true)};
+    watching(top, true);
+    expectFresh(each.name, "set up");
+    each.steps(tree);
+    base.DestroyNow();
+  }
+  TakeNotes();
+
+  // Siblings hear in their order, whichever began to hear first.
+  Object& parent = Object::Create("Parent");
+  Object& a = Object::Create("A", &parent);
+  Object& b = Object::Create("B", &parent);
+  Object& c = Object::Create("C", &parent);
+  watching(c, true);
+  watching(a, true);
+  PoseNotes& late = watching(b, false);
+  const auto move = [&](float x) {
+    for (Object* object : {&a, &b, &c}) object->Position();
+    parent.SetPosition({x, 0, 0});
+    return TakeNotes();
+  };
+  EXPECT_THAT(move(1), ElementsAre("A", "C"));
+  late.SetEnabled(true);
+  EXPECT_THAT(move(2), ElementsAre("A", "B", "C"));
+  c.SetSiblingIndex(0);
+  EXPECT_THAT(move(3), ElementsAre("C", "A", "B"));
+  b.SetParent(&c);
+  TakeNotes();
+  EXPECT_THAT(move(4), ElementsAre("C", "B", "A"));
 }
 
 TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
