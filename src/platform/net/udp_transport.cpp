@@ -24,6 +24,13 @@ constexpr std::size_t kFewestPacketsFlushedAside = 8;
 /// More than this of room for what waits for the flush is given back after it.
 constexpr std::size_t kMostBytesKept = std::size_t{1} << 20;
 
+/// What a peer sends after a packet of its that was lost waits here, with what is yet to be polled, until that packet
+/// comes again; a packet that finds the room full is refused however often it comes, and then nothing more from that
+/// peer gets through. So the room holds what a peer may send in far more than the time that a lost packet takes to come
+/// again: a client's most, 32 of the largest packets that it may send, and a server's, 4 of its own largest.
+constexpr std::size_t kWaitingRoomAtServer = 32 * protocol::kMaxClientPacket;
+constexpr std::size_t kWaitingRoomAtClient = 4 * protocol::kMaxServerPacket;
+
 /// Answered with itself, so that a forged sender gains nothing by it.
 constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
 
@@ -51,9 +58,9 @@ int AnswerProbe(ENetHost* host, ENetEvent*) {
 // once.
 class UdpSocket final : public Socket {
  public:
-  UdpSocket(ENetHost* host, std::size_t maxPacket) : host(host) {
+  UdpSocket(ENetHost* host, std::size_t waitingRoom) : host(host) {
     host->maximumPacketSize = protocol::kMaxServerPacket;
-    host->maximumWaitingData = 4 * maxPacket;
+    host->maximumWaitingData = waitingRoom;
   }
 
   ~UdpSocket() override {
@@ -168,14 +175,14 @@ class UdpTransport final : public Transport {
     if (!host) return nullptr;
     host->intercept = AnswerProbe;
     port = host->address.port;
-    return std::make_unique<UdpSocket>(host, protocol::kMaxClientPacket);
+    return std::make_unique<UdpSocket>(host, kWaitingRoomAtServer);
   }
 
   std::unique_ptr<Socket> Connect(const std::string& name, std::uint16_t port) override {
     const std::optional<ENetAddress> address = Resolve(name, port);
     ENetHost* host = address ? enet_host_create(nullptr, 1, kChannelCount, 0, 0) : nullptr;
     if (!host) return nullptr;
-    auto socket = std::make_unique<UdpSocket>(host, protocol::kMaxServerPacket);
+    auto socket = std::make_unique<UdpSocket>(host, kWaitingRoomAtClient);
     if (!enet_host_connect(host, &*address, kChannelCount, 0)) return nullptr;
     return socket;
   }

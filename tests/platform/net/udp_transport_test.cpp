@@ -1,7 +1,16 @@
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/random.h"
+#include "platform/net/protocol.h"
 #include "platform/net/transport.h"
 #include "support/peer_test.h"
 
@@ -82,6 +91,146 @@ TEST_F(UdpTransportTest, EachEndGetsItsPacketsInOrderHoweverTheyAreFlushed) {
     EXPECT_EQ(got[0], sent[mark][0]) << "client " << i;
     EXPECT_EQ(got[1], sent[mark][1]) << "client " << i;
   }
+}
+
+/// Stands between a client and a server on loopback and, once told to, loses the client's next reliable command and
+/// every datagram that carries it again for a while, so that what the client sends after it arrives first.
+class LossyRelay {
+ public:
+  explicit LossyRelay(std::uint16_t serverPort) : fd(socket(AF_INET, SOCK_DGRAM, 0)) {
+    sockaddr_in any = Loopback(0);
+    bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any);
+    socklen_t length = sizeof any;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&any), &length);
+    port = ntohs(any.sin_port);
+    server = Loopback(serverPort);
+    const int room = 8 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  }
+  LossyRelay(const LossyRelay&) = delete;
+  LossyRelay& operator=(const LossyRelay&) = delete;
+  ~LossyRelay() { close(fd); }
+
+  void LoseNextReliable(std::chrono::milliseconds span) {
+    losing = span;
+    lost.reset();
+  }
+
+  void Pass() {
+    std::array<std::uint8_t, 4096> datagram{};
+    sockaddr_in from{};
+    for (socklen_t length = sizeof from;; length = sizeof from) {
+      const ssize_t size =
+          recvfrom(fd, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
+      if (size <= 0) return;
+      const bool fromServer = from.sin_port == server.sin_port;
+      if (!fromServer) client = from;
+      if (!fromServer && Loses({datagram.data(), static_cast<std::size_t>(size)})) continue;
+      const sockaddr_in& to = fromServer ? client : server;
+      sendto(fd, datagram.data(), static_cast<std::size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+  }
+
+  std::uint16_t port = 0;
+  int dropped = 0;
+
+ private:
+  static sockaddr_in Loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+
+  // Whether the datagram carries the reliable command that is being lost, picking the first one seen if none is yet.
+  bool Loses(ByteView datagram) {
+    if (!losing || datagram.size() < 2) return false;
+    if (lost && std::chrono::steady_clock::now() - lost->second > *losing) {
+      losing.reset();
+      return false;
+    }
+    std::uint16_t peer = 0;
+    std::memcpy(&peer, datagram.data(), sizeof peer);
+    std::size_t at = (ntohs(peer) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    while (at + sizeof(ENetProtocolCommandHeader) <= datagram.size()) {
+      ENetProtocolCommandHeader header{};
+      std::memcpy(&header, datagram.data() + at, sizeof header);
+      const int command = header.command & ENET_PROTOCOL_COMMAND_MASK;
+      const std::size_t size = enet_protocol_command_size(header.command);
+      if (size == 0 || at + size > datagram.size()) return false;
+      const bool reliable =
+          command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
+      const std::uint16_t sequence = ntohs(header.reliableSequenceNumber);
+      if (reliable && !lost) lost.emplace(sequence, std::chrono::steady_clock::now());
+      if (reliable && sequence == lost->first) {
+        ++dropped;
+        return true;
+      }
+      at += size + DataLength(command, datagram.subspan(at));
+    }
+    return false;
+  }
+
+  static std::size_t DataLength(int command, ByteView at) {
+    const std::size_t offset = command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE ? 4 : 6;
+    const bool carries = command >= ENET_PROTOCOL_COMMAND_SEND_RELIABLE &&
+                         command != ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT &&
+                         command != ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE;
+    if (!carries || at.size() < offset + 2) return 0;
+    std::uint16_t length = 0;
+    std::memcpy(&length, at.data() + offset, sizeof length);
+    return ntohs(length);
+  }
+
+  int fd;
+  sockaddr_in server{};
+  sockaddr_in client{};
+  std::optional<std::chrono::milliseconds> losing;
+  std::optional<std::pair<std::uint16_t, std::chrono::steady_clock::time_point>> lost;
+};
+
+// What a client sends after a lost packet waits at the server for it to come again. A burst of the largest packets
+// that a client may send must not crowd out the small one that it waits for, or nothing from that client would get
+// through again.
+class LossyLinkTest : public PeerTest {};
+
+TEST_F(LossyLinkTest, AClientsPacketsAllArriveAfterOneIsLostBeforeABurst) {
+  const std::shared_ptr<Transport> transport = MakeUdpTransport();
+  std::uint16_t port = 0;
+  const std::unique_ptr<Socket> server = transport->Listen("127.0.0.1", port, 1);
+  LossyRelay relay(port);
+  const std::unique_ptr<Socket> client = transport->Connect("127.0.0.1", relay.port);
+  std::optional<int> link;
+  std::vector<Bytes> received;
+  const auto pump = [&](const std::function<bool()>& done) {
+    for (int round = 0; round < 100'000 && !done(); ++round) {
+      relay.Pass();
+      while (const std::optional<Socket::Notice> notice = server->Poll()) {
+        if (notice->kind == Socket::Notice::Kind::connected) link = notice->link;
+        if (notice->kind == Socket::Notice::Kind::received) received.push_back(notice->packet);
+        ASSERT_NE(notice->kind, Socket::Notice::Kind::disconnected);
+      }
+      while (client->Poll()) {
+      }
+      relay.Pass();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  };
+  pump([&] { return link.has_value(); });
+  ASSERT_TRUE(link);
+
+  relay.LoseNextReliable(std::chrono::milliseconds(400));
+  std::vector<Bytes> sent;
+  for (int i = 0; i < 13; ++i) {
+    Bytes packet(i == 0 ? 100 : protocol::kMaxClientPacket - 64, static_cast<std::uint8_t>(i));
+    client->Send(0, Channel::reliable, packet);
+    sent.push_back(std::move(packet));
+  }
+  client->Flush();
+  pump([&] { return received.size() == sent.size(); });
+  EXPECT_GT(relay.dropped, 0);
+  EXPECT_EQ(received, sent);
 }
 
 }  // namespace
