@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/core/random.h"
@@ -99,9 +100,11 @@ class LossyRelay {
  public:
   explicit LossyRelay(std::uint16_t serverPort) : fd(socket(AF_INET, SOCK_DGRAM, 0)) {
     sockaddr_in any = Loopback(0);
-    bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any);
     socklen_t length = sizeof any;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&any), &length);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
+      throw std::runtime_error("The relay found no port");
+    }
     port = ntohs(any.sin_port);
     server = Loopback(serverPort);
     const int room = 8 << 20;
