@@ -1,7 +1,5 @@
 #include "game/services/start_scene.h"
 
-#include <malloc.h>
-
 #include "game/interface/settings/select_language.h"
 #include "game/session/listing/server_listing.h"
 #include "game/session/network_manager_custom.h"
@@ -46,12 +44,6 @@ void StartScene::Launch(Role role, GameSettings settings) {
   for (const std::string& secret : {settings.listKey, settings.logMail.yourEmailPassword}) Log::Hide(secret);
   GameSettings::Current = std::move(settings);
   IsServer = role == Role::dedicatedServer;
-#ifdef M_ARENA_MAX
-  // The C library gives each thread that allocates a heap of its own, and keeps there what the thread frees. A backup
-  // wakes a dozen workers at once, and each of them then holds on to what its share of the saves took, more with every
-  // save after: on a server that runs for days that only grows. The workers share one heap instead.
-  if (IsServer) mallopt(M_ARENA_MAX, 2);
-#endif
   Scenes::Load("Start");
 }
 

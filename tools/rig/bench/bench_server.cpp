@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include "game/world/loot/items_spawn_manager.h"
 #include "gamebed/game_bed.h"
 #include "platform/core/content.h"
+#include "platform/core/heap.h"
 #include "platform/navigation/navigation.h"
 #include "platform/net/network.h"
 #include "platform/render/graphics.h"
@@ -476,12 +476,11 @@ class BenchServer final : public RigCommand {
   }
 
   void TakeSample() {
-    // What the allocator hands out against what it holds from the system, to tell a leak from memory freed but kept.
-    const struct mallinfo2 heap = mallinfo2();
+    const HeapUse heap = CurrentHeapUse();
     const Json sample = Json::Members{{"s", Rounded(Clock::Now())},
                                       {"rss_mb", Graphics::MemoryInUse() >> 20},
-                                      {"heap_used_mb", (heap.uordblks + heap.hblkhd) >> 20},
-                                      {"heap_held_mb", (heap.arena + heap.hblkhd) >> 20},
+                                      {"heap_used_mb", heap.handedOut >> 20},
+                                      {"heap_held_mb", heap.held >> 20},
                                       {"objects", Scenes::FindComponents<NetworkComponent>().size()},
                                       {"network_objects", Scenes::FindComponents<NetworkObject>().size()},
                                       {"players", NetworkManagerCustom::Instance->GetPlayersCount()},
