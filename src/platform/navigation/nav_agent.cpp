@@ -301,7 +301,9 @@ struct NavAgent::Lookout final : Referable {
     // The frame's own length, as the fixed steps give it back.
     const float seconds = std::min(Clock::Delta(), kLongestFrame);
     int count = 0;
-    for (NavAgent* agent : agents) {
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      FetchAhead(agents, i);
+      NavAgent* agent = agents[i];
       if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor ||
           agent->corridor->getPathCount() == 0)
         continue;
@@ -340,6 +342,29 @@ struct NavAgent::Lookout final : Referable {
         },
         kHelpers);
     found = std::move(wanted);
+  }
+
+  /// Each agent that is looked over is a chain of waits for memory (the agent, its corridor and object, the corridor's
+  /// polygons), so the memory of those a few after the `i`th is asked for ahead, a link of the chain further on for
+  /// each one nearer.
+  static void FetchAhead(const std::vector<NavAgent*>& agents, std::size_t i) {
+    constexpr std::size_t kFar = 6, kMiddle = 4, kNear = 2;
+    if (i + kFar < agents.size()) {
+      const NavAgent* agent = agents[i + kFar];
+      __builtin_prefetch(agent);
+      __builtin_prefetch(&agent->corridor);
+      __builtin_prefetch(&agent->hasPath);
+      __builtin_prefetch(&agent->velocity);
+    }
+    if (i + kMiddle < agents.size()) {
+      const NavAgent* agent = agents[i + kMiddle];
+      if (agent->corridor) __builtin_prefetch(agent->corridor.get());
+      __builtin_prefetch(&agent->GetObject());
+    }
+    if (i + kNear < agents.size()) {
+      const NavAgent* agent = agents[i + kNear];
+      if (agent->corridor) __builtin_prefetch(agent->corridor->getPath());
+    }
   }
 
   /// What was found ahead of `agent`, if its corridor and the mesh are as they were. Once this is asked, the workers
@@ -825,23 +850,30 @@ void NavAgent::Update() {
   }
   if (!Attach() || !hasPath) return;
   if (linkEnd) return CrossLink();
+  // What the move at the end goes through is asked for a step at a time as the walk is worked out, so that it is
+  // near by then.
+  const Object& moved = GetObject();
+  moved.FetchForMove(0);
   if (cutShort && corridor->getPathCount() < kLongestCorridor / 2 && !SetDestination(destination)) return;
 
   const float seconds = std::min(Clock::Delta(), kLongestFrame);
   Corners corners;
   if (!TakeCornersFoundAhead(corners)) FindCorners(corners);
+  moved.FetchForMove(1);
   const Vec3 wanted = Steer(corners);
   velocity = MoveTowards(velocity, wanted, acceleration * seconds);
   if (linkEnd) return;
   const Vec3 step = ClampLength(velocity * seconds, std::max(0.f, remaining - stoppingDistance + kOvershoot)) +
                     Sidestep(wanted) * seconds;
   if (SquaredLength(step) < 1e-8f) return;
+  moved.FetchForMove(2);
   const Vec3 from = PointAt(corridor->getPos()), target = from + step;
   // An obstacle is in the mesh only some frames after it comes, and a path found before that leads through it.
   if (NavWorld::Current().Obstructs(from + kUp * kWaist, step, kObstacleClearance)) {
     velocity = {};
     return;
   }
+  moved.FetchForMove(3);
   const Ahead* ahead = TakeStepFoundAhead(target);
   if (ahead) {
     const Vec3 end = PointAt(corridor->getTarget());

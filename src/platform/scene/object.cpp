@@ -296,6 +296,22 @@ bool Object::FreshBelow() const {
   return true;
 }
 
+void Object::FetchForMove(int level) const {
+  if (level == 0) {
+    if (runningWatchers != 0) __builtin_prefetch(poseWatchers.data());
+    if (!heardChildren.empty()) __builtin_prefetch(heardChildren.data());
+    return;
+  }
+  if (level == 1) {
+    if (runningWatchers != 0) {
+      for (const PoseWatcher& watcher : poseWatchers) __builtin_prefetch(watcher.component);
+    }
+    for (const Object* child : heardChildren) __builtin_prefetch(&child->poseStale);
+    return;
+  }
+  for (const Object* child : heardChildren) child->FetchForMove(level - 2);
+}
+
 void Object::PoseChanged() {
   if (std::exchange(poseStale, true)) return;
   for (Object* child : heardChildren) __builtin_prefetch(&child->poseStale);

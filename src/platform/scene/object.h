@@ -116,6 +116,11 @@ class Object final : public Referable {
   void SetRotation(Quat rotation);
   void SetEuler(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
   void SetPose(Vec3 position, Quat rotation);
+  /// Asks for the memory that a move of this object goes through, so that one who moves it a little later finds it
+  /// near instead of waiting for each object and watcher in turn. It goes a step each call, as each step reads what the
+  /// one before brought near: 0 asks for the lists of its watchers and of its children that hear, 1 for those watchers
+  /// and children, and 2 and on for the children's own steps 0 and on. It changes nothing.
+  void FetchForMove(int level) const;
   void LookAt(Vec3 point, Vec3 up = kUp) { SetRotation(LookRotation(point - Position(), up)); }
 
   Vec3 Forward() const { return Rotation() * kForward; }
