@@ -220,6 +220,25 @@ class NetworkTest : public BedTest {
     return server;
   }
 
+  /// `count` clients, each of whose tills stands where `anywhere` says.
+  std::vector<BedPeer*> AddClientsAt(int count, const std::function<Vec3()>& anywhere) {
+    std::vector<BedPeer*> clients;
+    for (int i = 0; i < count; ++i) {
+      clients.push_back(&AddClient());
+      const Vec3 at = anywhere();
+      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
+    }
+    return clients;
+  }
+
+  /// One of `clients`, chosen at random, moves his till up to `reach` along z; then a frame passes.
+  void StepOneClient(RandomSource& random, const std::vector<BedPeer*>& clients, float reach) {
+    BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, static_cast<int>(clients.size())))];
+    const Vec3 step(0, 0, random.Float(-reach, reach));
+    walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
+    bed.Step();
+  }
+
   /// Stops the server and hands over what it sent, client by client.
   SentByClient TakeSent(BedPeer& server, const RecordingTransport& recording) {
     server.Do([] { Network::Server().Stop(); });  // for the port
@@ -512,12 +531,7 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
     BedPeer& server = AddRecordedServer(pieceSize, recording);
     RandomSource random(11);
     const auto anywhere = [&random] { return Vec3(random.Float(-150, 150), 0, random.Float(-150, 150)); };
-    std::vector<BedPeer*> clients;
-    for (int i = 0; i < 6; ++i) {
-      clients.push_back(&AddClient());
-      const Vec3 at = anywhere();
-      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
-    }
+    const std::vector<BedPeer*> clients = AddClientsAt(6, anywhere);
     std::vector<Ref<Object>> crowd;
     server.Do([&] {
       for (int i = 0; i < 40; ++i) {
@@ -531,10 +545,7 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
           if (random.Int(0, 8) != 0) mover->SetPosition(mover->Position() + Vec3(random.Float(-3, 3), 0, 0));
         }
       });
-      BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, 6))];
-      const Vec3 step(0, 0, random.Float(-20, 20));
-      walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
-      bed.Step();
+      StepOneClient(random, clients, 20);
     }
     return TakeSent(server, *recording);
   };
@@ -555,12 +566,7 @@ TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiece
     BedPeer& server = AddRecordedServer(pieceSize, recording);
     RandomSource random(5);
     const auto anywhere = [&random] { return Vec3(random.Float(-120, 120), 0, random.Float(-120, 120)); };
-    std::vector<BedPeer*> clients;
-    for (int i = 0; i < 17; ++i) {
-      clients.push_back(&AddClient());
-      const Vec3 at = anywhere();
-      clients.back()->Do([at] { OwnTill()->GetObject().SetPosition(at); });
-    }
+    const std::vector<BedPeer*> clients = AddClientsAt(17, anywhere);
     std::vector<Ref<Object>> carts;
     std::vector<int> ids;
     server.Do([&] {
@@ -584,10 +590,7 @@ TEST_F(NetworkTest, EachClientGainsAndLosesTheSameWhetherTheViewsAreFoundInPiece
           if (random.Int(0, 20) == 0) cart->SetPosition(cart->Position() + Vec3(random.Float(-4, 4), 0, 0));
         }
       });
-      BedPeer& walker = *clients[static_cast<std::size_t>(random.Int(0, 17))];
-      const Vec3 step(0, 0, random.Float(-30, 30));
-      walker.Do([step] { OwnTill()->GetObject().SetPosition(OwnTill()->GetObject().Position() + step); });
-      bed.Step();
+      StepOneClient(random, clients, 30);
       for (std::size_t c = 0; c < clients.size() && frame % 10 == 0; ++c) {
         for (std::size_t i = 0; i < ids.size(); ++i) {
           const bool now = bool(TillOn(*clients[c], ids[i]));
