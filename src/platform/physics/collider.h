@@ -85,6 +85,7 @@ class Collider : public Component {
   btDbvtNode* leaf = nullptr;
   int shelf = -1;
   int staleSlot = -1;
+  bool markedMove = false;  // while stale: moved only by its object's marked moves (`ColliderIndex::MarkMovesOf`)
   int unsettledSlot = -1;
   // A collider of one piece keeps its bounds until it moves or changes; another only while the triggers settle, as
   // nothing moves then.

@@ -126,9 +126,11 @@ struct ColliderIndex::Shelf {
   struct Change {
     std::uint64_t number;
     Bounds bounds;  // where it was and where it is
+    bool marked = false;
   };
-  std::vector<Change> changes;  // the latest
-  std::uint64_t forgotten = 0;  // the number of the last change dropped
+  std::vector<Change> changes;     // the latest
+  std::uint64_t disturbances = 0;  // changes not marked, counted as they are made
+  std::uint64_t forgotten = 0;     // the number of the last change dropped
 };
 
 ColliderIndex::ColliderIndex() : shelves(std::make_unique<std::array<Shelf, 2 * kLayerCount>>()) {}
@@ -136,12 +138,13 @@ ColliderIndex::~ColliderIndex() = default;
 
 void ColliderIndex::Add(Collider& collider) {
   collider.shelf = collider.GetObject().Layer() + (collider.isTrigger ? kLayerCount : 0);
-  MarkStale(collider);
+  Stale(collider, false);
 }
 
 void ColliderIndex::Remove(Collider& collider) {
   if (collider.shelf < 0) return;
   Shelf& shelf = (*shelves)[std::exchange(collider.shelf, -1)];
+  ++shelf.disturbances;
   if (collider.leaf) {
     Record(shelf, FromBullet(collider.leaf->volume));
     shelf.tree.remove(std::exchange(collider.leaf, nullptr));
@@ -153,11 +156,19 @@ void ColliderIndex::Remove(Collider& collider) {
   shelf.stale.pop_back();
 }
 
-void ColliderIndex::MarkStale(Collider& collider) {
-  if (collider.shelf < 0 || collider.staleSlot >= 0) return;
-  std::vector<Collider*>& stale = (*shelves)[collider.shelf].stale;
-  collider.staleSlot = static_cast<int>(stale.size());
-  stale.push_back(&collider);
+void ColliderIndex::MarkStale(Collider& collider) { Stale(collider, marking && &collider.GetObject() == marking); }
+
+void ColliderIndex::Stale(Collider& collider, bool marked) {
+  if (collider.shelf < 0) return;
+  Shelf& shelf = (*shelves)[collider.shelf];
+  if (!marked) ++shelf.disturbances;
+  if (collider.staleSlot >= 0) {
+    collider.markedMove = collider.markedMove && marked;
+    return;
+  }
+  collider.markedMove = marked;
+  collider.staleSlot = static_cast<int>(shelf.stale.size());
+  shelf.stale.push_back(&collider);
 }
 
 void ColliderIndex::Refresh(Shelf& shelf) {
@@ -178,7 +189,7 @@ void ColliderIndex::Refresh(Shelf& shelf) {
       Bounds both = FromBullet(collider.leaf->volume);
       if (shelf.tree.update(collider.leaf, volume, kSlack)) shelf.Changed();
       both.Add(FromBullet(collider.leaf->volume));
-      Record(shelf, both);
+      Record(shelf, both, collider.markedMove);
     } else {
       collider.leaf = shelf.tree.insert(volume, &collider);
       Record(shelf, FromBullet(collider.leaf->volume));
@@ -193,12 +204,12 @@ void ColliderIndex::Refresh(Shelf& shelf) {
   }
 }
 
-void ColliderIndex::Record(Shelf& shelf, const Bounds& bounds) {
+void ColliderIndex::Record(Shelf& shelf, const Bounds& bounds, bool marked) {
   if (shelf.changes.size() >= kChangesKept) {
     shelf.forgotten = shelf.changes[kChangesKept / 2 - 1].number;
     shelf.changes.erase(shelf.changes.begin(), shelf.changes.begin() + kChangesKept / 2);
   }
-  shelf.changes.push_back({++changes, bounds});
+  shelf.changes.push_back({++changes, bounds, marked});
 }
 
 bool ColliderIndex::ChangedSince(std::uint64_t since, const Bounds& area, Selection selection) {
@@ -262,16 +273,24 @@ bool ColliderIndex::QuietSince(std::uint64_t since, const Bounds& area, Selectio
   return true;
 }
 
+std::uint64_t ColliderIndex::Disturbances(Selection selection) const {
+  std::uint64_t count = 0;
+  for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1)
+    count += (*shelves)[std::countr_zero(wanted)].disturbances;
+  return count;
+}
+
 bool ColliderIndex::VisitChangesSince(std::uint64_t since, Selection selection,
-                                      const std::function<void(const Bounds&)>& visit) const {
+                                      const std::function<void(const Bounds&)>& visit, bool withMarked) const {
   for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
     if (!shelf.stale.empty() || shelf.forgotten > since) return false;
   }
   for (std::uint64_t wanted = ShelvesOf(selection); wanted != 0; wanted &= wanted - 1) {
     const Shelf& shelf = (*shelves)[std::countr_zero(wanted)];
-    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change)
-      visit(change->bounds);
+    for (auto change = shelf.changes.rbegin(); change != shelf.changes.rend() && change->number > since; ++change) {
+      if (withMarked || !change->marked) visit(change->bounds);
+    }
   }
   return true;
 }

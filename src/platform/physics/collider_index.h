@@ -25,6 +25,15 @@ class ColliderIndex {
   void Remove(Collider& collider);
   void MarkStale(Collider& collider);
 
+  /// While set, the moves of the colliders of this object itself are marked: a change of a collider moved only so
+  /// since it was last filed is marked as such, so that one who watches the changes and expects those moves may pass
+  /// over them. Any other move of it before it is filed again leaves the change unmarked. Unset with none.
+  void MarkMovesOf(const Object* object) { marking = object; }
+
+  /// A count of the changes of the selection that are not marked, known as soon as they are made (before anything is
+  /// refiled): while it stays the same, only marked moves have come since.
+  std::uint64_t Disturbances(Selection selection) const;
+
   /// The colliders that may meet an area or a line.
   std::vector<Collider*> Near(const Bounds& area, Selection selection);
   std::vector<Collider*> Along(Vec3 from, Vec3 to, Selection selection);
@@ -43,8 +52,9 @@ class ColliderIndex {
   /// Visits where each change of the selection since `Changes` was `since` lay (where the collider was and where it
   /// is), the latest first. When too long ago to tell, or while a collider of the selection waits to be refiled, it
   /// visits nothing and gives false. It only reads.
-  bool VisitChangesSince(std::uint64_t since, Selection selection,
-                         const std::function<void(const Bounds&)>& visit) const;
+  /// Marked changes are passed over unless `withMarked`.
+  bool VisitChangesSince(std::uint64_t since, Selection selection, const std::function<void(const Bounds&)>& visit,
+                         bool withMarked = true) const;
 
   /// The same searches among the trees that `Prepare` brought up to date, which write nothing that another reader
   /// reads: several threads may search side by side, each with a reader of its own, while the index stands still.
@@ -84,10 +94,12 @@ class ColliderIndex {
   template <class Search>
   std::vector<Collider*> Collect(Selection selection, Search search);
   void Refresh(Shelf& shelf);
-  void Record(Shelf& shelf, const Bounds& bounds);
+  void Stale(Collider& collider, bool marked);
+  void Record(Shelf& shelf, const Bounds& bounds, bool marked = false);
 
   std::unique_ptr<std::array<Shelf, 2 * kLayerCount>> shelves;
   std::uint64_t changes = 0;
+  const Object* marking = nullptr;
 };
 
 }  // namespace df

@@ -1,6 +1,7 @@
 #include "physics_fixture.h"
 #include "platform/core/random.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace df {
 namespace {
@@ -52,6 +53,56 @@ TEST_F(QueryTest, TheNextQuerySeesEveryChange) {
   EXPECT_TRUE(cast());
   head.SetEnabled(false);
   EXPECT_FALSE(cast());
+}
+
+// A watcher of the index's changes may pass over an object's own marked moves, and only those: its children's,
+// anyone else's, and a move of the same object made unmarked before it is filed again are changes all the same.
+TEST_F(QueryTest, AMarkedMoveIsPassedOverOnlyWhenNothingElseMovedIt) {
+  ColliderIndex& index = PhysicsWorld::Current().index;
+  const ColliderIndex::Selection walkers{LayerMask::Of({kWalker}), LayerMask()};
+  Object& body = Place("body", kWalker, {});
+  body.Add<CapsuleCollider>();
+  Object& carrier = Place("carrier", kWalker, {-5, 0, 0});
+  carrier.Add<CapsuleCollider>();
+  Place("arm", kWalker, {-4, 0, 0}, &carrier).Add<SphereCollider>();
+  Object& other = Place("other", kWalker, {5, 0, 0});
+  other.Add<CapsuleCollider>();
+  const auto marked = [&](Object& moved, const Object& mover) {
+    index.MarkMovesOf(&mover);
+    moved.SetPosition(moved.Position() + kRight);
+    index.MarkMovesOf(nullptr);
+  };
+  const auto unmarked = [&](Object& moved) { moved.SetPosition(moved.Position() + kRight); };
+  struct Case {
+    const char* what;
+    std::function<void()> moves;
+    int seen, all;  // changes visited passing over the marked ones, and in all
+  };
+  const Case cases[] = {
+      {"its own marked move", [&] { marked(body, body); }, 0, 1},
+      {"marked twice", [&] { marked(body, body), marked(body, body); }, 0, 1},
+      {"another's move while it is marked", [&] { marked(other, body); }, 1, 1},
+      {"marked, then moved otherwise", [&] { marked(body, body), unmarked(body); }, 1, 1},
+      {"moved otherwise, then marked", [&] { unmarked(body), marked(body, body); }, 1, 1},
+      {"marked, with a child", [&] { marked(carrier, carrier); }, 1, 2},
+      {"marked, then its collider gone", [&] { marked(body, body), body.Get<CapsuleCollider>()->SetEnabled(false); }, 1,
+       1},
+  };
+  for (const Case& c : cases) {
+    body.Get<CapsuleCollider>()->SetEnabled(true);
+    index.Prepare(walkers);
+    const std::uint64_t since = index.Changes(), disturbed = index.Disturbances(walkers);
+    c.moves();
+    EXPECT_EQ(index.Disturbances(walkers) == disturbed, c.seen == 0) << c.what;
+    index.Prepare(walkers);
+    int seen = 0, all = 0;
+    EXPECT_TRUE(index.VisitChangesSince(
+        since, walkers, [&](const Bounds&) { ++seen; }, false))
+        << c.what;
+    EXPECT_TRUE(index.VisitChangesSince(since, walkers, [&](const Bounds&) { ++all; })) << c.what;
+    EXPECT_EQ(seen, c.seen) << c.what;
+    EXPECT_EQ(all, c.all) << c.what;
+  }
 }
 
 TEST_F(QueryTest, RaysAgreeWithTheHeightsOfRoughGround) {
