@@ -157,45 +157,70 @@ struct NavAgent::Feel {
   ColliderIndex::Selection Selection() const { return {layers, LayerMask()}; }
 
   bool operator==(const Feel& other) const {
-    return Same(waist, other.waist) && Same(forward, other.forward) && Same(radius, other.radius) &&
-           Same(strength, other.strength) && layers == other.layers;
+    return Reaches(other) && Same(forward, other.forward) && Same(strength, other.strength);
   }
 
-  /// Adds the push of one round piece that it may touch.
-  void Add(const Primitive& piece, std::vector<Vec3>& pushes) const {
+  /// Whether it finds the same round pieces as `other`, and as far away.
+  bool Reaches(const Feel& other) const {
+    return Same(waist, other.waist) && Same(radius, other.radius) && layers == other.layers;
+  }
+
+  /// Keeps where one round piece that it may touch is.
+  void Keep(const Primitive& piece, std::vector<Separation>& near) const {
     if (piece.kind != Primitive::Kind::capsule) return;
     const Separation separation = piece.From(waist);
-    const float pressure = Clamp01((radius + kComfort - separation.gap) / radius);
-    if (pressure <= 0) return;
-    const Vec3 away = Normalized(Level(separation.normal)), side = Cross(kUp, forward);
-    pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, forward)), Dot(away, side))) * pressure);
+    if (Pressure(separation) > 0) near.push_back(separation);
   }
+
+  /// The push of the round pieces kept.
+  Vec3 PushFrom(std::span<const Separation> near, std::vector<Vec3>& pushes) const {
+    pushes.clear();
+    const Vec3 side = Cross(kUp, forward);
+    for (const Separation& separation : near) {
+      const Vec3 away = Normalized(Level(separation.normal));
+      pushes.push_back((away + side * std::copysign(std::max(0.f, -Dot(away, forward)), Dot(away, side))) *
+                       Pressure(separation));
+    }
+    return PushOf(*this, pushes);
+  }
+
+  float Pressure(const Separation& separation) const { return Clamp01((radius + kComfort - separation.gap) / radius); }
 };
 
-/// The push felt ahead for one agent, from where it and everything round stood when the first agent came to feel, and
-/// what it was felt from. The way that it heads is worked out as its walk would from the corners found ahead.
+/// What one walking agent feels around it, from where it and everything round stood as the walk of the frame began
+/// (before any agent moved), and what it was felt from. Where corners were found ahead of it, the push is worked out
+/// too, for the way that it heads as its walk would work that out from them, and with it the step aside.
 struct NavAgent::Pushed {
   // Given.
-  Ahead* ahead = nullptr;
+  Ahead* ahead = nullptr;  // none where no corners were found ahead, or where it is felt on the main thread
   const Object* self = nullptr;
   const NearbyColliders* ground = nullptr;  // what it keeps around its feet
   QueryFilter solids{LayerMask()};          // of the ground under them
   Vec3 velocity;
   float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
   // Given, and found.
-  Feel feel;
+  Feel feel;  // its waist, radius and layers given; the way that it heads and its strength found with the push
   bool felt = false;
+  std::vector<Separation> near;  // the round pieces within its reach
+  bool pushed = false;           // for `feel`
   Vec3 push;
-  bool spoiled = false;  // something round came, moved or went within its reach since
+  bool spoiled = false;  // something round came, moved or went within its reach since, other than by the walk
   Bounds around;         // its reach
   int nextInList = -1;
 
-  /// The push, and where the step found ahead did without one, the step again with it. What it keeps around its feet
-  /// may serve again once the fixed steps are done, or no longer; where it serves, the ground under the step is found
-  /// here if it was not before.
+  /// What is around it, the push, and where the step found ahead did without one, the step again with it. What it
+  /// keeps around its feet may serve again once the fixed steps are done, or no longer; where it serves, the ground
+  /// under the step is found here if it was not before.
   void Find(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes, dtPathCorridor& corridor, dtNavMeshQuery& query) {
-    Sense(reader, pushes);
-    if (!felt || !ahead->walks) return;
+    Sense(reader);
+    if (!ahead) return;
+    const Aim aim = AimFor(ahead->corners, ahead->position, ahead->target, speed, acceleration, stoppingDistance);
+    if (aim.atLink) return;
+    feel.forward = Normalized(aim.wanted);
+    feel.strength = std::max(1.f, Length(MoveTowards(velocity, aim.wanted, acceleration * seconds)));
+    push = feel.PushFrom(near, pushes);
+    pushed = true;
+    if (!ahead->walks) return;
     const bool kept = ground->Kept(solids);
     if (push != Vec3()) {
       ahead->ground = kept ? ground : nullptr;
@@ -206,19 +231,14 @@ struct NavAgent::Pushed {
     }
   }
 
-  void Sense(ColliderIndex::Reader& reader, std::vector<Vec3>& pushes) {
-    const Aim aim = AimFor(ahead->corners, ahead->position, ahead->target, speed, acceleration, stoppingDistance);
-    if (aim.atLink) return;
-    feel.forward = Normalized(aim.wanted);
-    feel.strength = std::max(1.f, Length(MoveTowards(velocity, aim.wanted, acceleration * seconds)));
-    // As `Physics::VisitNear` visits the colliders that hold capsules, but its own.
-    const Bounds around = feel.Around();
-    pushes.clear();
-    for (const Collider* collider : reader.Near(around, feel.Selection())) {
+  /// As `Physics::VisitNear` visits the colliders that hold capsules, but its own.
+  void Sense(ColliderIndex::Reader& reader) {
+    const Bounds reach = feel.Around();
+    near.clear();
+    for (const Collider* collider : reader.Near(reach, feel.Selection())) {
       if (collider->GetObject().IsWithin(*self) || !collider->Holds(Primitive::Kind::capsule)) continue;
-      collider->VisitNear(around, [&](const Primitive& piece) { feel.Add(piece, pushes); });
+      collider->VisitNear(reach, [&](const Primitive& piece) { feel.Keep(piece, near); });
     }
-    push = PushOf(feel, pushes);
     felt = true;
   }
 };
@@ -384,25 +404,26 @@ struct NavAgent::Lookout final : Referable {
     feltAhead = false;
   }
 
-  /// Feels ahead, on the workers, for the push of the round things around each agent that walks on corners found
-  /// ahead, from where everything stands now. The main thread takes its share and waits for the rest, as the walk
-  /// moves what they read.
+  /// Feels what is round about each agent that walks, from where everything stands now, as the walk of the frame
+  /// begins: each edges around the others where they stood then, so that no agent's walk depends on those that walked
+  /// before it. With many, the workers feel, and for those that walk on corners found ahead they work out the push and
+  /// the step aside too; the main thread takes its share and waits for the rest, as the walk moves what they read.
+  /// Otherwise the main thread feels for each in turn, as the same readers would.
   void FeelAhead() {
     feltAhead = true;
     ++pushBatch;  // what was felt before is gone
-    if (!on || agents.size() < kLookAheadFrom) return;
     const float seconds = std::min(Clock::Delta(), kLongestFrame);
+    const bool ahead = on && agents.size() >= kLookAheadFrom;
     ColliderIndex::Selection selection;
     int count = 0;
     for (NavAgent* agent : agents) {
       if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
-      Ahead* ahead = For(*agent);
-      if (!ahead || !ahead->found) continue;
+      Ahead* found = ahead ? For(*agent) : nullptr;
       if (std::ssize(pushed) <= count) pushed.emplace_back();
       agent->pushBatch = pushBatch;
       agent->pushSlot = count;
       Pushed& slot = pushed[count++];
-      slot.ahead = ahead;
+      slot.ahead = found && found->found ? found : nullptr;
       slot.self = &agent->GetObject();
       slot.ground = &agent->ground;
       slot.solids = QueryFilter::Solids(agent->groundLayers, slot.self);
@@ -413,17 +434,14 @@ struct NavAgent::Lookout final : Referable {
       slot.seconds = seconds;
       // Its place is read here, as a place that is not up to date is worked out when first asked.
       slot.feel = {agent->Position() + kUp * kWaist, {}, agent->radius, 0, agent->avoidLayers};
-      slot.felt = slot.spoiled = false;
+      slot.felt = slot.pushed = slot.spoiled = false;
       selection.solids = selection.solids | agent->avoidLayers;
-    }
-    if (count < static_cast<int>(kLookAheadFrom)) {
-      ++pushBatch;
-      return;
     }
     ColliderIndex& index = PhysicsWorld::Current().index;
     NavWorld& world = NavWorld::Current();
     feltFor = selection;
-    const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
+    const bool spread = ahead && count >= static_cast<int>(kLookAheadFrom);
+    const int pieces = spread ? (count + kAgentsInAPiece - 1) / kAgentsInAPiece : 1;
     if (readersOf != &index) {
       readers.clear();
       readersOf = &index;
@@ -433,26 +451,38 @@ struct NavAgent::Lookout final : Referable {
     // The readers then find the colliders where the index would, and their poses are up to date.
     index.Prepare(selection);
     seenAt = index.Changes();
-    try {
-      world.RunAhead(
-          pieces,
-          [this, count](const dtNavMesh& mesh, int piece) {
-            thread_local std::vector<Vec3> pushes;
-            Searcher& searcher = *(*searchers)[piece];
-            if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
-            const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(&mesh, 64));
-            for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
-              if (ready) {
-                pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
-              } else {
-                pushed[i].Sense(readers[piece], pushes);
+    disturbedAt = index.Disturbances(selection);
+    bool inTurn = !spread;
+    if (spread) {
+      try {
+        world.RunAhead(
+            pieces,
+            [this, count](const dtNavMesh& mesh, int piece) {
+              thread_local std::vector<Vec3> pushes;
+              Searcher& searcher = *(*searchers)[piece];
+              if (!searcher.ready) searcher.ready = searcher.corridor.init(kLongestCorridor);
+              const bool ready = searcher.ready && dtStatusSucceed(searcher.query.init(&mesh, 64));
+              for (int i = piece * kAgentsInAPiece; i < std::min(count, (piece + 1) * kAgentsInAPiece); ++i) {
+                if (ready) {
+                  pushed[i].Find(readers[piece], pushes, searcher.corridor, searcher.query);
+                } else {
+                  pushed[i].Sense(readers[piece]);
+                }
               }
-            }
-          },
-          kFeelHelpers);
-      world.Join();
-    } catch (const std::exception&) {
-      ++pushBatch;  // each feels in turn
+            },
+            kFeelHelpers);
+        world.Join();
+      } catch (const std::exception&) {
+        inTurn = true;  // what a worker left half done is felt again
+      }
+    }
+    feltOnWorkers = !inTurn;
+    // Also any that no worker came to, where there is no mesh to walk on.
+    for (int i = 0; i < count; ++i) {
+      Pushed& slot = pushed[i];
+      if (slot.felt && !inTurn) continue;
+      slot.pushed = false;
+      slot.Sense(readers[0]);
     }
     for (int piece = 0; piece < pieces; ++piece) index.Tally(readers[piece]);
     lists.assign(kFeltLists * kFeltLists, -1);
@@ -472,13 +502,18 @@ struct NavAgent::Lookout final : Referable {
     allSpoiled = false;
   }
 
-  /// Marks the pushes felt ahead within reach of each change since it last looked.
+  /// Marks what was felt within reach of each change since it last looked, other than the walk's own moves: while
+  /// nothing else has changed, it need not look.
   void CatchUp() {
+    if (allSpoiled) return;
     ColliderIndex& index = PhysicsWorld::Current().index;
+    if (index.Disturbances(feltFor) == disturbedAt) return;
     index.Prepare(feltFor);
-    if (allSpoiled || index.Changes() == seenAt) return;
-    if (!index.VisitChangesSince(seenAt, feltFor, [this](const Bounds& change) { Spoil(change); })) allSpoiled = true;
+    if (!index.VisitChangesSince(
+            seenAt, feltFor, [this](const Bounds& change) { Spoil(change); }, false))
+      allSpoiled = true;
     seenAt = index.Changes();
+    disturbedAt = index.Disturbances(feltFor);
   }
 
   void Spoil(const Bounds& change) {
@@ -500,17 +535,20 @@ struct NavAgent::Lookout final : Referable {
     }
   }
 
-  /// The push felt ahead for `agent`, if it feels as it was felt for and nothing on those layers has come, moved or
-  /// gone within its reach since.
+  /// The push of what was felt for `agent` as the walk began, if it stands where it stood then and nothing on those
+  /// layers has come, moved or gone within its reach since, other than by the walk: the one worked out ahead where it
+  /// heads and presses as was worked out, or else one worked out now from what was felt.
   std::optional<Vec3> PushFor(const NavAgent& agent, const Feel& feel) {
     if (!feltAhead) FeelAhead();
     if (agent.pushBatch != pushBatch) return std::nullopt;
     const Pushed& slot = pushed[agent.pushSlot];
-    if (!slot.felt || !(slot.feel == feel)) return std::nullopt;
+    if (!slot.felt || !slot.feel.Reaches(feel)) return std::nullopt;
     CatchUp();
     if (allSpoiled || slot.spoiled) return std::nullopt;
-    ++pushesTaken;
-    return slot.push;
+    if (feltOnWorkers) ++pushesTaken;
+    if (slot.pushed && slot.feel == feel) return slot.push;
+    thread_local std::vector<Vec3> pushes;
+    return feel.PushFrom(slot.near, pushes);
   }
 
   // The searches asked ahead are taken from the last, by the helpers, while the agents ask from the first: one that
@@ -681,6 +719,8 @@ struct NavAgent::Lookout final : Referable {
   float feltReach = 0;
   ColliderIndex::Selection feltFor;  // the layers that they edge around
   std::uint64_t seenAt = 0;          // the index's count of changes when it last looked
+  std::uint64_t disturbedAt = 0;     // and of those not marked
+  bool feltOnWorkers = false;
   bool allSpoiled = false;
   std::uint64_t pushesTaken = 0;
   std::uint64_t cornersTaken = 0;
@@ -844,6 +884,8 @@ void NavAgent::ResetPath() {
 }
 
 void NavAgent::Update() {
+  // Before any agent moves in this frame.
+  if (Lookout& lookout = Lookouts(); !lookout.feltAhead) lookout.FeelAhead();
   if (!hasPath || isStopped) {
     velocity = {};
     return;
@@ -969,17 +1011,20 @@ void NavAgent::CrossLink() {
   if (Distance(Position(), *linkEnd) < kOvershoot) linkEnd.reset();
 }
 
-/// A velocity away from the round things that it touches, and around those that are in its way.
+/// A velocity away from the round things that it touches, and around those that are in its way, where they stood as
+/// the walk of the frame began. One that was not felt then, or near which something came, moved or went since other
+/// than by the walk, feels now.
 Vec3 NavAgent::Sidestep(Vec3 heading) const {
   const Feel feel{Position() + kUp * kWaist, Normalized(heading), radius, std::max(1.f, Length(velocity)), avoidLayers};
   if (const std::optional<Vec3> felt = Lookouts().PushFor(*this, feel)) return *felt;
   // Kept from call to call, so that a step needs no memory.
+  thread_local std::vector<Separation> near;
   thread_local std::vector<Vec3> pushes;
-  pushes.clear();
+  near.clear();
   QueryFilter bodies = QueryFilter::Solids(avoidLayers, &GetObject());
   bodies.pieces = Primitive::Kind::capsule;  // walls and the ground are the corridor's to follow
-  Physics::VisitNear(feel.Around(), bodies, [&](const Primitive& piece) { feel.Add(piece, pushes); });
-  return PushOf(feel, pushes);
+  Physics::VisitNear(feel.Around(), bodies, [&](const Primitive& piece) { feel.Keep(piece, near); });
+  return feel.PushFrom(near, pushes);
 }
 
 /// The pushes are added up in an order of their own, as the order in which the bodies are found follows the history
@@ -995,13 +1040,21 @@ Vec3 NavAgent::PushOf(const Feel& feel, std::vector<Vec3>& pushes) {
   return ClampLength(push, 1.5f) * feel.strength;
 }
 
-// The place and the turn in one write, so that the colliders and the network hear of the move once.
+// The place and the turn in one write, so that the colliders and the network hear of the move once. The others felt
+// it where it stood as the walk began, so the move is marked as the walk's own, which spoils nothing that they felt.
 void NavAgent::MoveTo(Vec3 point, Vec3 heading) {
+  ColliderIndex& index = PhysicsWorld::Current().index;
+  index.MarkMovesOf(&GetObject());
+  struct Unmark {
+    ColliderIndex& index;
+    ~Unmark() { index.MarkMovesOf(nullptr); }
+  } unmark{index};
   if (updateRotation && Length(Level(heading)) >= 0.1f) {
     GetObject().SetPose(point, RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
   } else {
     GetObject().SetPosition(point);
   }
+  // Read while marked: the pose is then up to date, so that any other move of it before it is filed is heard of.
   placedAt = Position();
 }
 

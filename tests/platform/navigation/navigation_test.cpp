@@ -9,6 +9,21 @@ namespace {
 
 using Status = NavPath::Status;
 
+/// Moves its object a little every twentieth frame, in its turn among the others' updates.
+class Shover final : public Component {
+ public:
+  static void Describe(Type<Shover>&) {}
+
+ private:
+  void Update() override {
+    if (frames++ % 20 == 0) GetObject().SetPosition(Position() + Vec3(0.1f, 0, 0.05f));
+  }
+
+  int frames = 0;
+};
+
+REGISTER_COMPONENT(Shover);
+
 /// A yard across a fine and a coarse tile, with a wall along z = 10 that has a doorway at x = 10, and a roof 3 m up.
 class NavigationTest : public PeerTest {
  protected:
@@ -206,26 +221,28 @@ TEST_F(NavigationTest, AKnotOfBodiesPressesThroughTheDoorTheSameWayAgain) {
   EXPECT_GT(first.back().z, 10);  // through
 }
 
-// A knot presses through the doorway beside a crowd that walks apart, past a post that is moved now and then. Each
-// feels the bodies around it ahead, from where all stood as the walk began, and takes that only where none of them
-// has moved within its reach before its turn, which in the knot is seldom.
+// A knot presses through the doorway beside a crowd that walks apart, past a post that is moved now and then in the
+// middle of the walk, after the knot's turn and before the crowd's. Each feels the bodies around it ahead, from where
+// all stood as the walk began, and takes that unless the post moved within its reach before its turn: the walk of the
+// others spoils none.
 TEST_F(NavigationTest, BodiesWalkTheSameWhetherTheirPushesAreFeltAheadOrNot) {
   Bake();
   Object& post = Object::Create("post");
-  post.SetPosition({-6, 1, 3});
   post.Add<CapsuleCollider>();
   struct Walk {
     std::vector<Vec3> trail;
     std::uint64_t pushes;
+    int bodies;
   };
   const auto walk = [&](bool ahead) {
     NavAgent::SetLookingAhead(ahead);
-    post.SetPosition({-6, 1, 3});
+    post.SetPosition({-9, 1, 2});
     std::vector<NavAgent*> bodies;
     for (float z = 4; z < 7; z += 0.6f) {
       for (float x = 8; x < 12; x += 0.6f) bodies.push_back(&AddBody({x, 0, z}));
     }
     for (NavAgent* body : bodies) body->SetDestination({10, 0, 16});
+    Shover& shover = post.Add<Shover>();
     for (float x = -18; x < -6; x += 1.5f) {
       for (float z = 1; z < 5; z += 2) {
         bodies.push_back(&AddBody({x, 0, z}));
@@ -235,21 +252,56 @@ TEST_F(NavigationTest, BodiesWalkTheSameWhetherTheirPushesAreFeltAheadOrNot) {
     const std::uint64_t pushes = NavAgent::PushesFoundAhead();
     std::vector<Vec3> trail;
     for (int frame = 0; frame < 4 * 60; ++frame) {
-      if (frame % 20 == 0) post.SetPosition(post.Position() + Vec3(0.1f, 0, 0.05f));
+      bed.Step();
+      for (const NavAgent* body : bodies) trail.push_back(body->Position());
+    }
+    for (NavAgent* body : bodies) body->GetObject().Destroy();
+    shover.Destroy();
+    bed.Step();
+    return Walk{trail, NavAgent::PushesFoundAhead() - pushes, static_cast<int>(bodies.size())};
+  };
+  const Walk alone = walk(false), ahead = walk(true);
+  NavAgent::SetLookingAhead(false);
+  EXPECT_EQ(alone.pushes, 0);
+  EXPECT_GT(ahead.pushes, (ahead.bodies - 4) * 4 * 60);
+  EXPECT_LT(ahead.pushes, ahead.bodies * (4 * 60 + 1) - 4);  // some near the post, in the frames and the last
+  EXPECT_TRUE(alone.trail == ahead.trail);
+  EXPECT_GT(alone.trail[alone.trail.size() - 17].z, 10);  // the last of the knot is through
+}
+
+// Each edges around the others where they stood as the walk of the frame began, so a crowd walks the same to the bit
+// whichever of its bodies happens to walk first, with the pushes felt ahead or not.
+TEST_F(NavigationTest, ACrowdWalksTheSameInWhateverOrderItsBodiesWalk) {
+  Bake();
+  std::vector<Vec3> places;
+  for (float z = 4; z < 7; z += 0.6f) {
+    for (float x = 8; x < 12; x += 0.6f) places.emplace_back(x, 0, z);
+  }
+  for (float x = -18; x < -6; x += 1.5f) places.emplace_back(x, 0, 1 + std::fmod(x, 2.f));
+  const auto walk = [&](bool ahead, bool backwards) {
+    NavAgent::SetLookingAhead(ahead);
+    std::vector<NavAgent*> bodies(places.size());
+    for (std::size_t n = 0; n < places.size(); ++n) {
+      const std::size_t i = backwards ? places.size() - 1 - n : n;
+      bodies[i] = &AddBody(places[i]);
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      bodies[i]->SetDestination(places[i].x > 0 ? Vec3(10, 0, 16) : kBehind);
+    std::vector<Vec3> trail;
+    for (int frame = 0; frame < 3 * 60; ++frame) {
       bed.Step();
       for (const NavAgent* body : bodies) trail.push_back(body->Position());
     }
     for (NavAgent* body : bodies) body->GetObject().Destroy();
     bed.Step();
-    return Walk{trail, NavAgent::PushesFoundAhead() - pushes};
+    return trail;
   };
-  const Walk alone = walk(false), ahead = walk(true);
+  for (const bool ahead : {false, true}) {
+    const std::vector<Vec3> forwards = walk(ahead, false);
+    EXPECT_TRUE(walk(ahead, true) == forwards) << ahead;
+    EXPECT_GT(Distance(forwards[forwards.size() - places.size()], places[0]), 2) << ahead;
+  }
   NavAgent::SetLookingAhead(false);
-  EXPECT_EQ(alone.pushes, 0);
-  EXPECT_GT(ahead.pushes, 4 * 4 * 60);
-  EXPECT_LT(ahead.pushes, 40 * 4 * 60);  // of 58 a frame
-  EXPECT_TRUE(alone.trail == ahead.trail);
-  EXPECT_GT(alone.trail[alone.trail.size() - 17].z, 10);  // the last of the knot is through
 }
 
 // A door swung in the doorway again and again remakes the fine tile; the coarse one beside it stays as it was.
