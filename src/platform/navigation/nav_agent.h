@@ -14,8 +14,9 @@ class dtPathCorridor;
 namespace df {
 
 /// Walks its object over the navigation mesh, and across links in a straight line. It stands on the real ground, and
-/// edges around trunks and other round colliders, which the mesh knows nothing of. Moving the object teleports it.
-/// Switching it off forgets the path.
+/// edges around trunks and other round colliders, which the mesh knows nothing of, where they stood as the walk of the
+/// frame began: the agents that walk before it in the same frame have not moved for it, so that no agent's walk
+/// depends on the order in which they walk. Moving the object teleports it. Switching it off forgets the path.
 ///
 /// Data: "speed", "acceleration", "angularSpeed", "stoppingDistance", "radius", "groundLayers", "avoidLayers".
 class NavAgent final : public Component {
@@ -50,8 +51,9 @@ class NavAgent final : public Component {
   /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
   static std::uint64_t StepsFoundAhead();
 
-  /// Likewise the push of the round things around each, felt from where all stood as the walk began; it is taken only
-  /// where nothing round came, moved or went within its reach before its turn. The count tells how often one was.
+  /// Likewise what is round about each, felt from where all stood as the walk began, and its push; they are taken only
+  /// where nothing round came, moved or went within its reach before its turn other than by the walk itself. The count
+  /// tells how often one was.
   static std::uint64_t PushesFoundAhead();
 
   /// How often one kept its place and corridor through a change of the mesh that was not near it.
