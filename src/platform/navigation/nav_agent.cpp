@@ -416,7 +416,9 @@ struct NavAgent::Lookout final : Referable {
     const bool ahead = on && agents.size() >= kLookAheadFrom;
     ColliderIndex::Selection selection;
     int count = 0;
-    for (NavAgent* agent : agents) {
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      FetchAhead(agents, i);
+      NavAgent* agent = agents[i];
       if (!agent->hasPath || agent->isStopped || agent->linkEnd || !agent->corridor) continue;
       Ahead* found = ahead ? For(*agent) : nullptr;
       if (std::ssize(pushed) <= count) pushed.emplace_back();
