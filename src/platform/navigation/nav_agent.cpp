@@ -450,7 +450,10 @@ struct NavAgent::Lookout final : Referable {
     }
     while (std::ssize(readers) < pieces) readers.emplace_back(index);
     while (std::ssize(*searchers) < pieces) searchers->push_back(std::make_unique<Searcher>());
-    // The readers then find the colliders where the index would, and their poses are up to date.
+    // Refiling brings poses up to date that the workers that looked ahead may read (the ground and buildings kept
+    // around the agents' feet), so they are done first. The readers then find the colliders where the index would,
+    // and their poses are up to date.
+    world.Join();
     index.Prepare(selection);
     seenAt = index.Changes();
     disturbedAt = index.Disturbances(selection);
