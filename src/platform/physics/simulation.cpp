@@ -88,6 +88,12 @@ std::optional<Primitive> ShapeOnBody(const Collider& collider) {
 /// little more than the solver's margins.
 constexpr float kPatchReach = 0.1f;
 
+/// Whether a patch was gathered where its mesh's object still stands.
+bool Stands(const MeshCollider::Patch& patch, const Object& object) {
+  return patch.mesh && object.Position() == patch.position && object.Rotation() == patch.rotation &&
+         object.Scale() == patch.scale;
+}
+
 /// Shows the solver a mesh or a terrain as triangles, measured from where its object stood.
 class SurfaceShape final : public btConcaveShape {
  public:
@@ -103,7 +109,7 @@ class SurfaceShape final : public btConcaveShape {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < patchesLive; ++i) {
       Kept& patch = patches[i];
-      if (std::exchange(patch.asked, false) && collider && patch.StandsWith(collider->GetObject()))
+      if (std::exchange(patch.asked, false) && collider && Stands(patch, collider->GetObject()))
         std::swap(patches[kept++], patch);
     }
     patchesLive = kept;
@@ -170,10 +176,6 @@ class SurfaceShape final : public btConcaveShape {
 
  private:
   struct Kept : MeshCollider::Patch {
-    bool StandsWith(const Object& object) const {
-      return mesh && object.Position() == position && object.Rotation() == rotation && object.Scale() == scale;
-    }
-
     bool asked = false;  // in this step
   };
 
@@ -420,9 +422,11 @@ struct Simulation::Body {
   std::unique_ptr<btGeneric6DofSpring2Constraint> joint;
   std::vector<Collider*> nearby;  // within a step
   std::vector<Corner> corners;    // one for each child shape, within a step
-  Vec3 offset;                    // of the centre of mass, in the object's axes
-  float core = 0.5f;              // the half thickness of its thinnest part
-  Vec3 position;                  // the object's pose as the simulation left it
+  /// The triangles of the meshes near it, kept from step to step for lifting its corners out of them.
+  std::vector<std::pair<const MeshCollider*, MeshCollider::Patch>> patches;
+  Vec3 offset;        // of the centre of mass, in the object's axes
+  float core = 0.5f;  // the half thickness of its thinnest part
+  Vec3 position;      // the object's pose as the simulation left it
   Quat rotation;
   Vec3 before;
   Vec3 restingPlace;
@@ -645,20 +649,36 @@ class Simulation::Solver {
       }
       placed = true;
     };
+    const auto unbury = [&](const Primitive& piece) {
+      if (piece.kind != Primitive::Kind::triangle) return;
+      for (std::size_t i = 0; i < body.corners.size(); ++i) {
+        if (!placed) place();
+        const Corner& corner = body.corners[i];
+        const auto touch = piece.Raycast(center, corner.direction, corner.distance);
+        if (!touch) continue;
+        body.rigid->translate(ToBullet(touch->normal * (Dot(touch->point - corner.point, touch->normal) + kThinnest)));
+        placed = false;
+      }
+    };
+    std::size_t kept = 0;
     for (const Collider* collider : body.nearby) {
-      collider->VisitNear(body.Extent(), [&](const Primitive& piece) {
-        if (piece.kind != Primitive::Kind::triangle) return;
-        for (std::size_t i = 0; i < body.corners.size(); ++i) {
-          if (!placed) place();
-          const Corner& corner = body.corners[i];
-          const auto touch = piece.Raycast(center, corner.direction, corner.distance);
-          if (!touch) continue;
-          body.rigid->translate(
-              ToBullet(touch->normal * (Dot(touch->point - corner.point, touch->normal) + kThinnest)));
-          placed = false;
-        }
-      });
+      const Bounds extent = body.Extent();
+      const auto* mesh = dynamic_cast<const MeshCollider*>(collider);
+      if (!mesh) {
+        collider->VisitNear(extent, unbury);
+        continue;
+      }
+      // Whatever the patch holds, it gives the triangles that a search of the mesh would give, in the same order.
+      std::size_t at = kept;
+      while (at < body.patches.size() && body.patches[at].first != mesh) ++at;
+      if (at == body.patches.size()) body.patches.emplace_back(mesh, MeshCollider::Patch());
+      std::swap(body.patches[kept], body.patches[at]);
+      MeshCollider::Patch& patch = body.patches[kept++].second;
+      if (!Stands(patch, mesh->GetObject()) || !patch.area.Contains(extent.min) || !patch.area.Contains(extent.max))
+        mesh->Gather({extent.min - Vec3(kPatchReach), extent.max + Vec3(kPatchReach)}, patch);
+      mesh->VisitNear(patch, extent, unbury);
     }
+    body.patches.resize(kept);
   }
 
   void ReportNewContacts() {
