@@ -88,8 +88,10 @@ std::optional<Primitive> ShapeOnBody(const Collider& collider) {
 /// little more than the solver's margins.
 constexpr float kPatchReach = 0.1f;
 
-/// Whether a patch was gathered where its mesh's object still stands.
-bool Stands(const MeshCollider::Patch& patch, const Object& object) {
+/// Whether a patch was gathered where its mesh's object still stands. A collider's patches are let go of whenever it
+/// changes its shape or leaves.
+bool Stands(const MeshCollider::Patch& patch, const MeshCollider& mesh) {
+  const Object& object = mesh.GetObject();
   return patch.mesh && object.Position() == patch.position && object.Rotation() == patch.rotation &&
          object.Scale() == patch.scale;
 }
@@ -109,7 +111,7 @@ class SurfaceShape final : public btConcaveShape {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < patchesLive; ++i) {
       Kept& patch = patches[i];
-      if (std::exchange(patch.asked, false) && collider && Stands(patch, collider->GetObject()))
+      if (std::exchange(patch.asked, false) && collider && mesh && Stands(patch, *mesh))
         std::swap(patches[kept++], patch);
     }
     patchesLive = kept;
@@ -452,6 +454,9 @@ class Simulation::Solver {
     // A stand-in may outlive the last body until the next step, and must not keep the old shape.
     Dismiss(&collider);
     if (bodies.empty()) return;
+    for (const auto& body : bodies) {
+      std::erase_if(body->patches, [&collider](const auto& entry) { return entry.first == &collider; });
+    }
     if (const auto carrier = carriers.find(&collider); carrier != carriers.end()) BodyChanged(carrier->second->owner);
     if (const Ref<Rigidbody> owner = collider.AttachedBody()) BodyChanged(*owner);
     if (collider.IsTrigger()) return;
@@ -674,7 +679,7 @@ class Simulation::Solver {
       if (at == body.patches.size()) body.patches.emplace_back(mesh, MeshCollider::Patch());
       std::swap(body.patches[kept], body.patches[at]);
       MeshCollider::Patch& patch = body.patches[kept++].second;
-      if (!Stands(patch, mesh->GetObject()) || !patch.area.Contains(extent.min) || !patch.area.Contains(extent.max))
+      if (!Stands(patch, *mesh) || !patch.area.Contains(extent.min) || !patch.area.Contains(extent.max))
         mesh->Gather({extent.min - Vec3(kPatchReach), extent.max + Vec3(kPatchReach)}, patch);
       mesh->VisitNear(patch, extent, unbury);
     }
