@@ -88,6 +88,14 @@ std::optional<Primitive> ShapeOnBody(const Collider& collider) {
 /// little more than the solver's margins.
 constexpr float kPatchReach = 0.1f;
 
+/// Whether a patch was gathered where its mesh's object still stands. A collider's patches are let go of whenever it
+/// changes its shape or leaves.
+bool Stands(const MeshCollider::Patch& patch, const MeshCollider& mesh) {
+  const Object& object = mesh.GetObject();
+  return patch.mesh && object.Position() == patch.position && object.Rotation() == patch.rotation &&
+         object.Scale() == patch.scale;
+}
+
 /// Shows the solver a mesh or a terrain as triangles, measured from where its object stood.
 class SurfaceShape final : public btConcaveShape {
  public:
@@ -97,8 +105,17 @@ class SurfaceShape final : public btConcaveShape {
     m_collisionMargin = kThinnest;
   }
 
-  /// The patches of triangles gathered in one step serve only that step.
-  void BeginStep() { patchesUsed = 0; }
+  /// The patches of triangles gathered in a step serve the next steps too, for a body that settles hardly moves from
+  /// one to the next: a patch that no piece asked for in a step, or gathered before the mesh moved, is let go.
+  void BeginStep() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < patchesLive; ++i) {
+      Kept& patch = patches[i];
+      if (std::exchange(patch.asked, false) && collider && mesh && Stands(patch, *mesh))
+        std::swap(patches[kept++], patch);
+    }
+    patchesLive = kept;
+  }
 
   void processAllTriangles(btTriangleCallback* callback, const btVector3& min, const btVector3& max) const override {
     int index = 0;
@@ -118,16 +135,17 @@ class SurfaceShape final : public btConcaveShape {
     if (!collider) return;
     if (!mesh) return collider->VisitNear(area, visit);
     // Each piece of a body asks for its own box, all of them close together: one search of the mesh serves them.
-    MeshCollider::Patch* patch = nullptr;
-    for (std::size_t i = 0; i < patchesUsed && !patch; ++i) {
+    Kept* patch = nullptr;
+    for (std::size_t i = 0; i < patchesLive && !patch; ++i) {
       if (patches[i].mesh && patches[i].area.Contains(area.min) && patches[i].area.Contains(area.max))
         patch = &patches[i];
     }
     if (!patch) {
-      if (patchesUsed == patches.size()) patches.emplace_back();
-      patch = &patches[patchesUsed++];
+      if (patchesLive == patches.size()) patches.emplace_back();
+      patch = &patches[patchesLive++];
       mesh->Gather({area.min - Vec3(kPatchReach), area.max + Vec3(kPatchReach)}, *patch);
     }
+    patch->asked = true;
     mesh->VisitNear(*patch, area, visit);
   }
 
@@ -159,8 +177,12 @@ class SurfaceShape final : public btConcaveShape {
   btVector3 scaling{1, 1, 1};
 
  private:
-  mutable std::vector<MeshCollider::Patch> patches;
-  mutable std::size_t patchesUsed = 0;
+  struct Kept : MeshCollider::Patch {
+    bool asked = false;  // in this step
+  };
+
+  mutable std::vector<Kept> patches;
+  mutable std::size_t patchesLive = 0;  // the first ones; the rest only keep their memory
   mutable std::optional<Bounds> bounds;
   mutable Vec3 position;
   mutable Quat rotation;
@@ -262,6 +284,13 @@ void Report(const Collision& collision) {
   }
 }
 
+/// Where a child shape of a body lies, seen from the body's centre.
+struct Corner {
+  Vec3 point;
+  Vec3 direction;
+  float distance = 0;
+};
+
 }  // namespace
 
 struct Simulation::Body {
@@ -297,6 +326,7 @@ struct Simulation::Body {
         children.push_back(parts[i]);
       }
     }
+    corners.resize(children.size());
   }
 
   btTransform ObjectPlace() const { return ToBullet(owner.Position() + owner.Rotation() * offset, owner.Rotation()); }
@@ -393,9 +423,12 @@ struct Simulation::Body {
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btGeneric6DofSpring2Constraint> joint;
   std::vector<Collider*> nearby;  // within a step
-  Vec3 offset;                    // of the centre of mass, in the object's axes
-  float core = 0.5f;              // the half thickness of its thinnest part
-  Vec3 position;                  // the object's pose as the simulation left it
+  std::vector<Corner> corners;    // one for each child shape, within a step
+  /// The triangles of the meshes near it, kept from step to step for lifting its corners out of them.
+  std::vector<std::pair<const MeshCollider*, MeshCollider::Patch>> patches;
+  Vec3 offset;        // of the centre of mass, in the object's axes
+  float core = 0.5f;  // the half thickness of its thinnest part
+  Vec3 position;      // the object's pose as the simulation left it
   Quat rotation;
   Vec3 before;
   Vec3 restingPlace;
@@ -421,6 +454,9 @@ class Simulation::Solver {
     // A stand-in may outlive the last body until the next step, and must not keep the old shape.
     Dismiss(&collider);
     if (bodies.empty()) return;
+    for (const auto& body : bodies) {
+      std::erase_if(body->patches, [&collider](const auto& entry) { return entry.first == &collider; });
+    }
     if (const auto carrier = carriers.find(&collider); carrier != carriers.end()) BodyChanged(carrier->second->owner);
     if (const Ref<Rigidbody> owner = collider.AttachedBody()) BodyChanged(*owner);
     if (collider.IsTrigger()) return;
@@ -564,13 +600,17 @@ class Simulation::Solver {
     standIns.erase(entry);
   }
 
+  /// Each body in touch with anything once, whatever the order: the bodies' spins are apart.
   void BrakeRolling() {
-    std::unordered_set<Body*> rolling;
+    rolling.clear();
     for (const Collision& contact : dispatcher.contacts) {
       for (const Collider* collider : {contact.own.Get(), contact.collider.Get()}) {
-        if (const auto carrier = carriers.find(collider); carrier != carriers.end()) rolling.insert(carrier->second);
+        if (const auto carrier = carriers.find(collider); carrier != carriers.end()) rolling.push_back(carrier->second);
       }
     }
+    std::ranges::sort(rolling);
+    const auto [end, last] = std::ranges::unique(rolling);
+    rolling.erase(end, last);
     for (Body* body : rolling) body->rigid->setAngularVelocity(body->rigid->getAngularVelocity() * kSpinKept);
   }
 
@@ -600,19 +640,50 @@ class Simulation::Solver {
 
   /// Lifts out the corners that a turn has driven through a surface.
   static void Unbury(Body& body) {
+    // The rays from the centre to the corners are worked out again only once a lift has moved the body.
+    bool placed = false;
+    Vec3 center;
+    const auto place = [&] {
+      center = body.Center();
+      for (std::size_t i = 0; i < body.corners.size(); ++i) {
+        Corner& corner = body.corners[i];
+        corner.point = FromBullet(body.rigid->getWorldTransform() *
+                                  body.compound.getChildTransform(static_cast<int>(i)).getOrigin());
+        corner.direction = Normalized(corner.point - center);
+        corner.distance = Distance(corner.point, center);
+      }
+      placed = true;
+    };
+    const auto unbury = [&](const Primitive& piece) {
+      if (piece.kind != Primitive::Kind::triangle) return;
+      for (std::size_t i = 0; i < body.corners.size(); ++i) {
+        if (!placed) place();
+        const Corner& corner = body.corners[i];
+        const auto touch = piece.Raycast(center, corner.direction, corner.distance);
+        if (!touch) continue;
+        body.rigid->translate(ToBullet(touch->normal * (Dot(touch->point - corner.point, touch->normal) + kThinnest)));
+        placed = false;
+      }
+    };
+    std::size_t kept = 0;
     for (const Collider* collider : body.nearby) {
-      collider->VisitNear(body.Extent(), [&body](const Primitive& piece) {
-        if (piece.kind != Primitive::Kind::triangle) return;
-        for (int i = 0; i < body.compound.getNumChildShapes(); ++i) {
-          const Vec3 corner =
-              FromBullet(body.rigid->getWorldTransform() * body.compound.getChildTransform(i).getOrigin());
-          const auto touch =
-              piece.Raycast(body.Center(), Normalized(corner - body.Center()), Distance(corner, body.Center()));
-          if (touch)
-            body.rigid->translate(ToBullet(touch->normal * (Dot(touch->point - corner, touch->normal) + kThinnest)));
-        }
-      });
+      const Bounds extent = body.Extent();
+      const auto* mesh = dynamic_cast<const MeshCollider*>(collider);
+      if (!mesh) {
+        collider->VisitNear(extent, unbury);
+        continue;
+      }
+      // Whatever the patch holds, it gives the triangles that a search of the mesh would give, in the same order.
+      std::size_t at = kept;
+      while (at < body.patches.size() && body.patches[at].first != mesh) ++at;
+      if (at == body.patches.size()) body.patches.emplace_back(mesh, MeshCollider::Patch());
+      std::swap(body.patches[kept], body.patches[at]);
+      MeshCollider::Patch& patch = body.patches[kept++].second;
+      if (!Stands(patch, *mesh) || !patch.area.Contains(extent.min) || !patch.area.Contains(extent.max))
+        mesh->Gather({extent.min - Vec3(kPatchReach), extent.max + Vec3(kPatchReach)}, patch);
+      mesh->VisitNear(patch, extent, unbury);
     }
+    body.patches.resize(kept);
   }
 
   void ReportNewContacts() {
@@ -638,6 +709,7 @@ class Simulation::Solver {
   std::unordered_map<const Collider*, Body*> carriers;
   std::unordered_map<const Collider*, StandIn> standIns;
   std::set<std::pair<const Collider*, const Collider*>> touching;
+  std::vector<Body*> rolling;  // within a step
   std::uint64_t summons = 0;
 };
 
