@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +98,10 @@ class UdpSocket final : public Socket {
   }
 
   void WaitUntil(std::chrono::steady_clock::time_point until) override {
+    if (flushing) {
+      std::unique_lock lock(flushMutex);
+      flushEnded.wait_until(lock, until, [this] { return flushed; });
+    }
     Settle();
     for (failed = false;;) {
       while (TakesIn()) {
@@ -130,10 +136,15 @@ class UdpSocket final : public Socket {
   void Flush() override {
     Join();
     if (kept.size() < kFewestPacketsFlushedAside) return FlushNow();
+    flushed = false;  // no helper has it yet
     flushing = std::make_unique<Workers::Spread>(
         2,
         [this](int piece) {
-          if (piece == 0) FlushNow();
+          if (piece != 0) return;
+          FlushNow();
+          const std::lock_guard lock(flushMutex);
+          flushed = true;
+          flushEnded.notify_one();
         },
         1);
   }
@@ -230,6 +241,10 @@ class UdpSocket final : public Socket {
   std::vector<Kept> kept;
   Bytes keptBytes;
   std::unique_ptr<Workers::Spread> flushing;
+  // The end of the flush on its way, which a wait leaves to its helper.
+  std::mutex flushMutex;
+  std::condition_variable flushEnded;
+  bool flushed = false;
   // Taken in by a wait, for the next polls.
   std::deque<Notice> taken;
   std::size_t takenBytes = 0;
