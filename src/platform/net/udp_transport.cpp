@@ -71,7 +71,9 @@ int AnswerProbe(ENetHost* host, ENetEvent*) {
 // A wait between frames reads what comes, with the host's own work on it (acknowledgements, answers to pings, resends
 // that are due), and keeps the notices for the next polls. It stops taking in at a disconnection until the polls have
 // given that out: the host may give a link's number to a newcomer once it has told of the link's end, and a link that
-// the caller closes would otherwise lose the newcomer's notices with its own.
+// the caller closes would otherwise lose the newcomer's notices with its own. It leaves a flush on its way to the
+// helper, at least until its time: taken over on the main thread, the packets of a crowd's joins came from the main
+// thread's heap, which then kept tens of megabytes more for as long as the server ran.
 class UdpSocket final : public Socket {
  public:
   UdpSocket(ENetHost* host, std::size_t waitingRoom) : host(host) {
