@@ -42,6 +42,9 @@ constexpr std::size_t kWaitingRoomAtClient = 4 * protocol::kMaxServerPacket;
 constexpr std::size_t kMostBytesTaken = ENET_HOST_RECEIVE_BUFFER_SIZE;
 constexpr std::size_t kBytesOfANotice = 64;
 
+/// How long a wait lets datagrams gather after one wakes it, before it reads them all.
+constexpr auto kGathering = std::chrono::milliseconds(1);
+
 /// Answered with itself, so that a forged sender gains nothing by it.
 constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
 
@@ -122,6 +125,12 @@ class UdpSocket final : public Socket {
       pollfd readable{host->socket, POLLIN, 0};
       const int ready = ppoll(&readable, 1, &timeout, nullptr);
       if (ready < 0 ? errno != EINTR : (readable.revents & POLLNVAL) != 0) failed = true;
+      if (ready <= 0 || failed) continue;
+      // What comes with it gathers, so that a crowd wakes the wait a few times a frame rather than at each datagram;
+      // what gathers in the last stretch is left to the frame's own polls.
+      const auto gathered = std::chrono::steady_clock::now() + kGathering;
+      if (gathered >= until) return std::this_thread::sleep_until(until);
+      std::this_thread::sleep_until(gathered);
     }
   }
 
