@@ -33,6 +33,7 @@ class Socket {
   /// Waits for the other ends until `until`, taking in what comes meanwhile, which the next polls give first, in
   /// order. It returns at that time (at once if it has passed), or sooner if it has nothing to wait on.
   virtual void WaitUntil(std::chrono::steady_clock::time_point /*until*/) {}
+
   virtual void Send(int link, Channel channel, ByteView packet) = 0;
   virtual void Flush() = 0;
 
