@@ -37,8 +37,9 @@ constexpr std::size_t kMostBytesKept = std::size_t{1} << 20;
 constexpr std::size_t kWaitingRoomAtServer = 32 * protocol::kMaxClientPacket;
 constexpr std::size_t kWaitingRoomAtClient = 4 * protocol::kMaxServerPacket;
 
-/// What a wait takes in for the next polls is held to what the socket's own buffer holds, counting each notice as a
-/// few bytes more than its packet; past that, what comes waits in the socket as it did before the wait read ahead.
+/// A wait takes in no more for the next polls once it keeps what the socket's own buffer holds (so at most one packet
+/// more), counting each notice a few bytes over its packet; what comes after waits in the socket, as it did before the
+/// wait read ahead.
 constexpr std::size_t kMostBytesTaken = ENET_HOST_RECEIVE_BUFFER_SIZE;
 constexpr std::size_t kBytesOfANotice = 64;
 
