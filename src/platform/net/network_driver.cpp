@@ -27,6 +27,7 @@ NetworkDriver::NetworkDriver() {
   FrameLoop::On(Phase::networkTick).Add(this, &NetworkDriver::RunTicks);
   FrameLoop::On(Phase::send).Add(this, &NetworkDriver::Send);
   FrameLoop::Closing().Add(this, &NetworkDriver::Close);
+  FrameLoop::Waiting().Add(this, &NetworkDriver::Wait);
 }
 
 void NetworkDriver::LoadOnlineScene(const std::string& name, bool asServer, std::function<void()> loaded) {
@@ -79,6 +80,13 @@ void NetworkDriver::Send() {
   if (Runs(client)) client.Transmit(afterTick);
   FinishStops();
   server.ReleaseDespawned();
+}
+
+// Between frames the socket reads what comes for the next receive phase, which handles it in the same frame as it
+// would have polled it; only the reading moves out of the frame. A host's own client has no socket of its own.
+void NetworkDriver::Wait(std::chrono::steady_clock::time_point until) {
+  Socket* socket = Runs(server) ? server.socket.get() : Runs(client) ? client.socket.get() : nullptr;
+  if (socket) socket->WaitUntil(until);
 }
 
 void NetworkDriver::FinishStops() {

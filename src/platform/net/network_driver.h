@@ -28,6 +28,7 @@ class NetworkDriver final : public Referable {
   void Receive();
   void RunTicks();
   void Send();
+  void Wait(std::chrono::steady_clock::time_point until);
   void FinishStops();
   void Close();
 

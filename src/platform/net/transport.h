@@ -29,6 +29,11 @@ class Socket {
 
   /// The next thing that has happened, without waiting.
   virtual std::optional<Notice> Poll() = 0;
+
+  /// Waits for the other ends until `until`, taking in what comes meanwhile, which the next polls give first, in
+  /// order. It returns at that time (at once if it has passed), or sooner if it has nothing to wait on.
+  virtual void WaitUntil(std::chrono::steady_clock::time_point /*until*/) {}
+
   virtual void Send(int link, Channel channel, ByteView packet) = 0;
   virtual void Flush() = 0;
 

@@ -1,8 +1,14 @@
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +37,15 @@ constexpr std::size_t kMostBytesKept = std::size_t{1} << 20;
 constexpr std::size_t kWaitingRoomAtServer = 32 * protocol::kMaxClientPacket;
 constexpr std::size_t kWaitingRoomAtClient = 4 * protocol::kMaxServerPacket;
 
+/// A wait takes in no more for the next polls once it keeps what the socket's own buffer holds (so at most one packet
+/// more), counting each notice a few bytes over its packet; what comes after waits in the socket, as it did before the
+/// wait read ahead.
+constexpr std::size_t kMostBytesTaken = ENET_HOST_RECEIVE_BUFFER_SIZE;
+constexpr std::size_t kBytesOfANotice = 64;
+
+/// How long a wait lets datagrams gather after one wakes it, before it reads them all.
+constexpr auto kGathering = std::chrono::milliseconds(1);
+
 /// Answered with itself, so that a forged sender gains nothing by it.
 constexpr std::string_view kProbe = "\xff\xff\xff\xffprobe";
 
@@ -56,6 +71,13 @@ int AnswerProbe(ENetHost* host, ENetEvent*) {
 // crowded server's thousands of datagrams a tick then leave while its main thread finishes the frame. Every other use
 // of the host waits for that flush first, so the host sees the same calls in the same order as if each were made at
 // once.
+//
+// A wait between frames reads what comes, with the host's own work on it (acknowledgements, answers to pings, resends
+// that are due), and keeps the notices for the next polls. It stops taking in at a disconnection until the polls have
+// given that out: the host may give a link's number to a newcomer once it has told of the link's end, and a link that
+// the caller closes would otherwise lose the newcomer's notices with its own. It leaves a flush on its way to the
+// helper, at least until its time: taken over on the main thread, the packets of a crowd's joins came from the main
+// thread's heap, which then kept tens of megabytes more for as long as the server ran.
 class UdpSocket final : public Socket {
  public:
   UdpSocket(ENetHost* host, std::size_t waitingRoom) : host(host) {
@@ -70,24 +92,47 @@ class UdpSocket final : public Socket {
   }
 
   std::optional<Notice> Poll() override {
-    Settle();
-    for (ENetEvent event; enet_host_service(host, &event, 0) > 0;) {
-      const int link = event.peer->incomingPeerID;
-      if (event.type == ENET_EVENT_TYPE_CONNECT) {
-        enet_peer_timeout(event.peer, 0, kGiveUpAfterMs, kGiveUpAfterMs);
-        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 1, 0);  // never drops by choice
-        peers[link] = event.peer;
-        return Notice{Notice::Kind::connected, link};
-      }
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-        peers.erase(link);
-        return Notice{Notice::Kind::disconnected, link};
-      }
-      Notice notice{Notice::Kind::received, link, {event.packet->data, event.packet->data + event.packet->dataLength}};
-      enet_packet_destroy(event.packet);
-      if (peers.contains(link)) return notice;
+    if (!taken.empty()) {
+      Notice notice = std::move(taken.front());
+      taken.pop_front();
+      takenBytes -= Weight(notice);
+      if (notice.kind == Notice::Kind::disconnected) --takenEnds;
+      return notice;
     }
-    return std::nullopt;
+    Settle();
+    return Service();
+  }
+
+  void WaitUntil(std::chrono::steady_clock::time_point until) override {
+    if (flushing) {
+      std::unique_lock lock(flushMutex);
+      flushEnded.wait_until(lock, until, [this] { return flushed; });
+    }
+    Settle();
+    for (failed = false;;) {
+      while (TakesIn()) {
+        std::optional<Notice> notice = Service();
+        if (!notice) break;
+        takenBytes += Weight(*notice);
+        if (notice->kind == Notice::Kind::disconnected) ++takenEnds;
+        taken.push_back(std::move(*notice));
+      }
+      const auto left = until - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) return;
+      if (!TakesIn()) return std::this_thread::sleep_until(until);
+      const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+      const timespec timeout{static_cast<time_t>(seconds.count()),
+                             static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+      pollfd readable{host->socket, POLLIN, 0};
+      const int ready = ppoll(&readable, 1, &timeout, nullptr);
+      if (ready < 0 ? errno != EINTR : (readable.revents & POLLNVAL) != 0) failed = true;
+      if (ready <= 0 || failed) continue;
+      // What comes with it gathers, so that a crowd wakes the wait a few times a frame rather than at each datagram;
+      // what gathers in the last stretch is left to the frame's own polls.
+      const auto gathered = std::chrono::steady_clock::now() + kGathering;
+      if (gathered >= until) return std::this_thread::sleep_until(until);
+      std::this_thread::sleep_until(gathered);
+    }
   }
 
   void Send(int link, Channel channel, ByteView bytes) override {
@@ -103,16 +148,22 @@ class UdpSocket final : public Socket {
   void Flush() override {
     Join();
     if (kept.size() < kFewestPacketsFlushedAside) return FlushNow();
+    flushed = false;  // no helper has it yet
     flushing = std::make_unique<Workers::Spread>(
         2,
         [this](int piece) {
-          if (piece == 0) FlushNow();
+          if (piece != 0) return;
+          FlushNow();
+          const std::lock_guard lock(flushMutex);
+          flushed = true;
+          flushEnded.notify_one();
         },
         1);
   }
 
   void Close(int link) override {
     Settle();
+    ForgetTaken(link);
     const auto peer = peers.extract(link);
     if (!peer) return;
     FlushNow();
@@ -120,6 +171,44 @@ class UdpSocket final : public Socket {
   }
 
  private:
+  // The host's next notice, with its work on what came since the last call.
+  std::optional<Notice> Service() {
+    for (ENetEvent event;;) {
+      const int serviced = enet_host_service(host, &event, 0);
+      failed = failed || serviced < 0;
+      if (serviced <= 0) return std::nullopt;
+      const int link = event.peer->incomingPeerID;
+      if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        enet_peer_timeout(event.peer, 0, kGiveUpAfterMs, kGiveUpAfterMs);
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 1, 0);  // never drops by choice
+        peers[link] = event.peer;
+        return Notice{Notice::Kind::connected, link};
+      }
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        peers.erase(link);
+        return Notice{Notice::Kind::disconnected, link};
+      }
+      Notice notice{Notice::Kind::received, link, {event.packet->data, event.packet->data + event.packet->dataLength}};
+      enet_packet_destroy(event.packet);
+      if (peers.contains(link)) return notice;
+    }
+  }
+
+  // A wait goes on reading while the host answers, nothing taken in is a disconnection, and there is room.
+  bool TakesIn() const { return !failed && takenEnds == 0 && takenBytes < kMostBytesTaken; }
+
+  void ForgetTaken(int link) {
+    std::erase_if(taken, [link](const Notice& notice) { return notice.link == link; });
+    takenBytes = 0;
+    takenEnds = 0;
+    for (const Notice& notice : taken) {
+      takenBytes += Weight(notice);
+      takenEnds += notice.kind == Notice::Kind::disconnected ? 1 : 0;
+    }
+  }
+
+  static std::size_t Weight(const Notice& notice) { return notice.packet.size() + kBytesOfANotice; }
+
   struct Kept {
     ENetPeer* peer;
     Channel channel;
@@ -164,6 +253,15 @@ class UdpSocket final : public Socket {
   std::vector<Kept> kept;
   Bytes keptBytes;
   std::unique_ptr<Workers::Spread> flushing;
+  // The end of the flush on its way, which a wait leaves to its helper.
+  std::mutex flushMutex;
+  std::condition_variable flushEnded;
+  bool flushed = false;
+  // Taken in by a wait, for the next polls.
+  std::deque<Notice> taken;
+  std::size_t takenBytes = 0;
+  int takenEnds = 0;    // disconnections among them
+  bool failed = false;  // the host's reading failed in this wait, which then sleeps out its time
 };
 
 class UdpTransport final : public Transport {

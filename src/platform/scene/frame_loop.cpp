@@ -21,6 +21,7 @@ struct LoopState {
   std::array<Event<>, static_cast<int>(Phase::draw) + 1> phases;
   Event<> quitting;
   Event<> closing;
+  Event<std::chrono::steady_clock::time_point> waiting;
   Event<const FrameTimes&> timed;
   std::optional<FrameTimes> times;
   std::vector<std::pair<const char*, double>> jobs;
@@ -110,6 +111,7 @@ void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
     const int rate = frameRate();
     if (rate <= 0) continue;
     due = std::max(due + std::chrono::nanoseconds(std::chrono::seconds(1)) / rate, Steady::now());
+    state->waiting(due);
     std::this_thread::sleep_until(due);
   }
 }
@@ -148,5 +150,6 @@ FrameJob::~FrameJob() {
 
 Event<>& FrameLoop::Quitting() { return state->quitting; }
 Event<>& FrameLoop::Closing() { return state->closing; }
+Event<std::chrono::steady_clock::time_point>& FrameLoop::Waiting() { return state->waiting; }
 
 }  // namespace df

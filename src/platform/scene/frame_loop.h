@@ -36,7 +36,14 @@ Event<>& On(Phase phase);
 void Step(double seconds);
 
 /// Steps by the machine's clock until someone asks to quit, sleeping so as not to exceed `frameRate()`; 0 is no limit.
+/// Each sleep raises `Waiting` first.
 void RunInRealTime(const std::function<int()>& frameRate);
+
+/// Raised by `RunInRealTime` between two frames with the time at which the next is due, so that whoever has input of
+/// its own (a socket) can wait for it until then instead of the loop sleeping blind, taking in what arrives for the
+/// next frame without handling any of it. A handler returns by that time and does not spin; the loop then sleeps out
+/// whatever is left.
+Event<std::chrono::steady_clock::time_point>& Waiting();
 
 /// Raised after each frame. Frames are timed only while someone listens.
 Event<const FrameTimes&>& Timed();

@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -91,6 +93,120 @@ TEST_F(UdpTransportTest, EachEndGetsItsPacketsInOrderHoweverTheyAreFlushed) {
     const std::uint8_t mark = (got[0].empty() ? got[1] : got[0]).front()[1];
     EXPECT_EQ(got[0], sent[mark][0]) << "client " << i;
     EXPECT_EQ(got[1], sent[mark][1]) << "client " << i;
+  }
+}
+
+// Between frames the server waits for what comes and keeps it for the next polls, which may take only some of it before
+// the next wait takes in more. Rounds of small packets, and bursts of more than a wait may keep, all come out of the
+// polls once each and in the order sent; a wait with nothing to take in returns at its time with nothing to report.
+TEST_F(UdpTransportTest, WhatTheWaitsTakeInComesOutOfThePollsOnceEachInOrder) {
+  ASSERT_EQ(links.size(), kClients);
+  const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+  server->WaitUntil(idle);
+  EXPECT_GE(std::chrono::steady_clock::now(), idle);
+  EXPECT_LT(std::chrono::steady_clock::now(), idle + std::chrono::seconds(1));  // not waiting for the host's time-outs
+  server->WaitUntil(idle);
+  EXPECT_FALSE(server->Poll());
+
+  RandomSource random(11);
+  std::array<std::vector<Bytes>, kClients> sent;
+  std::array<std::vector<Bytes>, kClients> got;
+  std::size_t total = 0;
+  std::size_t taken = 0;
+  for (int round = 0; round < 6; ++round) {
+    const int perClient = round % 3 == 2 ? 300 : 12;  // 300 of about 1 KB each is more than a wait keeps
+    for (int i = 0; i < kClients; ++i) {
+      for (int packet = 0; packet < perClient; ++packet) {
+        Bytes bytes(static_cast<std::size_t>(random.Int(4, 1400)));
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random.Int(0, 256));
+        bytes.front() = static_cast<std::uint8_t>(i);
+        clients[i]->Send(0, Channel::reliable, bytes);
+        sent[i].push_back(std::move(bytes));
+      }
+      clients[i]->Flush();
+      total += static_cast<std::size_t>(perClient);
+    }
+    for (int pass = 0; pass < 20'000 && taken < total; ++pass) {
+      server->WaitUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(random.Int(0, 3000)));
+      for (int polls = random.Int(0, 40); polls > 0; --polls) {
+        const std::optional<Socket::Notice> notice = server->Poll();
+        if (!notice) break;
+        ASSERT_EQ(notice->kind, Socket::Notice::Kind::received);
+        got[notice->packet.front()].push_back(notice->packet);
+        ++taken;
+        const auto link = std::ranges::find(links, notice->link);
+        ASSERT_NE(link, links.end());
+      }
+      for (const auto& client : clients) {
+        while (client->Poll()) {
+        }
+      }
+    }
+  }
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(got[i], sent[i]) << "client " << i;
+}
+
+// A wait that takes in a link's end takes in nothing more until the polls have told of it: the host may then give the
+// link's number to a newcomer, whose notices must not be mistaken for the old link's, nor go with them when the old
+// link is closed before its end is polled. The server has room for no other newcomer. The first case learns which
+// link the leaving client had; the second uses it.
+TEST_F(UdpTransportTest, ALinksEndTakenInByAWaitComesAfterItsPacketsAndBeforeANewcomerInItsPlace) {
+  ASSERT_EQ(links.size(), kClients);
+  using Kind = Socket::Notice::Kind;
+  const int leaving = 0;
+  for (const bool closedFirst : {false, true}) {
+    SCOPED_TRACE(closedFirst ? "closed before its end is polled" : "its end polled");
+    std::vector<Bytes> last;
+    for (int i = 0; i < 5; ++i) {
+      last.emplace_back(100, static_cast<std::uint8_t>(i));
+      clients[leaving]->Send(0, Channel::reliable, last.back());
+    }
+    clients[leaving]->Flush();
+    // The host drops what it has not handed out from a link whose end comes with it, so the packets come in a wait
+    // first.
+    server->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    clients[leaving].reset();
+    server->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    // The newcomer answers the server on a thread of its own while the server waits, as one on another machine would.
+    clients[leaving] = transport->Connect("127.0.0.1", port);
+    std::atomic<bool> waited = false;
+    std::thread newcomer([&] {
+      while (!waited) {
+        while (clients[leaving]->Poll()) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    });
+    server->WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    waited = true;
+    newcomer.join();
+    if (closedFirst) server->Close(links[leaving]);
+
+    std::vector<Socket::Notice> notices;
+    for (int round = 0; round < 20'000 && (notices.empty() || notices.back().kind != Kind::connected); ++round) {
+      while (std::optional<Socket::Notice> notice = server->Poll()) notices.push_back(std::move(*notice));
+      server->WaitUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(200));
+      while (clients[leaving]->Poll()) {
+      }
+    }
+    ASSERT_FALSE(notices.empty());
+    const int link = notices.back().link;
+    std::vector<Kind> kinds;
+    std::vector<Bytes> packets;
+    for (const Socket::Notice& notice : notices) {
+      EXPECT_EQ(notice.link, link);
+      kinds.push_back(notice.kind);
+      if (notice.kind == Kind::received) packets.push_back(notice.packet);
+    }
+    if (closedFirst) {
+      EXPECT_THAT(kinds, testing::ElementsAre(Kind::connected));
+      EXPECT_EQ(link, links[leaving]);
+    } else {
+      EXPECT_THAT(kinds, testing::ElementsAre(Kind::received, Kind::received, Kind::received, Kind::received,
+                                              Kind::received, Kind::disconnected, Kind::connected));
+      EXPECT_EQ(packets, last);
+    }
+    links[leaving] = link;
   }
 }
 

@@ -367,6 +367,27 @@ TEST_F(SceneTest, ATimedFrameNamesItsJobsOnceEachInTheOrderTheyFirstRan) {
   EXPECT_THAT(frames, ElementsAre(oneFrame, oneFrame));
 }
 
+// Between frames in real time the loop offers its wait to whoever has input of its own, until the next frame is due;
+// one that returns sooner, as a socket with nothing to wait on does, does not bring the next frame sooner.
+TEST_F(SceneTest, BetweenRealTimeFramesTheWaitIsOfferedUntilTheNextIsDueAndWhatIsLeftIsSlept) {
+  using Steady = std::chrono::steady_clock;
+  const Referable owner;
+  std::vector<Steady::time_point> starts;
+  std::vector<Steady::time_point> dues;
+  FrameLoop::On(Phase::input).Add(&owner, [&] {
+    starts.push_back(Steady::now());
+    if (starts.size() == 4) FrameLoop::RequestQuit();
+  });
+  FrameLoop::Waiting().Add(&owner, [&](Steady::time_point until) { dues.push_back(until); });
+  FrameLoop::RunInRealTime([] { return 100; });
+  ASSERT_EQ(starts.size(), 4);
+  ASSERT_EQ(dues.size(), 4);
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    EXPECT_GT(dues[i], starts[i]);
+    EXPECT_GE(starts[i + 1], dues[i]);
+  }
+}
+
 TEST_F(SceneTest, ABackgroundLoadSpreadsOverFramesAndStartsNothingEarly) {
   std::string objects =
       R"({"template": "pair", "name": "Rich", "edit": {"B": {"components": {"Probe": {"purse": {"coins": 9}}}}}})";

@@ -49,6 +49,10 @@ constexpr int kFramesBetweenHonestSteps = 4;
 constexpr int kFramesBetweenCensuses = 120;
 constexpr double kSlowestFrameSeconds = 5;
 
+/// A dedicated server takes in what comes while it waits between frames. The bed steps it without a wait, so it waits
+/// this long before each frame, and takes in what the intruders sent since its last.
+constexpr Clock::duration kServerWait = std::chrono::microseconds(500);
+
 const Vec3 kCrateAt{0, 0, 0};
 const Vec3 kHonestAt{2, 0, 0};
 
@@ -214,6 +218,7 @@ class GameRound {
     server.Do([this] {
       storage = Template("storage/supply_crate").Instantiate(kCrateAt, {}).Get<AnyStorage>();
       LearnCommands();
+      FrameLoop::On(Phase::input).Add(&listener, [] { FrameLoop::Waiting()(Clock::now() + kServerWait); });
     });
     StandBuildings();
 
