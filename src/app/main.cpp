@@ -5,6 +5,7 @@
 #include "game/services/start_scene.h"
 #include "platform/audio/audio.h"
 #include "platform/console/terminal.h"
+#include "platform/core/heap.h"
 #include "platform/render/graphics.h"
 #include "platform/render/window.h"
 #include "platform/scene/frame_loop.h"
@@ -76,6 +77,7 @@ int Run(Options options) {
 }  // namespace df
 
 int main(int argc, char** argv) {
+  df::KeepThreadHeapInLargePages();  // the frames run on this thread
   const std::variant<df::Options, int> options = df::ReadOptions(argc, argv);
   const int* status = std::get_if<int>(&options);
   return status ? *status : df::Run(std::get<df::Options>(options));

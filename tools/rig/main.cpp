@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 
+#include "platform/core/heap.h"
 #include "platform/core/strings.h"
 #include "rig/rig_command.h"
 
@@ -65,6 +66,7 @@ std::vector<RigCommand::Entry>& RigCommand::All() {
 }  // namespace df
 
 int main(int count, char** arguments) {
+  df::KeepThreadHeapInLargePages();  // the frames run on this thread, the benches' servers too
   try {
     return df::RunRig(count, arguments);
   } catch (const std::exception& error) {
