@@ -230,7 +230,21 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Unse
       [&](int at) {
         Piece& piece = pieces[at];
         piece.touching.clear();
-        for (int i = at * pieceSize; i < std::min(count, (at + 1) * pieceSize); ++i) {
+        constexpr int kAhead = static_cast<int>(kFetchAhead);
+        const int end = std::min(count, (at + 1) * pieceSize);
+        for (int i = at * pieceSize; i < end; ++i) {
+          // A collider, its object and what it keeps around itself each lie far in memory from the last, and each is
+          // found through the one before, so they are asked for one after the other ahead of their turn.
+          if (i + kAhead < end) __builtin_prefetch(&settling[i + kAhead].collider->surroundings);
+          if (i + kAhead / 2 < end) {
+            const Collider& next = *settling[i + kAhead / 2].collider;
+            __builtin_prefetch(&next.GetObject());
+            if (const TriggerSurroundings* around = next.surroundings.get()) __builtin_prefetch(around);
+          }
+          if (i + kAhead / 4 < end) {
+            if (const TriggerSurroundings* around = settling[i + kAhead / 4].collider->surroundings.get())
+              __builtin_prefetch(around->colliders.data());
+          }
           if (!ready[i]) continue;
           Found& each = found[i];
           each.in = &piece.touching;
