@@ -1,6 +1,7 @@
 #include "platform/physics/trigger_tracker.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/core/workers.h"
@@ -67,12 +68,6 @@ void TriggerTracker::Part(Collider& a, Collider& b) {
   staying.erase(KeyOf(a, b));
 }
 
-bool TriggerTracker::Senses(const Collider& trigger, const Collider& other) const {
-  if (!NoticedBy(trigger).Has(other.GetObject().Layer()) || PhysicsWorld::Ignores(trigger, other)) return false;
-  const ConvexCollider* convex = trigger.AsConvex();
-  return convex && PhysicsWorld::Overlaps(convex->Shape(), other);
-}
-
 Bounds TriggerTracker::BoundsOf(const Collider& collider) {
   return collider.boundsKnown ? collider.knownBounds : collider.WorldBounds();
 }
@@ -115,10 +110,26 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
       if (otherBounds.Overlaps(bounds)) found.push_back(other);
     }
   }
+  // A pair is found where either senses the other: a trigger (of one piece) senses a collider on a layer that it
+  // notices and does not ignore, where their shapes meet. The collider's own rules are found once for all those it is
+  // tested against, and its shape once it is first wanted.
+  const ConvexCollider* convex = collider.AsConvex();
+  const LayerMask noticed = NoticedBy(collider);
+  const int layer = collider.GetObject().Layer();
+  std::optional<Primitive> shape;
+  const auto own = [&]() -> const Primitive& { return shape ? *shape : shape.emplace(convex->Shape()); };
+  const auto sensed = [&](const Collider& other) {
+    if (convex && noticed.Has(other.GetObject().Layer()) && !PhysicsWorld::Ignores(collider, other) &&
+        PhysicsWorld::Overlaps(own(), other))
+      return true;
+    const ConvexCollider* otherConvex = other.AsConvex();
+    if (!otherConvex || !NoticedBy(other).Has(layer) || PhysicsWorld::Ignores(other, collider)) return false;
+    const Primitive otherShape = otherConvex->Shape();
+    return convex ? own().Overlaps(otherShape) : PhysicsWorld::Overlaps(otherShape, collider);
+  };
   found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
                              [&](const Collider* other) {
-                               return &other->GetObject() == &collider.GetObject() ||
-                                      !(Senses(collider, *other) || Senses(*other, collider));
+                               return &other->GetObject() == &collider.GetObject() || !sensed(*other);
                              }),
               found.end());
 }
@@ -230,7 +241,21 @@ std::vector<TriggerTracker::Found> TriggerTracker::Search(const std::vector<Unse
       [&](int at) {
         Piece& piece = pieces[at];
         piece.touching.clear();
-        for (int i = at * pieceSize; i < std::min(count, (at + 1) * pieceSize); ++i) {
+        constexpr int kAhead = static_cast<int>(kFetchAhead);
+        const int end = std::min(count, (at + 1) * pieceSize);
+        for (int i = at * pieceSize; i < end; ++i) {
+          // A collider, its object and what it keeps around itself each lie far in memory from the last, and each is
+          // found through the one before, so they are asked for one after the other ahead of their turn.
+          if (i + kAhead < end) __builtin_prefetch(&settling[i + kAhead].collider->surroundings);
+          if (i + kAhead / 2 < end) {
+            const Collider& next = *settling[i + kAhead / 2].collider;
+            __builtin_prefetch(&next.GetObject());
+            if (const TriggerSurroundings* around = next.surroundings.get()) __builtin_prefetch(around);
+          }
+          if (i + kAhead / 4 < end) {
+            if (const TriggerSurroundings* around = settling[i + kAhead / 4].collider->surroundings.get())
+              __builtin_prefetch(around->colliders.data());
+          }
           if (!ready[i]) continue;
           Found& each = found[i];
           each.in = &piece.touching;

@@ -73,7 +73,6 @@ class TriggerTracker {
   static Bounds BoundsOf(const Collider& collider);
   LayerMask NoticedBy(const Collider& collider) const;
   ColliderIndex::Selection Sought(const Collider& collider) const;
-  bool Senses(const Collider& trigger, const Collider& other) const;
   void FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader, std::vector<Collider*>& found) const;
   ColliderIndex::Selection BoundsInPieces(const std::vector<Unsettled>& settling, std::vector<std::uint8_t>& ready);
   std::vector<Found> Search(const std::vector<Unsettled>& settling);

@@ -171,7 +171,8 @@ class Recorder final : public Component, public TriggerListener {
 };
 
 // The searches of a step may be spread over the workers or made in turn: a crowd walking among zones, crates and
-// carried zones that come, move and go is heard of in the very same words and order either way.
+// carried zones that come, move and go is heard of in the very same words and order either way, in pieces smaller
+// than the distance that each piece asks for memory ahead and in larger ones.
 TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn) {
   const auto play = [this](BedPeer& on, int pieceSize) {
     const Peer::Scope entered = on.Enter();
@@ -222,7 +223,7 @@ TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn)
     }
     return *log;
   };
-  const std::vector<std::string> inTurn = play(peer, 0), spread = play(bed.AddPeer("spread"), 3);
+  const std::vector<std::string> inTurn = play(peer, 0);
   const auto count = [&inTurn](std::string_view what) {
     return std::ranges::count_if(inTurn,
                                  [what](const std::string& line) { return line.find(what) != std::string::npos; });
@@ -230,8 +231,12 @@ TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn)
   EXPECT_GT(count(" enters "), 100);
   EXPECT_GT(count(" leaves "), 100);
   EXPECT_GT(count(" stays in "), 1000);
-  ASSERT_EQ(inTurn.size(), spread.size());
-  for (std::size_t i = 0; i < inTurn.size(); ++i) ASSERT_EQ(inTurn[i], spread[i]) << "line " << i;
+  for (const int pieceSize : {3, 30}) {
+    SCOPED_TRACE(pieceSize);
+    const std::vector<std::string> spread = play(bed.AddPeer(fmt::format("spread{}", pieceSize)), pieceSize);
+    ASSERT_EQ(inTurn.size(), spread.size());
+    for (std::size_t i = 0; i < inTurn.size(); ++i) ASSERT_EQ(inTurn[i], spread[i]) << "line " << i;
+  }
 }
 
 }  // namespace
