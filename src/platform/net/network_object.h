@@ -78,6 +78,7 @@ class NetworkObject final : public Component {
 
   std::vector<Ref<NetworkComponent>> components;
   std::shared_ptr<Replica> replica;
+  bool moveListed = false;  // among the replicator's moved objects, since it was last put in its square
   Ref<Connection> owner;
   std::uint32_t sceneKey = 0;
   int objectId = -1;

@@ -90,6 +90,7 @@ void Replicator::Add(NetworkObject& object, Connection* owner) {
 
 void Replicator::Retire(NetworkObject& object) {
   PostChanges();
+  if (std::exchange(object.moveListed, false)) std::erase(moved, &object);
   const std::shared_ptr<Replica> replica = std::move(object.replica);
   if (!replica->announced) {
     replica->lastPosition = object.Position();
@@ -109,8 +110,10 @@ void Replicator::MarkChanged(NetworkObject& object) {
   if (object.replica && !std::exchange(object.replica->changed, true)) changed.push_back(object.replica);
 }
 
+// Only the object's own flag is read, as its replica lies elsewhere in memory and most moves of a crowd find the
+// object listed already.
 void Replicator::MarkMoved(NetworkObject& object) {
-  if (object.replica && !std::exchange(object.replica->moved, true)) moved.push_back(object.replica);
+  if (object.replica && !std::exchange(object.moveListed, true)) moved.push_back(&object);
 }
 
 void Replicator::Post(const NetworkObject& object, Connection* target, Bytes message) {
@@ -286,9 +289,9 @@ void Replicator::UpdateViews(std::uint32_t tick, const std::function<void()>& me
     if ((tick + viewer->ClientId()) % kTicksBetweenViewUpdates == 0) dueViews.push_back(viewer);
   }
   if (!dueViews.empty()) {
-    for (const std::shared_ptr<Replica>& replica : std::exchange(moved, {})) {
-      replica->moved = false;
-      if (replica->neighbourhood >= 0) Settle(*replica);
+    for (NetworkObject* object : std::exchange(moved, {})) {
+      object->moveListed = false;
+      if (object->replica->neighbourhood >= 0) Settle(*object->replica);
     }
   }
   // Nothing moves in the round, and a client's view reads only its own things and the objects, so the views are

@@ -27,7 +27,6 @@ struct Replica {
   std::vector<int> observers;  // their places among the replicator's viewpoints
   bool announced = false;
   bool changed = false;
-  bool moved = false;  // since it was last put in its square
 
   // Its square in the neighbourhood of its view distance, while it is in one.
   int neighbourhood = -1;
@@ -198,8 +197,8 @@ class Replicator {
   std::vector<Entry> outbox;
   std::map<int, Ref<NetworkObject>> handedOver;
   std::vector<Neighbourhood> neighbourhoods;
-  std::vector<std::shared_ptr<Replica>> moved;  // those that may have left their squares
-  std::vector<Connection*> dueViews;            // those of a round of `UpdateViews` that are due, with what each found
+  std::vector<NetworkObject*> moved;  // those that may have left their squares, until they are retired
+  std::vector<Connection*> dueViews;  // those of a round of `UpdateViews` that are due, with what each found
   std::vector<ViewTurn> viewTurns;
   int lastId = 0;
   std::uint64_t rounds = 0;

@@ -105,14 +105,8 @@ bool Component::CallOperation(std::string_view name, const Argument& argument) {
   return operation != nullptr;
 }
 
-// Kept in the order of the components, as they were told before.
 void Component::WatchPose() {
-  if (std::exchange(watchesPose, true)) return;
-  object->poseWatchers.clear();
-  for (const auto& component : object->components) {
-    if (component->watchesPose) object->poseWatchers.push_back({component.get(), component->running});
-  }
-  object->CountRunningWatchers();
+  if (!std::exchange(watchesPose, true)) object->ListWatchers();
 }
 
 void Component::FixedUpdate() { World::Current().StopTicking(*this, kFixedUpdate); }
@@ -129,12 +123,7 @@ void Component::SyncRunning() {
   const bool shouldRun = enabled && woken && !dying && object->Active();
   if (running != shouldRun) {
     running = shouldRun;
-    if (watchesPose) {
-      for (Object::PoseWatcher& watcher : object->poseWatchers) {
-        if (watcher.component == this) watcher.running = running;
-      }
-      object->CountRunningWatchers();
-    }
+    if (watchesPose) object->ListWatchers();
     World::Current().RunningChanged(*this);
     Guarded([this] { running ? OnEnable() : OnDisable(); });
   }

@@ -94,7 +94,7 @@ void Object::DestroyChildren() {
 
 void Object::SetLayer(int newLayer) {
   if (newLayer < 0 || newLayer >= kLayerCount) throw std::out_of_range("No such layer");
-  if (std::exchange(layer, newLayer) != newLayer) Notify(&Component::OnLayerChanged);
+  if (std::exchange(layer, static_cast<std::uint8_t>(newLayer)) != newLayer) Notify(&Component::OnLayerChanged);
 }
 
 void Object::SetLayerOfTree(int newLayer) {
@@ -139,16 +139,34 @@ void Object::Notify(void (Component::*hook)()) {
   }
 }
 
-// Only those that asked: most of an object's components never look at its pose, and a visit to each is a wait for
-// memory.
+// Only those that asked and run: most of an object's components never look at its pose, and a visit to each is a
+// wait for memory.
 void Object::NotifyPoseWatchers() {
-  // Each is fetched before the first is told, so that the waits overlap.
-  for (const PoseWatcher& watcher : poseWatchers) __builtin_prefetch(watcher.component);
   for (std::size_t i = 0; i < poseWatchers.size(); ++i) {
-    if (!poseWatchers[i].running) continue;
-    Component& component = *poseWatchers[i].component;
+    Component& component = *poseWatchers[i];
     Guarded([&component] { component.OnPoseChanged(); });
   }
+}
+
+// What each watcher's hearing of a move reads lies in its first lines: its flags, and the places in the lists that
+// mark it as moved. Always inline, as the compiler passes over a call that only asks for memory.
+[[gnu::always_inline]] inline void Object::FetchWatchers() const {
+  constexpr int kLine = 64;
+  constexpr int kLinesRead = 3;
+  for (const Component* watcher : poseWatchers) {
+    const auto* bytes = reinterpret_cast<const char*>(watcher);
+    for (int line = 0; line <= kLinesRead; ++line) __builtin_prefetch(bytes + line * kLine);
+  }
+}
+
+// Kept in the order of the components, as they were told before.
+void Object::ListWatchers() {
+  const auto before = static_cast<int>(poseWatchers.size());
+  poseWatchers.clear();
+  for (const auto& component : components) {
+    if (component->watchesPose && component->running) poseWatchers.push_back(component.get());
+  }
+  CountHeard(static_cast<int>(poseWatchers.size()) - before);
 }
 
 Object& Object::Root() { return parent ? parent->Root() : *this; }
@@ -297,26 +315,61 @@ bool Object::FreshBelow() const {
 }
 
 void Object::FetchForMove(int level) const {
-  if (level == 0) {
-    if (runningWatchers != 0) __builtin_prefetch(poseWatchers.data());
-    if (!heardChildren.empty()) __builtin_prefetch(heardChildren.data());
+  if (level > 0) {
+    for (const Object* child : heardChildren) child->FetchForMove(level - 1);
     return;
   }
-  if (level == 1) {
-    if (runningWatchers != 0) {
-      for (const PoseWatcher& watcher : poseWatchers) __builtin_prefetch(watcher.component);
-    }
-    for (const Object* child : heardChildren) __builtin_prefetch(&child->poseStale);
-    return;
+  FetchWatchers();
+  for (const Object* child : heardChildren) {
+    __builtin_prefetch(&child->poseStale);
+    __builtin_prefetch(&child->poseWatchers);
   }
-  for (const Object* child : heardChildren) child->FetchForMove(level - 2);
 }
 
 void Object::PoseChanged() {
-  if (std::exchange(poseStale, true)) return;
-  for (Object* child : heardChildren) __builtin_prefetch(&child->poseStale);
-  if (runningWatchers != 0) NotifyPoseWatchers();
-  for (Object* child : heardChildren) child->PoseChanged();
+  if (!std::exchange(poseStale, true)) TellMove();
+}
+
+// The objects below that hear are gathered first, in the order in which they are told (each before those below it,
+// and siblings in their order), with their watchers asked for as they are found, so that the waits for all of that
+// memory overlap; then the watchers are told. Hearing takes only a note and reads no pose, so none of them can tell
+// that the flags below were set before it heard.
+void Object::TellMove() {
+  constexpr std::size_t kGathered = 32;
+  std::array<Object*, kGathered> told;     // those with watchers, in the order they hear
+  std::array<Object*, kGathered> waiting;  // children still to visit, the next on top
+  std::size_t toldCount = 0;
+  std::size_t waitingCount = 0;
+  const auto tell = [&] {
+    for (std::size_t i = 0; i < toldCount; ++i) told[i]->NotifyPoseWatchers();
+    toldCount = 0;
+  };
+  for (Object* next = this;;) {
+    if (!next->poseWatchers.empty()) {
+      next->FetchWatchers();
+      if (toldCount == kGathered) tell();
+      told[toldCount++] = next;
+    }
+    const ShortList<Object*, 2>& below = next->heardChildren;
+    for (const Object* child : below) {
+      __builtin_prefetch(&child->poseStale);
+      __builtin_prefetch(&child->poseWatchers);
+    }
+    if (waitingCount + below.size() <= kGathered) {
+      for (auto child = below.end(); child != below.begin();) waiting[waitingCount++] = *--child;
+    } else {
+      // Too many to keep: all before them have heard, so they may hear now, in turn.
+      tell();
+      for (std::size_t i = 0; i < below.size(); ++i) below[i]->PoseChanged();
+    }
+    next = nullptr;
+    while (waitingCount > 0 && !next) {
+      Object* child = waiting[--waitingCount];
+      if (!std::exchange(child->poseStale, true)) next = child;
+    }
+    if (!next) break;
+  }
+  tell();
 }
 
 // From the first watcher on, the flag is kept by the moves, so it starts as what a read would find.
@@ -331,13 +384,13 @@ void Object::CountHeard(int added) {
 
 void Object::ListHeard(Object& child, bool hears) {
   if (!hears) {
-    std::erase(heardChildren, &child);
+    heardChildren.erase(&child);
     return;
   }
-  auto at = heardChildren.begin();
+  std::size_t at = 0;
   for (const auto& sibling : children) {
     if (sibling.get() == &child) break;
-    if (at != heardChildren.end() && *at == sibling.get()) ++at;
+    if (at < heardChildren.size() && heardChildren[at] == sibling.get()) ++at;
   }
   heardChildren.insert(at, &child);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -118,8 +121,8 @@ class Object final : public Referable {
   void SetPose(Vec3 position, Quat rotation);
   /// Asks for the memory that a move of this object goes through, so that one who moves it a little later finds it
   /// near instead of waiting for each object and watcher in turn. It goes a step each call, as each step reads what the
-  /// one before brought near: 0 asks for the lists of its watchers and of its children that hear, 1 for those watchers
-  /// and children, and 2 and on for the children's own steps 0 and on. It changes nothing.
+  /// one before brought near: 0 asks for its watchers and for its children that hear, and 1 and on for the children's
+  /// own steps 0 and on. It changes nothing.
   void FetchForMove(int level) const;
   void LookAt(Vec3 point, Vec3 up = kUp) { SetRotation(LookRotation(point - Position(), up)); }
 
@@ -207,6 +210,54 @@ class Object final : public Referable {
     Vec3 scale{1};
   };
 
+  /// A short list of pointers kept in the object itself up to `N` of them, and on the heap past that, so that a move
+  /// finds its watchers and the children that hear in the lines of the object that it reads anyway.
+  template <class T, std::uint32_t N>
+  class ShortList {
+   public:
+    ShortList() = default;
+    ShortList(const ShortList&) = delete;
+    ShortList& operator=(const ShortList&) = delete;
+    ~ShortList() {
+      if (room > N) delete[] far;
+    }
+
+    T* begin() { return room > N ? far : near.data(); }
+    T* end() { return begin() + count; }
+    const T* begin() const { return room > N ? far : near.data(); }
+    const T* end() const { return begin() + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T operator[](std::size_t at) const { return begin()[at]; }
+
+    void clear() { count = 0; }
+    void push_back(T item) { insert(count, item); }
+    void insert(std::size_t at, T item) {
+      if (count == room) Grow();
+      T* items = begin();
+      std::copy_backward(items + at, items + count, items + count + 1);
+      items[at] = item;
+      ++count;
+    }
+    void erase(T item) { count = static_cast<std::uint32_t>(std::remove(begin(), end(), item) - begin()); }
+
+   private:
+    void Grow() {
+      T* grown = new T[room * 2];
+      std::copy(begin(), end(), grown);
+      if (room > N) delete[] far;
+      far = grown;
+      room *= 2;
+    }
+
+    std::uint32_t count = 0;
+    std::uint32_t room = N;
+    union {
+      std::array<T, N> near{};
+      T* far;
+    };
+  };
+
   Object() = default;
 
   const Pose& WorldPose() const {
@@ -233,10 +284,8 @@ class Object final : public Referable {
   void MarkActive(std::vector<Ref<Component>>& affected);
   void Notify(void (Component::*hook)());
   void NotifyPoseWatchers();
-  void CountRunningWatchers() {
-    const auto running = static_cast<std::uint16_t>(std::ranges::count(poseWatchers, true, &PoseWatcher::running));
-    CountHeard(static_cast<int>(running) - static_cast<int>(std::exchange(runningWatchers, running)));
-  }
+  void FetchWatchers() const;
+  void ListWatchers();
   void CountHeard(int added);
   void ListHeard(Object& child, bool hears);
   void JoinHeard();
@@ -244,37 +293,34 @@ class Object final : public Referable {
   bool FreshBelow() const;
   void RefreshWorld() const;
   void PoseChanged();
+  void TellMove();
 
-  // In the order of use: a look at the world pose reads the first line or two, and a move the local pose, the flags,
-  // the watchers and the children that hear beside it, so that each object visited is one or two waits for memory.
+  // In the order of use, in the first three lines of the object: a look at the world pose reads the first line or
+  // two, and a move the local pose, the flags, the layer, the watchers and the children that hear beside it, so that
+  // each object visited is those lines and no more.
   //
   // A move is told only down the objects that hear of it (`heard`): in those, `poseStale` says exactly whether the
   // world pose is out of date. The others are not visited; whether theirs is out of date is told when it is read, by
   // whether it was worked out from the pose that its parent has now (`parentVersion`), and that one is up to date.
   Object* parent = nullptr;
   mutable Pose world;
-  mutable bool poseStale = true;      // and then so are all below; in one that hears nothing, perhaps so even if not
-  std::uint16_t runningWatchers = 0;  // of `poseWatchers`, so that a move looks at them only if one would hear
+  mutable bool poseStale = true;  // and then so are all below; in one that hears nothing, perhaps so even if not
   bool activeSelf = true;
   bool active = false;
+  std::uint8_t layer = 0;                   // read as each collider below is told of a move
   std::uint32_t heard = 0;                  // running watchers in this and all below
   mutable std::uint64_t version = 0;        // of `world`, counted each time it is worked out
   mutable std::uint64_t parentVersion = 0;  // the parent's when it was
   Vec3 localPosition;
   Quat localRotation;
   Vec3 localScale{1};
-  // Those of the components that asked to hear of moves, each with whether it runs, so that a move visits only
-  // those that are told of it: the bones of a body that lies unused have many that are not.
-  struct PoseWatcher {
-    Component* component;
-    bool running;
-  };
-  std::vector<PoseWatcher> poseWatchers;
-  std::vector<Object*> heardChildren;  // those children with a running watcher in them or below, in order
+  // Those of the components that asked to hear of moves and run, in their order, so that a move visits only those
+  // that are told of it: the bones of a body that lies unused have many that are not.
+  ShortList<Component*, 3> poseWatchers;
+  ShortList<Object*, 2> heardChildren;  // those children with a running watcher in them or below, in order
   Scene* scene = nullptr;
   bool doomed = false;
   bool dying = false;
-  int layer = 0;
   std::vector<std::unique_ptr<Object>> children;
   std::vector<std::unique_ptr<Component>> components;
   std::uint32_t placementId = 0;

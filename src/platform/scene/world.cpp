@@ -155,9 +155,6 @@ void World::DestroyNow(Component& component) {
   if (std::exchange(component.dying, true)) return;
   RunLastHooks({component});
   component.ExpireRefs();
-  std::erase_if(component.object->poseWatchers,
-                [&component](const Object::PoseWatcher& watcher) { return watcher.component == &component; });
-  component.object->CountRunningWatchers();
   remains.push_back(TakeOut(component.object->components, component));
 }
 

@@ -399,6 +399,17 @@ TEST_F(NetworkTest, ObjectsAreObservedByDistanceAndSceneMembership) {
     EXPECT_EQ(bool(TillOn(client, coin->ObjectId())), seen) << at.x << " " << at.z;
     EXPECT_EQ(bool(TillOn(client, crate->ObjectId())), seen) << at.x << " " << at.z;
   }
+
+  // One that moves and goes in the same tick is gone from the next round of views, and from the client.
+  const int crateId = crate->ObjectId();
+  client.Do([] { OwnTill()->GetObject().SetPosition({0, 0, 0}); });
+  crate->GetObject().SetPosition({10, 0, 0});
+  bed.Run(1);
+  ASSERT_TRUE(TillOn(client, crateId));
+  crate->GetObject().SetPosition({20, 0, 0});
+  crate->GetObject().DestroyNow();
+  bed.Run(1);
+  EXPECT_FALSE(TillOn(client, crateId));
 }
 
 TEST_F(NetworkTest, TheOwnersMovementArrivesSmoothlyOverABadLinkAndRestIsSilent) {

@@ -61,6 +61,7 @@ class PoseNotes final : public Component {
 
   bool watch = false;
   int heard = 0;
+  std::string label;  // noted in place of the object's name
 
  private:
   void OnEnable() override {
@@ -68,7 +69,7 @@ class PoseNotes final : public Component {
   }
   void OnPoseChanged() override {
     ++heard;
-    notes->push_back(GetObject().Name());
+    notes->push_back(label.empty() ? GetObject().Name() : label);
   }
 };
 
@@ -330,6 +331,62 @@ TEST_F(SceneTest, EveryWorldPoseIsUpToDateWhereverAMoveWasToldOrNot) {
   b.SetParent(&c);
   TakeNotes();
   EXPECT_THAT(move(4), ElementsAre("C", "B", "A"));
+}
+
+// More watchers on an object, and more children that hear, than it keeps in itself, and more objects below a move
+// than are gathered before they are told: each still hears once, in the order of the tree, as watchers come and go.
+TEST_F(SceneTest, AWideAndDeepTreeHearsAMoveInItsOrder) {
+  Object& root = Object::Create("Root");
+  std::vector<Object*> all{&root};
+  std::vector<PoseNotes*> watchers;
+  const auto watch = [&](Object& object, int count) {
+    for (int i = 0; i < count; ++i) {
+      watchers.push_back(&object.Add<PoseNotes>([&](PoseNotes& notes) {
+        notes.watch = true;
+        notes.label = fmt::format("{}#{}", object.Name(), i);
+      }));
+    }
+  };
+  watch(root, 5);
+  for (int i = 0; i < 40; ++i) {
+    all.push_back(&Object::Create(fmt::format("Wide{}", i), &root));
+    watch(*all.back(), i % 3);
+  }
+  Object* deepest = all[1];
+  for (int depth = 0; depth < 40; ++depth) {
+    all.push_back(deepest = &Object::Create(fmt::format("Deep{}", depth), deepest));
+    watch(*deepest, depth % 4 == 3 ? 0 : 1 + depth % 2);
+  }
+  // What the tree's order says: each object's running watchers in the order of its components, then its children's.
+  const std::function<void(const Object&, std::vector<std::string>&)> expected = [&](const Object& object,
+                                                                                     std::vector<std::string>& out) {
+    if (!object.Active()) return;
+    for (const Ref<PoseNotes>& notes : object.GetAll<PoseNotes>()) {
+      if (notes->Running()) out.push_back(notes->label);
+    }
+    for (int i = 0; i < object.ChildCount(); ++i) expected(object.Child(i), out);
+  };
+  float x = 0;
+  const auto move = [&](std::string_view step) {
+    for (const Object* object : all) object->Position();
+    root.SetPosition({++x, 0, 0});
+    std::vector<std::string> wanted;
+    expected(root, wanted);
+    EXPECT_EQ(TakeNotes(), wanted) << step;
+  };
+  move("as made");
+  for (std::size_t i = 0; i < watchers.size(); i += 3) watchers[i]->SetEnabled(false);
+  move("every third stopped");
+  for (std::size_t i = 0; i < watchers.size(); i += 6) watchers[i]->SetEnabled(true);
+  watchers[2]->DestroyNow();
+  move("some back, one gone");
+  all[1]->SetActive(false);
+  move("the deep branch switched off");
+  all[1]->SetActive(true);
+  all[50]->SetParent(all[40]);
+  all[7]->SetSiblingIndex(30);
+  TakeNotes();
+  move("a branch moved across, a child moved along");
 }
 
 TEST_F(SceneTest, DeactivationEndsRoutinesAndCallsButNotLastingRoutines) {
