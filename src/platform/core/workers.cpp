@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -13,6 +14,15 @@
 
 namespace df {
 namespace {
+
+/// Tells the processor that this thread is waiting on a value, so that it spends less on the loop.
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 /// More than the cores, as most jobs wait for a disk or a socket.
 constexpr std::size_t kMaxThreads = 16;
@@ -141,26 +151,42 @@ struct Workers::Spread::Pieces {
   // Runs pieces until none is left. A piece that fails still counts as done, so that nobody waits for it.
   void Work() {
     for (int index = next++; index < count; index = next++) {
-      std::exception_ptr error;
       try {
         piece(index);
       } catch (...) {
-        error = std::current_exception();
+        const std::lock_guard lock(mutex);
+        if (!firstError) firstError = std::current_exception();
       }
+      if (done.fetch_add(1, std::memory_order_acq_rel) + 1 < count) continue;
+      // Under the lock, so that the joining thread cannot miss it between its last look and its sleep.
       const std::lock_guard lock(mutex);
-      if (error && !firstError) firstError = error;
-      if (++done == count) finished.notify_all();
+      finished.notify_all();
     }
   }
+
+  /// Whether every piece has been run, watching for a while before giving up: the last pieces are most often a few
+  /// microseconds from their end, far less than it takes the system to put the thread to sleep and wake it again.
+  bool DoneSoon() const {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point until = Steady::now() + kWatchBeforeSleeping;
+    for (int look = 1; done.load(std::memory_order_acquire) < count; ++look) {
+      Relax();
+      if (look % kLooksPerClockReading == 0 && Steady::now() >= until) return false;
+    }
+    return true;
+  }
+
+  static constexpr std::chrono::microseconds kWatchBeforeSleeping{200};
+  static constexpr int kLooksPerClockReading = 64;
 
   std::function<void(int)> piece;
   int count = 0;
   Peer* peer = nullptr;
   std::atomic<int> next = 0;
+  std::atomic<int> done = 0;
   std::mutex mutex;
   std::condition_variable finished;
-  int done = 0;                   // behind the mutex
-  std::exception_ptr firstError;  // behind the mutex
+  std::exception_ptr firstError;  // written behind the mutex, before its piece is counted
 };
 
 Workers::Spread::Spread(int count, std::function<void(int)> piece, int helpers) {
@@ -190,8 +216,12 @@ void Workers::Spread::Join() {
   if (!pieces) return;
   const std::shared_ptr<Pieces> joined = std::exchange(pieces, nullptr);
   joined->Work();
-  std::unique_lock lock(joined->mutex);
-  joined->finished.wait(lock, [&joined] { return joined->done == joined->count; });
+  std::unique_lock lock(joined->mutex, std::defer_lock);
+  if (!joined->DoneSoon()) {
+    lock.lock();
+    joined->finished.wait(lock, [&joined] { return joined->done.load(std::memory_order_acquire) == joined->count; });
+  }
+  // A piece's error was written before its count, which this thread has seen.
   if (joined->firstError) std::rethrow_exception(joined->firstError);
 }
 
