@@ -141,6 +141,16 @@ TEST_F(RoutineTest, ASpreadRunsEachPieceOnceAndLendsThePeerOnlyToRead) {
   EXPECT_THROW(spread.Join(), std::logic_error);
   EXPECT_EQ(std::ranges::count(ran, 1), 64);
   spread.Join();  // once joined, it is done
+
+  // A helper's piece that outlasts the joining thread's watch for it is still waited for.
+  helped = false;
+  std::atomic<int> ended = 0;
+  Workers::Spread::Now(2, [&](int) {
+    share();
+    if (std::this_thread::get_id() != mainThread) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ++ended;
+  });
+  EXPECT_EQ(ended, 2);
   release.count_down();
 }
 
