@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 
 #include "platform/core/workers.h"
 #include "platform/physics/listeners.h"
@@ -307,7 +308,7 @@ class RuledDispatcher final : public btCollisionDispatcher {
   bool DispatchSpread(btOverlappingPairCache& cache, const btDispatcherInfo& info, const btDispatcher* self) {
     if (pairsPerPiece <= 0 || self != this || getNearCallback() != &btCollisionDispatcher::defaultNearCallback ||
         info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || info.m_deterministicOverlappingPairs ||
-        !dynamic_cast<btHashedOverlappingPairCache*>(&cache) || gContactAddedCallback || gContactDestroyedCallback ||
+        typeid(cache) != typeid(btHashedOverlappingPairCache) || gContactAddedCallback || gContactDestroyedCallback ||
         gContactProcessedCallback || gContactStartedCallback || gContactEndedCallback)
       return false;
     // The pairs that need no collision, mostly those of two sleepers, are passed over here; the test reads nothing
