@@ -1,5 +1,6 @@
 #include "platform/physics/simulation.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btPoolAllocator.h>
 #include <LinearMath/btQuickprof.h>
@@ -309,7 +310,8 @@ class RuledDispatcher final : public btCollisionDispatcher {
     if (pairsPerPiece <= 0 || self != this || getNearCallback() != &btCollisionDispatcher::defaultNearCallback ||
         info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || info.m_deterministicOverlappingPairs ||
         typeid(cache) != typeid(btHashedOverlappingPairCache) || gContactAddedCallback || gContactDestroyedCallback ||
-        gContactProcessedCallback || gContactStartedCallback || gContactEndedCallback)
+        gContactProcessedCallback || gContactStartedCallback || gContactEndedCallback ||
+        gCompoundChildShapePairCallback)
       return false;
     // The pairs that need no collision, mostly those of two sleepers, are passed over here; the test reads nothing
     // that working a pair changes.
@@ -606,7 +608,7 @@ class Simulation::Solver {
  public:
   explicit Solver(PhysicsWorld& world) : world(world) {
     dynamics.getSolverInfo().m_numIterations = 16;
-    // Bullet's timings are never read, and it keeps them for one thread at a time.
+    // Bullet's timings are never read, and it keeps them without locks, which the pairs worked side by side would need.
     btSetCustomEnterProfileZoneFunc([](const char*) {});
     btSetCustomLeaveProfileZoneFunc([] {});
   }
