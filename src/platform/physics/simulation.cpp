@@ -1,10 +1,19 @@
 #include "platform/physics/simulation.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <LinearMath/btPoolAllocator.h>
+#include <LinearMath/btQuickprof.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <typeinfo>
 
+#include "platform/core/workers.h"
 #include "platform/physics/listeners.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -134,19 +143,7 @@ class SurfaceShape final : public btConcaveShape {
     const Bounds area{FromBullet(min) + origin, FromBullet(max) + origin};
     if (!collider) return;
     if (!mesh) return collider->VisitNear(area, visit);
-    // Each piece of a body asks for its own box, all of them close together: one search of the mesh serves them.
-    Kept* patch = nullptr;
-    for (std::size_t i = 0; i < patchesLive && !patch; ++i) {
-      if (patches[i].mesh && patches[i].area.Contains(area.min) && patches[i].area.Contains(area.max))
-        patch = &patches[i];
-    }
-    if (!patch) {
-      if (patchesLive == patches.size()) patches.emplace_back();
-      patch = &patches[patchesLive++];
-      mesh->Gather({area.min - Vec3(kPatchReach), area.max + Vec3(kPatchReach)}, *patch);
-    }
-    patch->asked = true;
-    mesh->VisitNear(*patch, area, visit);
+    mesh->VisitNear(PatchAround(area), area, visit);
   }
 
   // Asked of every object in every step: found again only once the collider has moved.
@@ -181,7 +178,27 @@ class SurfaceShape final : public btConcaveShape {
     bool asked = false;  // in this step
   };
 
-  mutable std::vector<Kept> patches;
+  /// Each piece of a body asks for its own box, all of them close together: one search of the mesh serves them. The
+  /// pairs of a step may be worked side by side, so a patch, once gathered, stays where it is and as it is until the
+  /// next step. Whichever patch serves, it gives the same triangles in the same order.
+  const Kept& PatchAround(const Bounds& area) const {
+    const std::scoped_lock lock(patchesLock);
+    Kept* patch = nullptr;
+    for (std::size_t i = 0; i < patchesLive && !patch; ++i) {
+      if (patches[i].mesh && patches[i].area.Contains(area.min) && patches[i].area.Contains(area.max))
+        patch = &patches[i];
+    }
+    if (!patch) {
+      if (patchesLive == patches.size()) patches.emplace_back();
+      patch = &patches[patchesLive++];
+      mesh->Gather({area.min - Vec3(kPatchReach), area.max + Vec3(kPatchReach)}, *patch);
+    }
+    patch->asked = true;
+    return *patch;
+  }
+
+  mutable std::mutex patchesLock;
+  mutable std::deque<Kept> patches;
   mutable std::size_t patchesLive = 0;  // the first ones; the rest only keep their memory
   mutable std::optional<Bounds> bounds;
   mutable Vec3 position;
@@ -209,7 +226,20 @@ struct StandIn {
   std::uint64_t summoned = 0;  // its place in the order in which they came
 };
 
+/// What the work on one pair did to the solver's list of manifolds, in order: each made or let go of.
+using ManifoldChanges = std::vector<std::pair<btPersistentManifold*, bool>>;
+
+/// Those of the pair that this thread works on while the pairs are spread; none otherwise.
+thread_local ManifoldChanges* pairChanges = nullptr;
+
 /// Applies the layer rules collider by collider, where the solver would know only whole bodies.
+///
+/// Its pairs are worked on the workers side by side, with the same outcome to the bit as one after the other. The
+/// pairs meet only in the list of manifolds, whose order is the order in which the solver meets them, and in the pools
+/// that manifolds and pair algorithms come from, which serve one thread at a time. So while they are spread, what a
+/// pair makes comes from the heap, a manifold made or let go of is written down for its pair and left out of the list
+/// (one let go of is not freed yet), and a pool's memory let go of is kept aside; once all are done the changes are
+/// made to the list pair by pair, as they would have been made in turn, and the memory goes back where it came from.
 class RuledDispatcher final : public btCollisionDispatcher {
  public:
   RuledDispatcher(btCollisionConfiguration& configuration, const PhysicsWorld& world)
@@ -226,14 +256,148 @@ class RuledDispatcher final : public btCollisionDispatcher {
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                  btDispatcher* self) override {
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, self);
+    if (!DispatchSpread(*pairs, info, self)) btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, self);
     contacts.clear();
     for (int i = 0; i < getNumManifolds(); ++i) Sift(*getManifoldByIndexInternal(i));
   }
 
+  btPersistentManifold* getNewManifold(const btCollisionObject* first, const btCollisionObject* second) override {
+    if (!pairChanges) return btCollisionDispatcher::getNewManifold(first, second);
+    // Made as Bullet makes one, but from the heap.
+    const btScalar breaking =
+        (m_dispatcherFlags & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) != 0
+            ? btMin(first->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                    second->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold))
+            : gContactBreakingThreshold;
+    const btScalar processing = btMin(first->getContactProcessingThreshold(), second->getContactProcessingThreshold());
+    auto* manifold = new (btAlignedAlloc(sizeof(btPersistentManifold), 16))
+        btPersistentManifold(first, second, 0, breaking, processing);
+    pairChanges->emplace_back(manifold, true);
+    return manifold;
+  }
+
+  void releaseManifold(btPersistentManifold* manifold) override {
+    if (!pairChanges) return btCollisionDispatcher::releaseManifold(manifold);
+    clearManifold(manifold);
+    pairChanges->emplace_back(manifold, false);
+  }
+
+  void* allocateCollisionAlgorithm(int size) override {
+    if (!pairChanges) return btCollisionDispatcher::allocateCollisionAlgorithm(size);
+    return btAlignedAlloc(static_cast<std::size_t>(size), 16);
+  }
+
+  void freeCollisionAlgorithm(void* memory) override {
+    if (!pairChanges) return btCollisionDispatcher::freeCollisionAlgorithm(memory);
+    if (!m_collisionAlgorithmPoolAllocator->validPtr(memory)) return btAlignedFree(memory);
+    const std::scoped_lock lock(poolLock);
+    poolReturns.push_back(memory);
+  }
+
+  /// How many pairs each piece of the work takes on the workers; 0 works them all on this thread.
+  int pairsPerPiece = 1;
+
   std::vector<Collision> contacts;
 
  private:
+  /// Fewer pairs than this are worked on this thread.
+  static constexpr std::size_t kLeastSpread = 8;
+  static constexpr int kHelpers = 3;
+
+  /// Works the pairs as Bullet's own dispatch does, walking the pair cache in its order, unless they are set up in a
+  /// way that it does not mimic, and tells whether it did.
+  bool DispatchSpread(btOverlappingPairCache& cache, const btDispatcherInfo& info, const btDispatcher* self) {
+    if (pairsPerPiece <= 0 || self != this || getNearCallback() != &btCollisionDispatcher::defaultNearCallback ||
+        info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || info.m_deterministicOverlappingPairs ||
+        typeid(cache) != typeid(btHashedOverlappingPairCache) || gContactAddedCallback || gContactDestroyedCallback ||
+        gContactProcessedCallback || gContactStartedCallback || gContactEndedCallback ||
+        gCompoundChildShapePairCallback)
+      return false;
+    // The pairs that need no collision, mostly those of two sleepers, are passed over here; the test reads nothing
+    // that working a pair changes.
+    btBroadphasePairArray& all = cache.getOverlappingPairArray();
+    due.clear();
+    for (int i = 0; i < all.size(); ++i) {
+      btBroadphasePair& pair = all[i];
+      if (needsCollision(ObjectOf(*pair.m_pProxy0), ObjectOf(*pair.m_pProxy1))) due.push_back(&pair);
+    }
+    if (due.size() < kLeastSpread) {
+      for (btBroadphasePair* pair : due) Work(*pair, info);
+      return true;
+    }
+    if (changes.size() < due.size()) changes.resize(due.size());
+    for (std::size_t i = 0; i < due.size(); ++i) changes[i].clear();
+    const auto each = static_cast<std::size_t>(pairsPerPiece);
+    try {
+      Workers::Spread::Now(
+          static_cast<int>((due.size() + each - 1) / each),
+          [&](int piece) {
+            const std::size_t first = static_cast<std::size_t>(piece) * each;
+            for (std::size_t i = first; i < std::min(due.size(), first + each); ++i) {
+              // Left as it was even if the work throws: this thread goes on to other work.
+              const struct Own {
+                explicit Own(ManifoldChanges& changes) { pairChanges = &changes; }
+                Own(const Own&) = delete;
+                Own& operator=(const Own&) = delete;
+                ~Own() { pairChanges = nullptr; }
+              } own(changes[i]);
+              Work(*due[i], info);
+            }
+          },
+          kHelpers);
+    } catch (...) {
+      Replay();
+      throw;
+    }
+    Replay();
+    return true;
+  }
+
+  static btCollisionObject* ObjectOf(const btBroadphaseProxy& proxy) {
+    return static_cast<btCollisionObject*>(proxy.m_clientObject);
+  }
+
+  /// What Bullet's near callback does for a pair that needs a collision, found discretely.
+  void Work(btBroadphasePair& pair, const btDispatcherInfo& info) {
+    const btCollisionObject &first = *ObjectOf(*pair.m_pProxy0), &second = *ObjectOf(*pair.m_pProxy1);
+    const btCollisionObjectWrapper firstWrap(nullptr, first.getCollisionShape(), &first, first.getWorldTransform(), -1,
+                                             -1);
+    const btCollisionObjectWrapper secondWrap(nullptr, second.getCollisionShape(), &second, second.getWorldTransform(),
+                                              -1, -1);
+    if (!pair.m_algorithm)
+      pair.m_algorithm = findAlgorithm(&firstWrap, &secondWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    btManifoldResult result(&firstWrap, &secondWrap);
+    pair.m_algorithm->processCollision(&firstWrap, &secondWrap, info, &result);
+  }
+
+  /// Makes the pairs' changes to the list of manifolds in the pairs' order, as Bullet makes them: one made goes at the
+  /// end, and the last takes the place of one let go of.
+  void Replay() {
+    for (std::size_t i = 0; i < due.size(); ++i) {
+      for (const auto& [manifold, made] : changes[i]) {
+        if (made) {
+          manifold->m_index1a = m_manifoldsPtr.size();
+          m_manifoldsPtr.push_back(manifold);
+          continue;
+        }
+        const int at = manifold->m_index1a;
+        m_manifoldsPtr.swap(at, m_manifoldsPtr.size() - 1);
+        m_manifoldsPtr[at]->m_index1a = at;
+        m_manifoldsPtr.pop_back();
+        manifold->~btPersistentManifold();
+        if (m_persistentManifoldPoolAllocator->validPtr(manifold)) {
+          m_persistentManifoldPoolAllocator->freeMemory(manifold);
+        } else {
+          btAlignedFree(manifold);
+        }
+      }
+      changes[i].clear();
+    }
+    for (void* memory : poolReturns) m_collisionAlgorithmPoolAllocator->freeMemory(memory);
+    poolReturns.clear();
+  }
+
   /// A corner that has gone through a surface must not be held there by its back.
   static bool FromBehind(const btCollisionObject& first, const btCollisionObject& second,
                          const btManifoldPoint& point) {
@@ -260,6 +424,10 @@ class RuledDispatcher final : public btCollisionDispatcher {
   }
 
   const PhysicsWorld& world;
+  std::vector<btBroadphasePair*> due;    // within a step, in the cache's order
+  std::vector<ManifoldChanges> changes;  // of each of those
+  std::mutex poolLock;
+  std::vector<void*> poolReturns;
 };
 
 void CollectParts(const Object& object, Parts& parts) {
@@ -438,7 +606,14 @@ struct Simulation::Body {
 
 class Simulation::Solver {
  public:
-  explicit Solver(PhysicsWorld& world) : world(world) { dynamics.getSolverInfo().m_numIterations = 16; }
+  explicit Solver(PhysicsWorld& world) : world(world) {
+    dynamics.getSolverInfo().m_numIterations = 16;
+    // Bullet's timings are never read, and it keeps them without locks, which the pairs worked side by side would need.
+    btSetCustomEnterProfileZoneFunc([](const char*) {});
+    btSetCustomLeaveProfileZoneFunc([] {});
+  }
+
+  void SetPairsPerPiece(int pairs) { dispatcher.pairsPerPiece = pairs; }
 
   ~Solver() {
     while (!bodies.empty()) Remove(*bodies.back());
@@ -719,5 +894,6 @@ Simulation::~Simulation() = default;
 void Simulation::BodyChanged(Rigidbody& body) { solver->BodyChanged(body); }
 void Simulation::ColliderChanged(Collider& collider) { solver->ColliderChanged(collider); }
 void Simulation::Step() { solver->Step(); }
+void Simulation::SetPairsPerPiece(int pairs) { solver->SetPairsPerPiece(pairs); }
 
 }  // namespace df

@@ -19,6 +19,10 @@ class Simulation {
   void ColliderChanged(Collider& collider);
   void Step();
 
+  /// How many of the solver's pairs of things that may touch each piece of a step's collision work takes, on the
+  /// workers side by side; 0 works them all on this thread. Either way the bodies move the same to the bit.
+  void SetPairsPerPiece(int pairs);
+
  private:
   struct Body;
   class Solver;

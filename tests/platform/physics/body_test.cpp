@@ -1,4 +1,8 @@
+#include <bit>
+
 #include "physics_fixture.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace df {
 namespace {
@@ -112,6 +116,100 @@ TEST_F(BodyTest, AFallEndsTheSameWhereverInMemoryWhatItMeetsLies) {
     EXPECT_TRUE(fall() == first) << "with room for " << ballast.size() << " colliders taken";
   }
   EXPECT_GT(Distance(first.front(), first[first.size() - 24]), 0.5);  // the first knife's fall
+}
+
+/// A field of bumps `cells` metres square, its faces up.
+std::shared_ptr<CollisionMesh> Bumps(int cells) {
+  std::vector<Vec3> corners;
+  std::vector<std::uint32_t> triangles;
+  for (int x = 0; x <= cells; ++x) {
+    for (int z = 0; z <= cells; ++z) {
+      corners.emplace_back(x, 0.3f * std::sin(x * 1.7f) * std::cos(z * 1.3f), z);
+    }
+  }
+  const auto at = [cells](int x, int z) { return static_cast<std::uint32_t>(x * (cells + 1) + z); };
+  for (int x = 0; x < cells; ++x) {
+    for (int z = 0; z < cells; ++z) {
+      triangles.insert(triangles.end(),
+                       {at(x, z), at(x, z + 1), at(x + 1, z), at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+    }
+  }
+  return std::make_shared<CollisionMesh>(std::move(corners), std::move(triangles));
+}
+
+// Things of several parts are dropped and thrown onto two fields of triangles and the land and onto each other, some
+// slide off the edges, some are kicked up again, come and go, and one field goes from under them: so the solver's
+// manifolds are made and let go of many at a time. Whether its pairs are worked on the workers side by side or one
+// after the other, or now so and now so, every body's pose and speed is the same to the bit in every frame.
+TEST_F(BodyTest, BodiesMoveAlikeWhetherThePairsAreWorkedSideBySideOrInTurn) {
+  const auto play = [](int pairsPerPiece) {
+    TestBed fresh;
+    const Peer::Scope scope = fresh.AddPeer("play").Enter();
+    AddLand();
+    std::vector<Ref<Object>> fields;
+    for (const auto& [at, turn] : {std::pair(Vec3(-3, 0.2f, -3), 0.f), std::pair(Vec3(4, 0.5f, -2), 30.f)}) {
+      Object& field = Place("field", kGround, at);
+      field.SetEuler({0, turn, 0});
+      field.Add<MeshCollider>().SetMesh(Bumps(7));
+      fields.emplace_back(field);
+    }
+    std::vector<Ref<Rigidbody>> bodies;
+    int made = 0;
+    const auto drop = [&](Vec3 at, Vec3 velocity) {
+      const int shape = made++;
+      Object& body = Place(fmt::format("body{}", shape), shape % 2 ? kWalker : kThing, at);
+      body.SetEuler(Vec3(31, 77, 53) * static_cast<float>(shape));
+      AddBox("core", body.Layer(), at, {0.3f + 0.05f * (shape % 4), 0.1f, 0.2f}, &body);
+      if (shape % 3 != 1) AddBox("handle", body.Layer(), at + Vec3(0.2f, 0.05f, 0), {0.1f, 0.1f, 0.4f}, &body);
+      if (shape % 3 == 2) Place("knob", body.Layer(), at - Vec3(0.2f, 0, 0), &body).Add<SphereCollider>();
+      Rigidbody& rigid = body.Add<Rigidbody>();
+      rigid.SetMass(1 + static_cast<float>(shape % 5));
+      rigid.AddForce(velocity, ForceMode::velocityChange);
+      bodies.emplace_back(rigid);
+    };
+    for (int i = 0; i < 40; ++i) {
+      const float x = std::fmod(i * 1.37f, 9.f) - 3, z = std::fmod(i * 2.11f, 6.f) - 2;
+      drop({x, 0.8f + 0.25f * static_cast<float>(i % 7), z},
+           {std::fmod(i * 0.7f, 3.f) - 1.5f, 0, std::fmod(i * 0.3f, 2.f) - 1});
+    }
+    std::vector<std::uint32_t> trail;
+    const auto note = [&trail](Vec3 v) {
+      for (int axis = 0; axis < 3; ++axis) trail.push_back(std::bit_cast<std::uint32_t>(v[axis]));
+    };
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+      // In turns of both, so that what either way made is let go of the other way.
+      PhysicsWorld::Current().simulation.SetPairsPerPiece(frame / 45 % 3 == 1 ? 0 : pairsPerPiece);
+      if (frame == 70 || frame == 150) {
+        for (int i = 0; i < 6; ++i) drop({std::fmod(i * 1.9f, 8.f) - 3, 2, 1}, {0, -2, 0});
+      }
+      if (frame == 110) {
+        for (int i = 0; i < 40; i += 7) bodies[i]->AddForce({1, 4, -1}, ForceMode::velocityChange);
+      }
+      if (frame == 130) bodies[5]->GetObject().Destroy();
+      if (frame == 200) fields[1]->Destroy();
+      fresh.Step();
+      for (const Ref<Rigidbody>& body : bodies) {
+        if (!body) continue;
+        note(body->Position());
+        note(body->Velocity());
+        const Quat facing = body->GetObject().Rotation();
+        note({facing.x, facing.y, facing.z});
+        note(Vec3(facing.w));
+      }
+    }
+    EXPECT_THAT(fresh.TakeErrors(), testing::IsEmpty());
+    const auto asleep = std::ranges::count_if(bodies, [](const auto& body) { return body && body->IsSleeping(); });
+    EXPECT_GT(asleep, 10);
+    return trail;
+  };
+  const std::vector<std::uint32_t> inTurn = play(0);
+  for (const int pairsPerPiece : {1, 3}) {
+    SCOPED_TRACE(pairsPerPiece);
+    const std::vector<std::uint32_t> spread = play(pairsPerPiece);
+    ASSERT_EQ(inTurn.size(), spread.size());
+    const auto differs = std::ranges::mismatch(inTurn, spread);
+    EXPECT_TRUE(differs.in1 == inTurn.end()) << "first at " << differs.in1 - inTurn.begin();
+  }
 }
 
 TEST_F(BodyTest, AJointHoldsALimbWithinItsLimits) {
