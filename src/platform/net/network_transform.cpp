@@ -1,5 +1,6 @@
 #include "platform/net/network_transform.h"
 
+#include "platform/core/workers.h"
 #include "platform/net/network.h"
 #include "platform/net/replicator.h"
 
@@ -18,9 +19,23 @@ constexpr float kSpareTicks = 1.5f;
 /// Ticks travel in 16 bits, which order two poses only if they are closer together than this.
 constexpr double kSecondsOfKnownOrder = 60;
 
+/// The server's movers are stepped in pieces of this many on at most this many workers beside this thread.
+constexpr std::size_t kMoversPerPiece = 48;
+constexpr int kMoverHelpers = 4;
+
+/// What a worker made of one mover's step.
+struct Stepped {
+  int due = -1;  // its pose among its piece's share
+  bool aside = false;
+  bool again = false;
+};
+
 struct Movers {
   std::vector<Ref<NetworkTransform>> moving;
   std::vector<Ref<NetworkTransform>> gliding;
+  // Kept from tick to tick for their room.
+  std::vector<Stepped> stepped;
+  std::vector<Replicator::PoseShare> shares;
 };
 
 PeerLocal<Movers> movers;
@@ -44,7 +59,47 @@ void NetworkTransform::Describe(Type<NetworkTransform>& type) {
   type.Field("teleportDistance", &NetworkTransform::teleportDistance);
 }
 
-void NetworkTransform::SendMoved() { StepAll(movers->moving, &NetworkTransform::SendStep); }
+// On the server, each mover's pose is read and its message made on the workers, piece by piece; then the poses are held
+// here in the order of the movers, with the steps of those left to this thread among them, as if all were stepped in
+// turn. The movers' list keeps its order too.
+void NetworkTransform::SendMoved() {
+  const int pieceSize = IsServer() ? Replicator::Current().PieceSize() : 0;
+  if (pieceSize <= 0) return StepAll(movers->moving, &NetworkTransform::SendStep);
+  Movers& all = *movers;
+  Replicator& replicator = Replicator::Current();
+  std::vector<Ref<NetworkTransform>> turn = std::exchange(all.moving, {});
+  const std::size_t perPiece = std::min(static_cast<std::size_t>(pieceSize), kMoversPerPiece);
+  const std::size_t pieces = (turn.size() + perPiece - 1) / perPiece;
+  all.stepped.assign(turn.size(), {});
+  if (all.shares.size() < pieces) all.shares.resize(pieces);
+  const std::uint32_t tick = Network::CurrentTick();
+  Workers::Spread::Now(
+      static_cast<int>(pieces),
+      [&](int index) {
+        const auto piece = static_cast<std::size_t>(index);
+        Replicator::PoseShare& share = all.shares[piece];
+        share.Clear();
+        const std::size_t end = std::min(turn.size(), (piece + 1) * perPiece);
+        for (std::size_t i = piece * perPiece; i < end; ++i) {
+          Stepped& step = all.stepped[i];
+          NetworkTransform* transform = turn[i].Get();
+          const std::optional<bool> again =
+              transform ? transform->SendStepAside(replicator, tick, share, step.due) : false;
+          step.aside = again.has_value();
+          step.again = again.value_or(false);
+        }
+      },
+      kMoverHelpers);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < turn.size(); ++i) {
+    const Stepped& step = all.stepped[i];
+    if (step.aside && step.due >= 0) replicator.Hold(all.shares[i / perPiece], step.due);
+    if (step.aside ? step.again : turn[i]->SendStep()) turn[kept++] = std::move(turn[i]);
+  }
+  turn.resize(kept);
+  std::ranges::move(all.moving, std::back_inserter(turn));
+  all.moving = std::move(turn);
+}
 void NetworkTransform::Glide() { StepAll(movers->gliding, &NetworkTransform::GlideStep); }
 
 void NetworkTransform::OnStartNetwork() {
@@ -69,9 +124,11 @@ void NetworkTransform::WriteSpawnState(WireWriter& writer) const {
 
 void NetworkTransform::ReadSpawnState(WireReader& reader) { Apply({Position(), Rotation(), reader.Read<Vec3>()}); }
 
-NetworkTransform::Pose NetworkTransform::Capture() const {
+NetworkTransform::Pose NetworkTransform::Capture() const { return {Position(), Rotation(), Angles()}; }
+
+Vec3 NetworkTransform::Angles() const {
   const Vec3 view = camera ? camera->LocalEuler() : Vec3();
-  return {Position(), Rotation(), {body ? body->LocalEuler().y : 0, view.y, view.x}};
+  return {body ? body->LocalEuler().y : 0, view.y, view.x};
 }
 
 void NetworkTransform::Apply(const Pose& pose) {
@@ -120,6 +177,25 @@ bool NetworkTransform::SendStep() {
   }
   // The owner keeps looking, as nothing tells it when only the camera turns.
   return moving = ticksAtRest < kTicksUntilRest || !IsServer();
+}
+
+// An object without a parent is where it stands in its scene, which reads nothing but the object itself.
+std::optional<bool> NetworkTransform::SendStepAside(const Replicator& replicator, std::uint32_t tick,
+                                                    Replicator::PoseShare& share, int& due) {
+  due = -1;
+  const Object& object = GetObject();
+  NetworkObject* networked = KnownNetworkObject();
+  if (object.Parent() || (networked && &networked->GetObject() != &object)) return std::nullopt;
+  if (!networked || !networked->IsSpawned() || !object.Active()) return moving = false;
+  const Pose pose{object.LocalPosition(), object.LocalRotation(), Angles()};
+  ticksAtRest = std::exchange(sent, pose) == pose ? std::min(ticksAtRest + 1, kTicksUntilRest + 1) : 0;
+  if (ticksAtRest <= kTicksUntilRest) {
+    const Bytes message = PoseMessage(networked->ObjectId(), ComponentIndex(), tick, pose, HasAngles(), fastestRate);
+    due = ticksAtRest == kTicksUntilRest
+              ? replicator.SendRestingPose(*networked, message, ownerWrites, share)
+              : replicator.SendPose(*networked, pose.position, message, tick, fastestRate, ownerWrites, share);
+  }
+  return moving = ticksAtRest < kTicksUntilRest;
 }
 
 void NetworkTransform::Receive(NetworkObject& object, WireReader& reader, Connection* sender) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/network_component.h"
+#include "platform/net/replicator.h"
 
 namespace df {
 
@@ -40,6 +41,7 @@ class NetworkTransform final : public NetworkComponent {
   bool Writes() const { return IsSpawned() && (IsServer() || (ownerWrites && IsOwner())); }
   bool HasAngles() const { return body || camera; }
   Pose Capture() const;
+  Vec3 Angles() const;
   void Apply(const Pose& pose);
   Pose ReadPose(WireReader& reader) const;
   void Take(const Pose& pose, int rate);
@@ -47,6 +49,11 @@ class NetworkTransform final : public NetworkComponent {
   // Each tells whether it wants another turn.
   bool SendStep();
   bool GlideStep();
+  /// The server's `SendStep` on a worker, which writes only this transform and `share`, and puts in `due` where its
+  /// pose lies in the share (-1 for none). It tells nothing, and does nothing, for one whose place could be read only
+  /// by working it out, under a parent: that one is left to `SendStep`.
+  std::optional<bool> SendStepAside(const Replicator& replicator, std::uint32_t tick, Replicator::PoseShare& share,
+                                    int& due);
 
   bool ownerWrites = false;
   Ref<Object> body;

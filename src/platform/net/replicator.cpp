@@ -508,6 +508,43 @@ void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& messa
                       .resting = true});
 }
 
+int Replicator::SendPose(const NetworkObject& object, Vec3 position, ByteView message, std::uint32_t tick,
+                         int fastestRate, bool skipOwner, PoseShare& share) const {
+  const Replica& replica = *object.replica;
+  const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
+  if (fastestRate > slowestDue) return -1;
+  share.due.push_back({.replica = &replica,
+                       .skipped = skipOwner ? replica.owner.Get() : nullptr,
+                       .position = position,
+                       .reach = SquaredReachOfRate(slowestDue),
+                       .start = static_cast<std::uint32_t>(share.bytes.size()),
+                       .size = static_cast<std::uint32_t>(message.size()),
+                       .fastestRate = fastestRate,
+                       .slowestDue = slowestDue});
+  share.bytes.insert(share.bytes.end(), message.begin(), message.end());
+  return static_cast<int>(share.due.size()) - 1;
+}
+
+int Replicator::SendRestingPose(const NetworkObject& object, ByteView message, bool skipOwner, PoseShare& share) const {
+  share.due.push_back({.replica = object.replica.get(),
+                       .skipped = skipOwner ? object.owner.Get() : nullptr,
+                       .start = static_cast<std::uint32_t>(share.bytes.size()),
+                       .size = static_cast<std::uint32_t>(message.size()),
+                       .resting = true});
+  share.bytes.insert(share.bytes.end(), message.begin(), message.end());
+  return static_cast<int>(share.due.size()) - 1;
+}
+
+// The share's bytes are kept in one go with its first pose; where they lie among the others does not matter.
+void Replicator::Hold(PoseShare& share, int index) {
+  if (!std::exchange(share.held, true)) {
+    share.base = static_cast<std::uint32_t>(poseBytes.size());
+    poseBytes.insert(poseBytes.end(), share.bytes.begin(), share.bytes.end());
+  }
+  DuePose& due = duePoses.emplace_back(share.due[static_cast<std::size_t>(index)]);
+  due.start += share.base;
+}
+
 // Its bytes are kept once for all its observers.
 std::uint32_t Replicator::KeepPose(const Bytes& message) {
   const auto start = static_cast<std::uint32_t>(poseBytes.size());
