@@ -104,6 +104,7 @@ void NetworkTransform::Glide() { StepAll(movers->gliding, &NetworkTransform::Gli
 
 void NetworkTransform::OnStartNetwork() {
   WatchPose();
+  aloneOnObject = GetObject().GetAll<NetworkTransform>().size() == 1;
   sent = glideTo = Capture();
   glideDuration = 0;
   ticksAtRest = kTicksUntilRest;
@@ -124,11 +125,9 @@ void NetworkTransform::WriteSpawnState(WireWriter& writer) const {
 
 void NetworkTransform::ReadSpawnState(WireReader& reader) { Apply({Position(), Rotation(), reader.Read<Vec3>()}); }
 
-NetworkTransform::Pose NetworkTransform::Capture() const { return {Position(), Rotation(), Angles()}; }
-
-Vec3 NetworkTransform::Angles() const {
+NetworkTransform::Pose NetworkTransform::Capture() const {
   const Vec3 view = camera ? camera->LocalEuler() : Vec3();
-  return {body ? body->LocalEuler().y : 0, view.y, view.x};
+  return {Position(), Rotation(), {body ? body->LocalEuler().y : 0, view.y, view.x}};
 }
 
 void NetworkTransform::Apply(const Pose& pose) {
@@ -179,15 +178,16 @@ bool NetworkTransform::SendStep() {
   return moving = ticksAtRest < kTicksUntilRest || !IsServer();
 }
 
-// An object without a parent is where it stands in its scene, which reads nothing but the object itself.
+// Reading the pose brings the object's world pose up to date, so that its next move is heard; for an object without a
+// parent, that writes nothing but the object itself, and it is the only transform on it.
 std::optional<bool> NetworkTransform::SendStepAside(const Replicator& replicator, std::uint32_t tick,
                                                     Replicator::PoseShare& share, int& due) {
   due = -1;
   const Object& object = GetObject();
   NetworkObject* networked = KnownNetworkObject();
-  if (object.Parent() || (networked && &networked->GetObject() != &object)) return std::nullopt;
+  if (!aloneOnObject || object.Parent() || (networked && &networked->GetObject() != &object)) return std::nullopt;
   if (!networked || !networked->IsSpawned() || !object.Active()) return moving = false;
-  const Pose pose{object.LocalPosition(), object.LocalRotation(), Angles()};
+  const Pose pose = Capture();
   ticksAtRest = std::exchange(sent, pose) == pose ? std::min(ticksAtRest + 1, kTicksUntilRest + 1) : 0;
   if (ticksAtRest <= kTicksUntilRest) {
     const Bytes message = PoseMessage(networked->ObjectId(), ComponentIndex(), tick, pose, HasAngles(), fastestRate);

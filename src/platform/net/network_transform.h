@@ -41,7 +41,6 @@ class NetworkTransform final : public NetworkComponent {
   bool Writes() const { return IsSpawned() && (IsServer() || (ownerWrites && IsOwner())); }
   bool HasAngles() const { return body || camera; }
   Pose Capture() const;
-  Vec3 Angles() const;
   void Apply(const Pose& pose);
   Pose ReadPose(WireReader& reader) const;
   void Take(const Pose& pose, int rate);
@@ -49,9 +48,9 @@ class NetworkTransform final : public NetworkComponent {
   // Each tells whether it wants another turn.
   bool SendStep();
   bool GlideStep();
-  /// The server's `SendStep` on a worker, which writes only this transform and `share`, and puts in `due` where its
-  /// pose lies in the share (-1 for none). It tells nothing, and does nothing, for one whose place could be read only
-  /// by working it out, under a parent: that one is left to `SendStep`.
+  /// The server's `SendStep` on a worker, which writes only this transform, its object and `share`, and puts in `due`
+  /// where its pose lies in the share (-1 for none). It tells nothing, and does nothing, for one whose pose could be
+  /// read only by working out its parents', or whose object holds another transform: that one is left to `SendStep`.
   std::optional<bool> SendStepAside(const Replicator& replicator, std::uint32_t tick, Replicator::PoseShare& share,
                                     int& due);
 
@@ -64,6 +63,7 @@ class NetworkTransform final : public NetworkComponent {
   Pose sent;
   int ticksAtRest = 0;
   bool moving = false;
+  bool aloneOnObject = false;  // the only transform on its object, as found at the spawn
 
   Pose glideFrom;
   Pose glideTo;
