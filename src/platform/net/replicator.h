@@ -84,7 +84,7 @@ class Replicator {
   /// the poses queued, in pieces on the workers.
   void PassOnPoses();
   /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread, and
-  /// also has the clients' views updated in turn on this thread.
+  /// also has the clients' views updated and the movers' poses made in turn on this thread.
   void SetPieceSize(int size) { pieceSize = size; }
   int PieceSize() const { return pieceSize; }
 
