@@ -138,14 +138,22 @@ void NetworkTransform::Apply(const Pose& pose) {
 
 Bytes NetworkTransform::PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose,
                                     bool withAngles, int rate) {
-  WireWriter writer{protocol::Make(protocol::Message::pose, objectId, componentIndex)};
+  WireWriter writer = protocol::Begin(protocol::Message::pose);
+  WritePose(writer, objectId, componentIndex, tick, pose, withAngles, rate);
+  return std::move(writer.bytes);
+}
+
+// The message's kind is written before.
+void NetworkTransform::WritePose(WireWriter& writer, int objectId, std::uint32_t componentIndex, std::uint32_t tick,
+                                 const Pose& pose, bool withAngles, int rate) {
+  writer.Write(objectId);
+  writer.Write(componentIndex);
   writer.Fixed(tick, 2);
   for (int axis = 0; axis < 3; ++axis) writer.Write(RoundToInt(pose.position[axis] * kStepsPerMetre));
   writer.Write(pose.rotation);
   writer.Byte(withAngles);
   for (int i = 0; i < 3 && withAngles; ++i) writer.Fixed(RoundToInt(pose.angles[i] * kStepsPerDegree), 2);
   writer.Byte(static_cast<std::uint8_t>(rate));
-  return std::move(writer.bytes);
 }
 
 NetworkTransform::Pose NetworkTransform::ReadPose(WireReader& reader) const {
@@ -190,10 +198,13 @@ std::optional<bool> NetworkTransform::SendStepAside(const Replicator& replicator
   const Pose pose = Capture();
   ticksAtRest = std::exchange(sent, pose) == pose ? std::min(ticksAtRest + 1, kTicksUntilRest + 1) : 0;
   if (ticksAtRest <= kTicksUntilRest) {
-    const Bytes message = PoseMessage(networked->ObjectId(), ComponentIndex(), tick, pose, HasAngles(), fastestRate);
+    WireWriter& writer = share.Writer();
+    const std::size_t start = writer.bytes.size();
+    writer.Byte(static_cast<std::uint8_t>(protocol::Message::pose));
+    WritePose(writer, networked->ObjectId(), ComponentIndex(), tick, pose, HasAngles(), fastestRate);
     due = ticksAtRest == kTicksUntilRest
-              ? replicator.SendRestingPose(*networked, message, ownerWrites, share)
-              : replicator.SendPose(*networked, pose.position, message, tick, fastestRate, ownerWrites, share);
+              ? replicator.SendRestingPose(*networked, start, ownerWrites, share)
+              : replicator.SendPose(*networked, pose.position, start, tick, fastestRate, ownerWrites, share);
   }
   return moving = ticksAtRest < kTicksUntilRest;
 }

@@ -23,6 +23,9 @@ class NetworkTransform final : public NetworkComponent {
   /// A pose as it travels. Its last byte is the rate.
   static Bytes PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose,
                            bool withAngles, int rate);
+  /// The same behind what `writer` holds, after the message's kind.
+  static void WritePose(WireWriter& writer, int objectId, std::uint32_t componentIndex, std::uint32_t tick,
+                        const Pose& pose, bool withAngles, int rate);
 
  private:
   friend class NetworkClient;

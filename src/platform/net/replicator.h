@@ -72,11 +72,12 @@ class Replicator {
   /// A share of a tick's poses made on a worker, where nothing but the share is written. `Hold` then holds them one by
   /// one, among those sent on this thread, in the order they are to go.
   class PoseShare;
-  /// The same into a share, with the object's place as the worker read it. Each tells where the pose lies among the
-  /// share's, or -1 when no observer is due for it.
-  int SendPose(const NetworkObject& object, Vec3 position, ByteView message, std::uint32_t tick, int fastestRate,
+  /// The same into a share, for the message written last to its writer, from `start` on, with the object's place as
+  /// the worker read it. Each tells where the pose lies among the share's, or -1 when no observer is due for it, in
+  /// which case its message is taken out again.
+  int SendPose(const NetworkObject& object, Vec3 position, std::size_t start, std::uint32_t tick, int fastestRate,
                bool skipOwner, PoseShare& share) const;
-  int SendRestingPose(const NetworkObject& object, ByteView message, bool skipOwner, PoseShare& share) const;
+  int SendRestingPose(const NetworkObject& object, std::size_t start, bool skipOwner, PoseShare& share) const;
   /// Holds a share's pose behind those held so far.
   void Hold(PoseShare& share, int index);
 
@@ -110,15 +111,17 @@ class Replicator {
   class PoseShare {
    public:
     void Clear() {
-      bytes.clear();
+      writer.bytes.clear();
       due.clear();
       held = false;
     }
+    /// Where the share's messages are written, one after the other.
+    WireWriter& Writer() { return writer; }
 
    private:
     friend class Replicator;
-    Bytes bytes;
-    std::vector<DuePose> due;  // each one's start within `bytes`
+    WireWriter writer;
+    std::vector<DuePose> due;  // each one's start within the writer's bytes
     std::uint32_t base = 0;    // where `bytes` begin among the held, once they are
     bool held = false;
   };
