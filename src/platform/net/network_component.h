@@ -66,6 +66,10 @@ class NetworkComponent : public Component {
   /// Its place among the object's networked components.
   std::uint32_t ComponentIndex() const { return index; }
 
+  /// The networked object it belongs to, if it has been found yet; it is found once the object is spawned. Read
+  /// without sharing a handle, for a worker.
+  NetworkObject* KnownNetworkObject() const { return networkObject.Get(); }
+
  private:
   friend class NetworkObject;
   friend class RemoteCall;

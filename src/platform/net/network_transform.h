@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/network_component.h"
+#include "platform/net/replicator.h"
 
 namespace df {
 
@@ -22,6 +23,9 @@ class NetworkTransform final : public NetworkComponent {
   /// A pose as it travels. Its last byte is the rate.
   static Bytes PoseMessage(int objectId, std::uint32_t componentIndex, std::uint32_t tick, const Pose& pose,
                            bool withAngles, int rate);
+  /// The same behind what `writer` holds, after the message's kind.
+  static void WritePose(WireWriter& writer, int objectId, std::uint32_t componentIndex, std::uint32_t tick,
+                        const Pose& pose, bool withAngles, int rate);
 
  private:
   friend class NetworkClient;
@@ -47,6 +51,11 @@ class NetworkTransform final : public NetworkComponent {
   // Each tells whether it wants another turn.
   bool SendStep();
   bool GlideStep();
+  /// The server's `SendStep` on a worker, which writes only this transform, its object and `share`, and puts in `due`
+  /// where its pose lies in the share (-1 for none). It tells nothing, and does nothing, for one whose pose could be
+  /// read only by working out its parents', or whose object holds another transform: that one is left to `SendStep`.
+  std::optional<bool> SendStepAside(const Replicator& replicator, std::uint32_t tick, Replicator::PoseShare& share,
+                                    int& due);
 
   bool ownerWrites = false;
   Ref<Object> body;
@@ -57,6 +66,7 @@ class NetworkTransform final : public NetworkComponent {
   Pose sent;
   int ticksAtRest = 0;
   bool moving = false;
+  bool aloneOnObject = false;  // the only transform on its object, as found at the spawn
 
   Pose glideFrom;
   Pose glideTo;

@@ -508,6 +508,46 @@ void Replicator::SendRestingPose(const NetworkObject& object, const Bytes& messa
                       .resting = true});
 }
 
+int Replicator::SendPose(const NetworkObject& object, Vec3 position, std::size_t start, std::uint32_t tick,
+                         int fastestRate, bool skipOwner, PoseShare& share) const {
+  Bytes& bytes = share.writer.bytes;
+  const Replica& replica = *object.replica;
+  const int slowestDue = std::countr_zero(tick + static_cast<std::uint32_t>(replica.id));
+  if (fastestRate > slowestDue) {
+    bytes.resize(start);
+    return -1;
+  }
+  share.due.push_back({.replica = &replica,
+                       .skipped = skipOwner ? replica.owner.Get() : nullptr,
+                       .position = position,
+                       .reach = SquaredReachOfRate(slowestDue),
+                       .start = static_cast<std::uint32_t>(start),
+                       .size = static_cast<std::uint32_t>(bytes.size() - start),
+                       .fastestRate = fastestRate,
+                       .slowestDue = slowestDue});
+  return static_cast<int>(share.due.size()) - 1;
+}
+
+int Replicator::SendRestingPose(const NetworkObject& object, std::size_t start, bool skipOwner,
+                                PoseShare& share) const {
+  share.due.push_back({.replica = object.replica.get(),
+                       .skipped = skipOwner ? object.owner.Get() : nullptr,
+                       .start = static_cast<std::uint32_t>(start),
+                       .size = static_cast<std::uint32_t>(share.writer.bytes.size() - start),
+                       .resting = true});
+  return static_cast<int>(share.due.size()) - 1;
+}
+
+// The share's bytes are kept in one go with its first pose; where they lie among the others does not matter.
+void Replicator::Hold(PoseShare& share, int index) {
+  if (!std::exchange(share.held, true)) {
+    share.base = static_cast<std::uint32_t>(poseBytes.size());
+    poseBytes.insert(poseBytes.end(), share.writer.bytes.begin(), share.writer.bytes.end());
+  }
+  DuePose& due = duePoses.emplace_back(share.due[static_cast<std::size_t>(index)]);
+  due.start += share.base;
+}
+
 // Its bytes are kept once for all its observers.
 std::uint32_t Replicator::KeepPose(const Bytes& message) {
   const auto start = static_cast<std::uint32_t>(poseBytes.size());

@@ -69,15 +69,62 @@ class Replicator {
   void SendPose(const NetworkObject& object, const Bytes& message, std::uint32_t tick, int fastestRate, bool skipOwner);
   void SendRestingPose(const NetworkObject& object, const Bytes& message, bool skipOwner);
 
+  /// A share of a tick's poses made on a worker, where nothing but the share is written. `Hold` then holds them one by
+  /// one, among those sent on this thread, in the order they are to go.
+  class PoseShare;
+  /// The same into a share, for the message written last to its writer, from `start` on, with the object's place as
+  /// the worker read it. Each tells where the pose lies among the share's, or -1 when no observer is due for it, in
+  /// which case its message is taken out again.
+  int SendPose(const NetworkObject& object, Vec3 position, std::size_t start, std::uint32_t tick, int fastestRate,
+               bool skipOwner, PoseShare& share) const;
+  int SendRestingPose(const NetworkObject& object, std::size_t start, bool skipOwner, PoseShare& share) const;
+  /// Holds a share's pose behind those held so far.
+  void Hold(PoseShare& share, int index);
+
   /// Queues the held poses, each observer's in the order they were sent. Their observers' distances are weighed, and
   /// the poses queued, in pieces on the workers.
   void PassOnPoses();
   /// Pieces of about `size` observers weighed or poses queued each; 0 makes one piece of it all, on this thread, and
-  /// also has the clients' views updated in turn on this thread.
+  /// also has the clients' views updated and the movers' poses made in turn on this thread.
   void SetPieceSize(int size) { pieceSize = size; }
+  int PieceSize() const { return pieceSize; }
 
   /// For a host's client: the object that a spawn message is about, even if the server has despawned it since.
   Ref<NetworkObject> TakeHandedOver(int id);
+
+ private:
+  /// A pose sent this tick, with what it takes to find its observers that are due for it.
+  struct DuePose {
+    const Replica* replica = nullptr;
+    const Connection* skipped = nullptr;
+    Vec3 position;
+    float reach = 0;  // squared
+    std::uint32_t start = 0;
+    std::uint32_t size = 0;
+    int fastestRate = 0;
+    int slowestDue = 0;
+    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints, decided once all are held
+    bool resting = false;
+  };
+
+ public:
+  class PoseShare {
+   public:
+    void Clear() {
+      writer.bytes.clear();
+      due.clear();
+      held = false;
+    }
+    /// Where the share's messages are written, one after the other.
+    WireWriter& Writer() { return writer; }
+
+   private:
+    friend class Replicator;
+    WireWriter writer;
+    std::vector<DuePose> due;  // each one's start within the writer's bytes
+    std::uint32_t base = 0;    // where `bytes` begin among the held, once they are
+    bool held = false;
+  };
 
  private:
   struct Entry {
@@ -117,20 +164,6 @@ class Replicator {
     std::uint32_t size = 0;
     std::uint8_t rate = 0;
     Channel channel = Channel::unreliable;
-  };
-
-  /// A pose sent this tick, with what it takes to find its observers that are due for it.
-  struct DuePose {
-    const Replica* replica = nullptr;
-    const Connection* skipped = nullptr;
-    Vec3 position;
-    float reach = 0;  // squared
-    std::uint32_t start = 0;
-    std::uint32_t size = 0;
-    int fastestRate = 0;
-    int slowestDue = 0;
-    bool nearby = false;  // its observers in reach are looked up among the filed viewpoints, decided once all are held
-    bool resting = false;
   };
 
   /// What one piece of `PassOnPoses` writes.

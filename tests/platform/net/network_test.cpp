@@ -533,9 +533,10 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
   server.Do([&] { Network::Tick().Remove(&owner); });
 }
 
-// The poses of a tick may be weighed and queued in pieces on the workers or all in turn: a seeded crowd of movers,
-// some seen from everywhere and some only near, some resting now and then, among clients that move too, sends each
-// client the very same bytes either way.
+// The poses of a tick may be made, weighed and queued in pieces on the workers or all in turn: a seeded crowd of
+// movers, some seen from everywhere and some only near, some resting now and then, some carried by objects that are
+// not networked (whose poses are made in turn among the others'), among clients that move too, sends each client the
+// very same bytes either way, in pieces of one mover or of several.
 TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOrInTurn) {
   const auto play = [this](int pieceSize) {
     std::shared_ptr<RecordingTransport> recording;
@@ -544,28 +545,48 @@ TEST_F(NetworkTest, EachClientGetsTheSameBytesWhetherThePosesAreQueuedInPiecesOr
     const auto anywhere = [&random] { return Vec3(random.Float(-150, 150), 0, random.Float(-150, 150)); };
     const std::vector<BedPeer*> clients = AddClientsAt(6, anywhere);
     std::vector<Ref<Object>> crowd;
+    std::vector<Ref<Object>> carts;
     server.Do([&] {
-      for (int i = 0; i < 40; ++i) {
-        crowd.emplace_back(Template(i % 2 == 0 ? "till" : "coin").Instantiate(anywhere(), Quat()));
-        Network::Server().Spawn(crowd.back());
+      for (int i = 0; i < 3; ++i) {
+        Object& cart = Object::Create("Cart");
+        cart.SetPosition(anywhere());
+        carts.emplace_back(cart);
       }
+      for (int i = 0; i < 40; ++i) {
+        Object& mover = Template(i % 2 == 0 ? "till" : "coin").Instantiate(anywhere(), Quat());
+        if (i % 5 == 3) mover.SetParent(carts[static_cast<std::size_t>(i) % carts.size()].Get());
+        crowd.emplace_back(mover);
+        Network::Server().Spawn(mover);
+      }
+    });
+    // Each walks and rests by turns. Their places are kept here, so that nothing but the sending reads them from one
+    // move to the next.
+    std::vector<Vec3> places;
+    server.Do([&] {
+      for (const Ref<Object>& mover : crowd) places.push_back(mover->LocalPosition());
     });
     for (int frame = 0; frame < 240; ++frame) {
       server.Do([&] {
-        for (const Ref<Object>& mover : crowd) {
-          if (random.Int(0, 8) != 0) mover->SetPosition(mover->Position() + Vec3(random.Float(-3, 3), 0, 0));
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+          const bool walking = (frame / 30 + static_cast<int>(i)) % 2 == 0;
+          if (random.Int(0, 8) != 0 && walking) {
+            crowd[i]->SetLocalPosition(places[i] += Vec3(random.Float(-3, 3), 0, 0));
+          }
+        }
+        for (const Ref<Object>& cart : carts) {
+          if (random.Int(0, 4) == 0) cart->SetPosition(cart->Position() + Vec3(0, 0, random.Float(-3, 3)));
         }
       });
       StepOneClient(random, clients, 20);
     }
     return TakeSent(server, *recording);
   };
-  const auto inPieces = play(1);
-  ASSERT_EQ(inPieces.size(), 6);
-  for (const auto& packets : inPieces) {
+  const auto inTurn = play(0);
+  ASSERT_EQ(inTurn.size(), 6);
+  for (const auto& packets : inTurn) {
     EXPECT_GT(std::ranges::count(packets, Channel::unreliable, &std::pair<Channel, Bytes>::first), 50);
   }
-  EXPECT_TRUE(inPieces == play(0));
+  for (const int pieceSize : {1, 7}) EXPECT_TRUE(play(pieceSize) == inTurn) << pieceSize;
 }
 
 // A round's views may be found for each client on the workers or all in turn: clients that walk among a seeded crowd,
