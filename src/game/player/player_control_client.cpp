@@ -128,7 +128,7 @@ void PlayerControlClient::OnSyncMoveVar(float x, float y) {
 
 void PlayerControlClient::CheckGround() {
   const float reach = offsetRaycast + delaygroundDistance;
-  const bool hit = ground.Raycast(Position() + kUp * offsetRaycast, kDown, reach, PSS->footstepLayers).has_value();
+  const bool hit = ground.RaycastTouch(Position() + kUp * offsetRaycast, kDown, reach, PSS->footstepLayers).has_value();
   if (std::exchange(grounded, hit) != hit) PA->ServerSetJump(!hit);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/physics/physics.h"
 
+#include <cstring>
+
 #include "platform/physics/physics_world.h"
 
 namespace df {
@@ -17,6 +19,12 @@ std::vector<Collider*> Admitted(std::vector<Collider*> colliders, const QueryFil
     std::erase_if(colliders, [&](Collider* found) { return found->GetObject().IsWithin(*filter.except); });
   if (filter.pieces) std::erase_if(colliders, [&](Collider* found) { return !found->Holds(*filter.pieces); });
   return colliders;
+}
+
+/// Whether two values are the same to the bit, so that a line asked again gives what it gave before.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 /// How far around a kept ray the colliders are gathered.
@@ -179,8 +187,12 @@ NearbyColliders::KeptHit NearbyColliders::Look(Vec3 origin, Vec3 direction, floa
     filter = wanted;
   }
   changes = current.index.Changes();  // all looked at by now
-  if (known && known->answers && !gather) return *known;
-  return FirstAmong(cast, colliders, bounds);
+  if (!gather && last && SameBits(last->origin, origin) && SameBits(last->direction, direction) &&
+      SameBits(last->reach, reach))
+    return last->found;
+  const KeptHit found = known && known->answers && !gather ? *known : FirstAmong(cast, colliders, bounds);
+  last = Asked{origin, direction, reach, found};
+  return found;
 }
 
 bool NearbyColliders::Kept(const QueryFilter& wanted) const {

@@ -40,7 +40,8 @@ class PhysicsWorld;
 
 /// Rays that stay in one place for a while, as a walker's to the ground under its feet. It keeps the colliders around
 /// the last ray and looks among those while the next stays within their area and nothing on the filter's layers has
-/// been added, moved or removed, so that the answers are those of `Physics::Raycast`.
+/// been added, moved or removed, so that the answers are those of `Physics::Raycast`. The same line asked again while
+/// nothing has changed among them (a walker standing still) is answered as it was last time, without looking.
 class NearbyColliders {
  public:
   /// What a ray found among the colliders kept, without the main thread.
@@ -75,6 +76,14 @@ class NearbyColliders {
   QueryFilter filter{LayerMask()};
   std::vector<Collider*> colliders;
   std::vector<Bounds> bounds;  // of each collider
+  /// The line last looked along, to the bit, and what was found on it.
+  struct Asked {
+    Vec3 origin;
+    Vec3 direction;
+    float reach = 0;
+    KeptHit found;
+  };
+  std::optional<Asked> last;
 };
 
 /// Questions to the current peer's colliders. They see every pose and layer as it is at that moment. Casts ignore a

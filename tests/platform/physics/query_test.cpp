@@ -164,6 +164,102 @@ TEST_F(QueryTest, AKeptRayAnswersAsAFreshOne) {
   }
 }
 
+// A walker's kept rays, the same lines asked again and again as well as new ones, against a search of every
+// collider, while boxes come, move, change and go between them and bodies are given to and taken from their parents.
+TEST_F(QueryTest, KeptRaysFindWhatASearchOfEveryColliderFinds) {
+  std::vector<Ref<BoxCollider>> boxes;
+  std::vector<Ref<Object>> holders;  // parents that at times carry a body
+  for (int i = 0; i < 4; ++i) holders.emplace_back(Place(fmt::format("holder {}", i), kGround, {}));
+  const auto near = [] { return Vec3(RandomFloat(-3, 3), RandomFloat(-1.5f, 0.5f), RandomFloat(-3, 3)); };
+  const auto add = [&] {
+    Object* parent = RandomInt(0, 2) ? holders[RandomInt(0, 4)].Get() : nullptr;
+    BoxCollider& box = AddBox("box", kGround, near(), Vec3(RandomFloat(0.2f, 2), 0.3f, RandomFloat(0.2f, 2)), parent);
+    box.GetObject().SetEuler({RandomFloat(-20, 20), RandomFloat(0, 360), 0});
+    boxes.emplace_back(box);
+  };
+  for (int i = 0; i < 12; ++i) add();
+  const auto any = [&]() -> BoxCollider* {
+    BoxCollider* box = boxes[RandomInt(0, static_cast<int>(boxes.size()))].Get();
+    return box;
+  };
+  const std::function<void()> changes[] = {
+      [] {},  // nothing: the lines asked before are asked again as they stand
+      [&] {
+        if (BoxCollider* box = any())
+          box->GetObject().SetPosition(box->Position() + Vec3(0, RandomFloat(-0.3f, 0.3f), 0));
+      },
+      [&] {
+        if (BoxCollider* box = any()) box->GetObject().SetPosition(kFarOut + Vec3(40, 0, 0));
+      },
+      [&] {
+        if (BoxCollider* box = any()) box->GetObject().DestroyNow();
+      },
+      add,
+      [&] {
+        if (BoxCollider* box = any()) box->SetSize(box->Size() * Vec3(1, 3, 1));
+      },
+      [&] {
+        if (BoxCollider* box = any()) box->GetObject().SetLayer(box->GetObject().Layer() == kGround ? kThing : kGround);
+      },
+      [&] {
+        if (BoxCollider* box = any()) box->SetEnabled(!box->Running());
+      },
+      [&] {
+        if (BoxCollider* box = any()) box->GetObject().SetParent(holders[RandomInt(0, 4)].Get());
+      },
+      [&] {
+        Object& holder = *holders[RandomInt(0, 4)];
+        if (const Ref<Rigidbody> body = holder.Get<Rigidbody>()) {
+          body->DestroyNow();
+        } else {
+          holder.Add<Rigidbody>().SetKinematic(true);
+        }
+      },
+  };
+  // What a plain search of every box finds, and the body that a walk up its parents finds.
+  const auto search = [&](Vec3 origin, float reach) {
+    std::optional<RayHit> nearest;
+    for (const Ref<BoxCollider>& box : boxes) {
+      if (!box || !box->Running() || box->GetObject().Layer() != kGround) continue;
+      const auto touch = box->Shape().Raycast(origin, kDown, nearest ? nearest->distance : reach);
+      if (!touch) continue;
+      Ref<Rigidbody> body;
+      for (Object* up = &box->GetObject(); up && !body; up = up->Parent()) body = up->Get<Rigidbody>();
+      nearest = RayHit{box, body, touch->point, touch->normal, touch->distance};
+    }
+    return nearest;
+  };
+  std::vector<NearbyColliders> walkers(6);
+  std::vector<Vec3> feet(walkers.size());
+  for (Vec3& at : feet) at = Vec3(RandomFloat(-2, 2), 1, RandomFloat(-2, 2));
+  const QueryFilter ground = QueryFilter::Solids(LayerMask::Of({kGround}));
+  int hits = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int what = RandomInt(0, static_cast<int>(std::size(changes)));
+    changes[what]();
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+      if (RandomInt(0, 4) == 0) feet[i] += Vec3(RandomFloat(-0.5f, 0.5f), 0, RandomFloat(-0.5f, 0.5f));
+      const Vec3 from = kFarOut + feet[i];
+      const float reach = 2.5f;
+      const auto expected = search(from, reach);
+      const auto found = i % 2 ? walkers[i].Raycast(from, kDown, reach, ground) : std::nullopt;
+      const auto touch = walkers[i].RaycastTouch(from, kDown, reach, ground);
+      const std::string where = fmt::format("round {} after change {}, walker {}", round, what, i);
+      ASSERT_EQ(touch.has_value(), expected.has_value()) << where;
+      if (!expected) continue;
+      ++hits;
+      EXPECT_EQ(touch->point, expected->point) << where;
+      EXPECT_EQ(touch->normal, expected->normal) << where;
+      if (i % 2 == 0) continue;
+      ASSERT_TRUE(found) << where;
+      EXPECT_EQ(found->collider, expected->collider) << where;
+      EXPECT_EQ(found->body, expected->body) << where;
+      EXPECT_EQ(found->distance, expected->distance) << where;
+    }
+  }
+  EXPECT_GT(hits, 400);  // most rays meet a box, so the answers compared say something
+}
+
 // Every overlap query against a search of all the colliders, while they come, move and go.
 TEST_F(QueryTest, OverlapsFindWhatASearchOfEveryColliderFinds) {
   std::vector<Ref<BoxCollider>> boxes;
