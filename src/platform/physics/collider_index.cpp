@@ -183,7 +183,11 @@ void ColliderIndex::Refresh(Shelf& shelf) {
     shelf.stale.pop_back();
     collider.staleSlot = -1;
     const Bounds bounds = collider.KnowBounds();
-    if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) continue;
+    if (bounds.Empty() || !IsFinite(bounds.min) || !IsFinite(bounds.max)) {
+      // It cannot be filed where it is now, but it is no longer as it was where its leaf stays: that is a change there.
+      if (collider.leaf) Record(shelf, FromBullet(collider.leaf->volume));
+      continue;
+    }
     btDbvtVolume volume = ToBullet(bounds);
     if (collider.leaf) {
       Bounds both = FromBullet(collider.leaf->volume);

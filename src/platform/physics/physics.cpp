@@ -1,6 +1,7 @@
 #include "platform/physics/physics.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "platform/physics/physics_world.h"
 
@@ -21,11 +22,9 @@ std::vector<Collider*> Admitted(std::vector<Collider*> colliders, const QueryFil
   return colliders;
 }
 
-/// Whether two values are the same to the bit, so that a line asked again gives what it gave before.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
+/// Whether two numbers are the same to the bit, so that a line asked again gives what it gave before.
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 /// How far around a kept ray the colliders are gathered.
 constexpr float kNearbyMargin = 1.5f;

@@ -146,6 +146,10 @@ TEST_F(QueryTest, AKeptRayAnswersAsAFreshOne) {
       {"the walker leaves and returns", [] {}, away},
       {"it is another layer's", [&] { step->GetObject().SetLayer(kThing); }, here},
       {"it is ours again", [&] { step->GetObject().SetLayer(kGround); }, here},
+      {"it is sent where nothing can be",
+       [&] { step->GetObject().SetPosition(Vec3(std::numeric_limits<float>::quiet_NaN())); },
+       {1.5f, 1}},
+      {"it is brought back", [&] { step->GetObject().SetPosition(kFarOut + Vec3(1.2f, 0.1f, 0.2f)); }, {1, 1, 1.5f}},
       {"it is destroyed", [&] { step->GetObject().DestroyNow(); }, here},
   };
   NearbyColliders nearby;
@@ -193,6 +197,9 @@ TEST_F(QueryTest, KeptRaysFindWhatASearchOfEveryColliderFinds) {
       },
       [&] {
         if (BoxCollider* box = any()) box->GetObject().DestroyNow();
+      },
+      [&] {  // to a point that is not a number, where it cannot be filed
+        if (BoxCollider* box = any()) box->GetObject().SetPosition(Vec3(std::numeric_limits<float>::quiet_NaN()));
       },
       add,
       [&] {
@@ -257,7 +264,7 @@ TEST_F(QueryTest, KeptRaysFindWhatASearchOfEveryColliderFinds) {
       EXPECT_EQ(found->distance, expected->distance) << where;
     }
   }
-  EXPECT_GT(hits, 400);  // most rays meet a box, so the answers compared say something
+  EXPECT_GT(hits, 200);  // many of the rays meet a box, so that the answers compared say something
 }
 
 // Every overlap query against a search of all the colliders, while they come, move and go.
