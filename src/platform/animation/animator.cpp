@@ -42,7 +42,7 @@ void Animator::CrossFadeInSeconds(const AnimId& state, float seconds, int layer)
 
 Animator::StateInfo Animator::CurrentState(int layer) const {
   const StateMachine::Run& run = Machine().layers.at(layer).runs.back();
-  return {machine->StateOf(layer, run).id, run.time, machine->Length(layer, run)};
+  return {machine->StateOf(layer, run).id, run.time, StateMachine::Length(run)};
 }
 
 std::vector<std::string> Animator::CurrentClips(int layer) const {
@@ -63,8 +63,10 @@ void Animator::SetLayerWeight(int layer, float weight) { Machine().layers.at(lay
 void Animator::OverrideClip(std::string_view original, SharedClip clip) {
   const auto slot = Machine().controller.FindClip(original);
   if (!slot) return ReportMissing("clip", std::string(original));
-  if (const auto old = machine->overrides.extract(*slot); old && skeleton) skeleton->Forget(old.mapped().get());
-  if (clip) machine->overrides[*slot] = std::move(clip);
+  if (const auto old = machine->overrides.find(*slot); old != machine->overrides.end() && skeleton) {
+    skeleton->Forget(old->second.get());
+  }
+  machine->Override(*slot, std::move(clip));
 }
 
 void Animator::Advance(float seconds) {
@@ -101,7 +103,7 @@ void Animator::Enter(const AnimId& state, int layer, std::optional<float> time, 
   const int index = *controller->layers[*found].FindState(state);
   const StateMachine::Run& current = machine->layers[*found].runs.back();
   if (current.state == index && !time) return;
-  machine->Enter(*found, index, time.value_or(0), fadeIsShare ? fade * machine->Length(*found, current) : fade);
+  machine->Enter(*found, index, time.value_or(0), fadeIsShare ? fade * StateMachine::Length(current) : fade);
   poseStale = true;
 }
 
@@ -127,6 +129,7 @@ void Animator::Step(float seconds) {
   std::vector<StateMachine::PassedEvent> passed;
   Machine().Advance(seconds * speed, passed);
   poseStale = true;
+  if (passed.empty()) return;
   const Ref<Animator> self = this;
   for (const auto& [event, weight] : passed) {
     if (!self) return;

@@ -82,7 +82,7 @@ void Skeleton::Rebind() {
 
 void Skeleton::AddRun(const StateMachine& machine, int layer, const StateMachine::Run& run) {
   const auto& motions = machine.StateOf(layer, run).motions;
-  const float phase = machine.Loops(layer, run) ? Repeat(run.time, 1) : Clamp01(run.time);
+  const float phase = StateMachine::Loops(run) ? Repeat(run.time, 1) : Clamp01(run.time);
   for (std::size_t i = 0; i < motions.size(); ++i) {
     const float share = run.weight * run.blend[i];
     const Clip* clip = share > kFaintestShare ? machine.ClipOf(motions[i]).get() : nullptr;

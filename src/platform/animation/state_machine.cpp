@@ -50,6 +50,7 @@ void StateMachine::Enter(int index, int state, float time, float fadeSeconds) {
   layer.fadeLeft = fadeSeconds;
   layer.entry = {++layer.entry.number, time, fadeSeconds};
   Blend(index, layer.runs.back());
+  Measure(index, layer.runs.back());  // a state without a blend may have been measured by nothing yet
 }
 
 void StateMachine::Advance(float seconds, std::vector<PassedEvent>& passed) {
@@ -77,21 +78,15 @@ const SharedClip& StateMachine::ClipOf(const Motion& motion) const {
   return replaced == overrides.end() ? controller.clips[motion.clip].clip : replaced->second;
 }
 
-float StateMachine::Length(int layer, const Run& run) const {
-  const std::vector<Motion>& motions = StateOf(layer, run).motions;
-  float length = motions.empty() ? 1 : 0;
-  for (std::size_t i = 0; i < motions.size(); ++i) {
-    if (run.blend[i] == 0) continue;
-    const SharedClip& clip = ClipOf(motions[i]);
-    length += run.blend[i] * (clip ? clip->length : 1);
+void StateMachine::Override(int slot, SharedClip clip) {
+  if (clip) {
+    overrides[slot] = std::move(clip);
+  } else {
+    overrides.erase(slot);
   }
-  return std::max(length, kShortestPass);
-}
-
-bool StateMachine::Loops(int layer, const Run& run) const {
-  const auto& state = StateOf(layer, run);
-  if (state.loop) return *state.loop;
-  return !state.motions.empty() && ClipOf(state.motions[0]) && ClipOf(state.motions[0])->loop;
+  for (int index = 0; index < std::ssize(layers); ++index) {
+    for (Run& run : layers[index].runs) Measure(index, run);
+  }
 }
 
 void StateMachine::TakeTransition(int layer, float seconds) {
@@ -117,7 +112,7 @@ bool StateMachine::MayTake(const Transition& transition, int layer, float second
   if (!std::ranges::all_of(transition.conditions, [this](auto& it) { return it.Holds(values); })) return false;
   if (!transition.at) return true;
   const Run& run = layers[layer].runs.back();
-  if (!Loops(layer, run) || *transition.at > 1) return run.time >= *transition.at;
+  if (!Loops(run) || *transition.at > 1) return run.time >= *transition.at;
   // A loop leaves just before it would wrap, so that no event of a new pass fires.
   const float passStart = std::floor(run.time);
   return run.time - passStart >= *transition.at || TimeAfter(layer, run, seconds) >= passStart + 1;
@@ -139,17 +134,36 @@ void StateMachine::Blend(int layer, Run& run) const {
   if (run.blend.size() == state.motions.size() && point == run.blendedFor) return;
   run.blendedFor = point;
   BlendWeights(state.motions, point, run.blend);
+  Measure(layer, run);
+}
+
+/// A run's length and whether it loops are read several times a frame, and change only with its blend or its clips.
+void StateMachine::Measure(int layer, Run& run) const {
+  const auto& state = StateOf(layer, run);
+  float length = state.motions.empty() ? 1 : 0;
+  for (std::size_t i = 0; i < state.motions.size(); ++i) {
+    if (run.blend[i] == 0) continue;
+    const SharedClip& clip = ClipOf(state.motions[i]);
+    length += run.blend[i] * (clip ? clip->length : 1);
+  }
+  run.length = std::max(length, kShortestPass);
+  if (state.loop) {
+    run.loops = *state.loop;
+  } else {
+    const Clip* first = state.motions.empty() ? nullptr : ClipOf(state.motions[0]).get();
+    run.loops = first && first->loop;
+  }
 }
 
 float StateMachine::TimeAfter(int layer, const Run& run, float seconds) const {
   const auto& state = StateOf(layer, run);
   const float speed = state.speed * (state.speedParameter ? values[*state.speedParameter] : 1);
-  return run.time + seconds * speed / Length(layer, run);
+  return run.time + seconds * speed / Length(run);
 }
 
 void StateMachine::FindEvents(int layer, const Run& run, float until, std::vector<PassedEvent>& passed) const {
   const std::vector<Motion>& motions = StateOf(layer, run).motions;
-  const bool wraps = Loops(layer, run);
+  const bool wraps = Loops(run);
   const int firstPass = wraps ? std::max(0, FloorToInt(run.time)) : 0;
   const int lastPass = wraps ? std::min(run.lastPass, FloorToInt(std::min(until, run.time + kMostPasses))) : 0;
   for (std::size_t i = 0; i < motions.size(); ++i) {

@@ -21,6 +21,8 @@ class StateMachine {
     Vec2 blendedFor;
     bool begun = false;
     int lastPass = INT_MAX;  ///< a loop that is fading out fires no events of a new pass
+    float length = 1;        ///< what `Length` tells, worked out again only when the blend or the clips change
+    bool loops = false;      ///< what `Loops` tells, likewise
   };
 
   struct Entry {
@@ -54,9 +56,12 @@ class StateMachine {
   /// Null for an empty placeholder.
   const SharedClip& ClipOf(const AnimatorController::Motion& motion) const;
 
+  /// Plays `clip` in place of the controller's clip of that slot; null brings the original back.
+  void Override(int slot, SharedClip clip);
+
   /// Of one pass at speed 1, in seconds; 1 for a state without a clip.
-  float Length(int layer, const Run& run) const;
-  bool Loops(int layer, const Run& run) const;
+  static float Length(const Run& run) { return run.length; }
+  static bool Loops(const Run& run) { return run.loops; }
 
   const AnimatorController& controller;
   std::vector<float> values;
@@ -68,6 +73,7 @@ class StateMachine {
   bool MayTake(const AnimatorController::Transition& transition, int layer, float seconds) const;
   void Fade(Layer& layer, float seconds);
   void Blend(int layer, Run& run) const;
+  void Measure(int layer, Run& run) const;
   float TimeAfter(int layer, const Run& run, float seconds) const;
   void FindEvents(int layer, const Run& run, float until, std::vector<PassedEvent>& passed) const;
 

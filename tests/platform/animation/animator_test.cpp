@@ -120,6 +120,65 @@ TEST_F(AnimatorTest, AnOverrideIsSwappedInMidPlay) {
   EXPECT_EQ(Height(*animator, "Arm"), 1);
 }
 
+TEST_F(AnimatorTest, AStatesPaceFollowsItsBlendAndItsClipsAsTheyChange) {
+  AddContent("models/slow.glb", ClipLibrary({{"Crawl", {"Hips"}, 0, 4, R"({"loop": true})", 4},
+                                             {"Reach", {"Arm"}, 0, 8, R"({"loop": true})", 8},
+                                             {"Point", {"Arm"}, 0, 2, "{}", 2}}));
+  AddContent("animators/paced.json", R"({"clips": ["moves", "slow"], "placeholders": ["Slot"],
+    "parameters": {"Pace": 0},
+    "layers": [{"states": {"Move": {"blend": ["Pace"], "clips": [["Idle", 0], ["Crawl", 1]]}}},
+               {"mask": ["Arm"], "states": {"Gesture": {"clip": "Slot"}}}]})");
+  Object& figure = Object::Create("Figure");
+  Object::Create("Arm", &Object::Create("Hips", &figure));
+  Animator& paced = figure.Add<Animator>(
+      [](Animator& added) { added.controller = &DataAsset::Load<AnimatorController>("animators/paced"); });
+
+  // Each change comes between two frames; the next second then moves each layer on by a second of its new length.
+  struct Case {
+    const char* change;
+    float pace;
+    const char* slot;  // the clip that stands in the placeholder, if any
+    float moveLength;
+    float gestureLength;
+    float armHeight;  // after the second, from the start of the gesture's pass
+  };
+  const Case cases[] = {
+      {"the blend's first clip", 0, nullptr, 1, 1, 0},
+      {"the blend's second clip", 1, nullptr, 4, 1, 0},
+      {"halfway", 0.5f, nullptr, 2.5f, 1, 0},
+      {"a looping override", 0.5f, "Reach", 2.5f, 8, 1},
+      {"another, that holds its last frame", 0.5f, "Point", 2.5f, 2, 1},
+      {"the placeholder again", 0.5f, nullptr, 2.5f, 1, 0},
+  };
+  bed.Step();
+  for (const Case& at : cases) {
+    SCOPED_TRACE(at.change);
+    paced.SetFloat("Pace", at.pace);
+    paced.OverrideClip("Slot", at.slot ? FromJson<ClipRef>(fmt::format("slow:{}", at.slot), "clip").Load() : nullptr);
+    paced.Play("Gesture", 1, 0);
+    const float moveTime = paced.CurrentState(0).normalizedTime;
+    bed.Run(1, 0.125);
+    EXPECT_NEAR(paced.CurrentState(0).length, at.moveLength, 1e-5f);
+    EXPECT_NEAR(paced.CurrentState(0).normalizedTime - moveTime, 1 / at.moveLength, 1e-4f);
+    EXPECT_NEAR(paced.CurrentState(1).length, at.gestureLength, 1e-5f);
+    EXPECT_NEAR(paced.CurrentState(1).normalizedTime, 1 / at.gestureLength, 1e-4f);
+    if (at.slot) {
+      EXPECT_NEAR(Height(paced, "Arm"), at.armHeight, 1e-3f);
+    }
+  }
+
+  // A loop wraps; swapped for a shorter clip that does not loop in the middle of a pass, it goes on at the new clip's
+  // pace and holds its last frame.
+  paced.OverrideClip("Slot", FromJson<ClipRef>("slow:Reach", "clip").Load());
+  paced.Play("Gesture", 1, 0);
+  bed.Run(10, 0.125);
+  EXPECT_NEAR(Height(paced, "Arm"), 2, 1e-3f);
+  paced.OverrideClip("Slot", FromJson<ClipRef>("slow:Point", "clip").Load());
+  bed.Run(1, 0.125);
+  EXPECT_NEAR(paced.CurrentState(1).normalizedTime, 1.75f, 1e-4f);
+  EXPECT_NEAR(Height(paced, "Arm"), 2, 1e-3f);
+}
+
 TEST_F(AnimatorTest, ABodyPosedOnDemandIsWhereAShotFindsIt) {
   animator->SetEnabled(false);
   animator->poseOnDemand = true;

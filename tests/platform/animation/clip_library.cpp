@@ -15,13 +15,21 @@ std::string ClipLibrary(const std::vector<TestClip>& clips) {
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR"}]})");
   int nodes = 0, accessors = 0;
   for (const TestClip& clip : clips) {
+    int times = 0;
+    if (clip.seconds != 1) {
+      file["accessors"].Push(Json::Parse(
+          fmt::format(R"({{"bufferView": 0, "byteOffset": {}, "componentType": 5126, "count": 2, "type": "SCALAR"}})",
+                      numbers.size() * 4)));
+      numbers.insert(numbers.end(), {0, clip.seconds});
+      times = ++accessors;
+    }
     file["accessors"].Push(Json::Parse(
         fmt::format(R"({{"bufferView": 0, "byteOffset": {}, "componentType": 5126, "count": 2, "type": "VEC3"}})",
                     numbers.size() * 4)));
     numbers.insert(numbers.end(), {0, clip.fromHeight, 0, 0, clip.toHeight, 0});
     Json animation =
-        Json::Parse(fmt::format(R"({{"name": "{}", "samplers": [{{"input": 0, "output": {}}}], "extras": {}}})",
-                                clip.name, ++accessors, clip.extras));
+        Json::Parse(fmt::format(R"({{"name": "{}", "samplers": [{{"input": {}, "output": {}}}], "extras": {}}})",
+                                clip.name, times, ++accessors, clip.extras));
     for (const std::string& node : clip.nodes) {
       file["nodes"].Push(Json::Members{{"name", node}});
       file["scenes"].AsArray()[0]["nodes"].Push(nodes);
