@@ -17,13 +17,16 @@ class ConvexCollider;
 class Rigidbody;
 
 /// The colliders that a trigger search last found around a collider, with their bounds, for the next search to look
-/// among while the collider stays within `area` and nothing else comes into it, moves in it or leaves it.
+/// among while the collider stays within `area` and nothing else comes into it, moves in it or leaves it. Under the
+/// same rule it keeps the shapes of those of one piece, ready for the tests (by the same place in `shapes`), apart
+/// from the bounds that are walked over every step.
 struct TriggerSurroundings {
   Bounds area;
   std::uint64_t changes = 0;
   LayerMask solids;
   LayerMask triggers;
   std::vector<std::pair<Collider*, Bounds>> colliders;
+  std::vector<std::optional<PreparedShape>> shapes;
 };
 
 /// A shape on an object, which follows its pose and scale and lies on its layer. It costs nothing while it rests, and

@@ -79,9 +79,9 @@ btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
 
 /// Two boxes meet unless one of the fifteen axes (the faces of each and the crossings of their edges) parts them. The
 /// small allowance keeps nearly parallel edges, whose crossing has almost no length, from parting boxes by rounding.
-bool BoxesOverlap(const Primitive& first, const Primitive& second) {
+/// The axes are the boxes' rotations as matrices, made once by the caller.
+bool BoxesOverlap(const Primitive& first, const glm::mat3& axesA, const Primitive& second, const glm::mat3& axesB) {
   constexpr float kParallel = 1e-6f;
-  const glm::mat3 axesA = glm::mat3_cast(first.rotation), axesB = glm::mat3_cast(second.rotation);
   const Vec3 between = second.a - first.a, &halfA = first.b, &halfB = second.b;
   Vec3 offset;                      // of the second's centre, along the first's axes
   std::array<Vec3, 3> turn, reach;  // turn[i][j]: the first's axis i along the second's axis j
@@ -111,8 +111,9 @@ bool BoxesOverlap(const Primitive& first, const Primitive& second) {
   return true;
 }
 
-bool BoxOverlaps(const Primitive& box, const Primitive& other) {
-  if (other.kind == Primitive::Kind::box) return BoxesOverlap(box, other);
+bool BoxOverlaps(const PreparedShape& prepared, const PreparedShape& otherPrepared) {
+  const Primitive &box = prepared.shape, &other = otherPrepared.shape;
+  if (other.kind == Primitive::Kind::box) return BoxesOverlap(box, prepared.axes, other, otherPrepared.axes);
   const auto inBox = [&box](Vec3 point) { return ToBullet(Inverse(box.rotation) * (point - box.a)); };
   btBoxShape first(ToBullet(box.b));
   first.setMargin(0);
@@ -129,14 +130,18 @@ bool BoxOverlaps(const Primitive& box, const Primitive& other) {
   return meets(second, btTransform({turn.x, turn.y, turn.z, turn.w}, inBox(other.a)));
 }
 
+/// A box's bounds, from its axes.
+Bounds BoxBounds(const Primitive& box, const glm::mat3& axes) {
+  const Vec3 reach = glm::abs(axes[0]) * box.b.x + glm::abs(axes[1]) * box.b.y + glm::abs(axes[2]) * box.b.z;
+  return {box.a - reach, box.a + reach};
+}
+
 }  // namespace
 
 Bounds Primitive::GetBounds() const {
   if (kind == Kind::capsule) return {glm::min(a, b) - radius, glm::max(a, b) + radius};
   if (kind == Kind::triangle) return {glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))};
-  const glm::mat3 axes = glm::mat3_cast(rotation);
-  const Vec3 reach = glm::abs(axes[0]) * b.x + glm::abs(axes[1]) * b.y + glm::abs(axes[2]) * b.z;
-  return {a - reach, a + reach};
+  return BoxBounds(*this, glm::mat3_cast(rotation));
 }
 
 Vec3 Primitive::Center() const {
@@ -182,11 +187,47 @@ Separation Primitive::FromCapsule(const Primitive& capsule) const {
   return nearest;
 }
 
-bool Primitive::Overlaps(const Primitive& other) const {
-  if (!GetBounds().Overlaps(other.GetBounds())) return false;
-  if (other.kind == Kind::capsule) return FromCapsule(other).gap <= 0;
-  if (kind == Kind::capsule) return other.FromCapsule(*this).gap <= 0;
-  return kind == Kind::box ? BoxOverlaps(*this, other) : other.kind == Kind::box && BoxOverlaps(other, *this);
+bool Primitive::Overlaps(const Primitive& other) const { return PreparedShape(*this).Overlaps(PreparedShape(other)); }
+
+PreparedShape::PreparedShape(const Primitive& shape) : shape(shape) {
+  if (shape.kind != Primitive::Kind::box) {
+    bounds = shape.GetBounds();
+    return;
+  }
+  axes = glm::mat3_cast(shape.rotation);
+  bounds = BoxBounds(shape, axes);
+  // A rotation from a quaternion far from unit length would not be one, and the test of the bounds would not hold.
+  constexpr float kSquare = 1e-6f;
+  square = true;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i; j < 3; ++j) square = square && std::abs(Dot(axes[i], axes[j]) - (i == j ? 1.f : 0.f)) <= kSquare;
+  }
+}
+
+bool PreparedShape::Overlaps(const PreparedShape& other) const {
+  using Kind = Primitive::Kind;
+  if (!bounds.Overlaps(other.bounds)) return false;
+  if (other.shape.kind == Kind::capsule) return shape.FromCapsule(other.shape).gap <= 0;
+  if (shape.kind == Kind::capsule) return other.shape.FromCapsule(shape).gap <= 0;
+  return shape.kind == Kind::box ? BoxOverlaps(*this, other)
+                                 : other.shape.kind == Kind::box && BoxOverlaps(other, *this);
+}
+
+// Whatever lies within the area lies within the reach of its centre along each of the box's axes that the area's
+// half size gives. The exact tests round far less than the margin: the largest of their errors is that of a coordinate
+// of the map, a few parts in ten million of it, and the rest those of sizes and offsets of a few metres.
+bool PreparedShape::SurelyApartFrom(const Bounds& area) const {
+  constexpr float kRelative = 1e-5f, kAbsolute = 1e-3f;
+  if (!square) return false;
+  const Vec3 centre = area.Center(), half = area.Size() * 0.5f, offset = centre - shape.a;
+  const Vec3 largest = glm::max(glm::max(glm::abs(area.min), glm::abs(area.max)), glm::abs(shape.a));
+  const Vec3 local = glm::abs(offset) + half + shape.b;
+  const float margin =
+      kAbsolute + kRelative * (std::max({largest.x, largest.y, largest.z}) + local.x + local.y + local.z);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(Dot(offset, axes[i])) > shape.b[i] + Dot(half, glm::abs(axes[i])) + margin) return true;
+  }
+  return false;
 }
 
 std::optional<Touch> Primitive::Raycast(Vec3 origin, Vec3 direction, float reach) const {

@@ -55,4 +55,24 @@ struct Primitive {
   float radius = 0;
 };
 
+/// A shape with what its tests of overlap need worked out once, for a shape tested against many: its bounds and a
+/// box's axes. Its tests answer as the shapes' own do, to the bit.
+struct PreparedShape {
+  PreparedShape() = default;
+  explicit PreparedShape(const Primitive& shape);
+
+  /// The same as `shape.Overlaps(other.shape)`.
+  bool Overlaps(const PreparedShape& other) const;
+
+  /// True only where every shape within `area` surely lies apart from this box, by far more than rounding, so that
+  /// `Overlaps` would find no overlap with it whichever way it is asked; near the edge, and for any shape but a box,
+  /// false. Cheaper than the exact test, which the shapes it passes on still need.
+  bool SurelyApartFrom(const Bounds& area) const;
+
+  Primitive shape;
+  Bounds bounds;
+  glm::mat3 axes{1};    ///< a box's, from its rotation
+  bool square = false;  ///< a box whose axes are those of a true rotation, to far less than rounding matters
+};
+
 }  // namespace df

@@ -78,60 +78,66 @@ ColliderIndex::Selection TriggerTracker::Sought(const Collider& collider) const 
 }
 
 // A convex collider keeps what it found around itself and looks among that while nothing there changes, so that a
-// hit box carried about by its walker costs no search of the index. With `kept` false it searches anew. What it finds
-// is added to `found`. It writes nothing but the collider's own surroundings, so that the colliders of a step can be
-// searched side by side.
+// hit box carried about by its walker costs no search of the index, nor the making of the others' shapes. With `kept`
+// false it searches anew. What it finds is added to `found`. It writes nothing but the collider's own surroundings, so
+// that the colliders of a step can be searched side by side.
 void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex::Reader& reader,
                                   std::vector<Collider*>& found) const {
-  const std::size_t first = found.size();
   const ColliderIndex::Selection selection = Sought(collider);
   const Bounds bounds = BoundsOf(collider);
-  if (!collider.AsConvex()) {
-    kept = false;
-    std::ranges::copy(reader.Near(bounds, selection), std::back_inserter(found));
-  } else {
-    if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
-    TriggerSurroundings& around = *collider.surroundings;
-    kept = kept && around.changes != 0 && around.solids == selection.solids && around.triggers == selection.triggers &&
-           around.area.Contains(bounds.min) && around.area.Contains(bounds.max) &&
-           !reader.ChangedSince(around.changes, around.area, selection);
-    if (!kept) {
-      around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
-      around.solids = selection.solids;
-      around.triggers = selection.triggers;
-      around.colliders.clear();
-      // Only a convex shape is sure to lie within its bounds.
-      for (Collider* other : reader.Near(around.area, selection)) {
-        around.colliders.emplace_back(other, other->AsConvex() ? BoundsOf(*other) : kEverywhere);
-      }
-    }
-    around.changes = world.index.Changes();  // all looked at by now
-    for (const auto& [other, otherBounds] : around.colliders) {
-      if (otherBounds.Overlaps(bounds)) found.push_back(other);
-    }
-  }
   // A pair is found where either senses the other: a trigger (of one piece) senses a collider on a layer that it
   // notices and does not ignore, where their shapes meet. The collider's own rules are found once for all those it is
-  // tested against, and its shape once it is first wanted.
+  // tested against, and its shape once it is first wanted; the other's shape is the one kept around the collider, where
+  // there is one. A box that the collider's bounds surely lie apart from needs no exact test.
   const ConvexCollider* convex = collider.AsConvex();
   const LayerMask noticed = NoticedBy(collider);
   const int layer = collider.GetObject().Layer();
-  std::optional<Primitive> shape;
-  const auto own = [&]() -> const Primitive& { return shape ? *shape : shape.emplace(convex->Shape()); };
-  const auto sensed = [&](const Collider& other) {
-    if (convex && noticed.Has(other.GetObject().Layer()) && !PhysicsWorld::Ignores(collider, other) &&
-        PhysicsWorld::Overlaps(own(), other))
-      return true;
+  std::optional<PreparedShape> shape;
+  const auto own = [&]() -> const PreparedShape& { return shape ? *shape : shape.emplace(convex->Shape()); };
+  const auto sensed = [&](const Collider& other, std::optional<PreparedShape>& otherShape) {
+    if (&other.GetObject() == &collider.GetObject()) return false;
     const ConvexCollider* otherConvex = other.AsConvex();
-    if (!otherConvex || !NoticedBy(other).Has(layer) || PhysicsWorld::Ignores(other, collider)) return false;
-    const Primitive otherShape = otherConvex->Shape();
-    return convex ? own().Overlaps(otherShape) : PhysicsWorld::Overlaps(otherShape, collider);
+    const bool senses = convex && noticed.Has(other.GetObject().Layer()) && !PhysicsWorld::Ignores(collider, other);
+    const bool isSensed = otherConvex && NoticedBy(other).Has(layer) && !PhysicsWorld::Ignores(other, collider);
+    if (!senses && !isSensed) return false;
+    if (!otherConvex) return PhysicsWorld::Overlaps(own().shape, other);
+    const PreparedShape& theirs = otherShape ? *otherShape : otherShape.emplace(otherConvex->Shape());
+    if (convex && shortcuts && theirs.SurelyApartFrom(bounds)) return false;
+    if (senses && theirs.Overlaps(own())) return true;
+    return isSensed && (convex ? own().Overlaps(theirs) : PhysicsWorld::Overlaps(theirs.shape, collider));
   };
-  found.erase(std::remove_if(found.begin() + static_cast<std::ptrdiff_t>(first), found.end(),
-                             [&](const Collider* other) {
-                               return &other->GetObject() == &collider.GetObject() || !sensed(*other);
-                             }),
-              found.end());
+  if (!convex) {
+    kept = false;
+    for (Collider* other : reader.Near(bounds, selection)) {
+      std::optional<PreparedShape> otherShape;
+      if (sensed(*other, otherShape)) found.push_back(other);
+    }
+    return;
+  }
+  if (!collider.surroundings) collider.surroundings = std::make_unique<TriggerSurroundings>();
+  TriggerSurroundings& around = *collider.surroundings;
+  kept = kept && around.changes != 0 && around.solids == selection.solids && around.triggers == selection.triggers &&
+         around.area.Contains(bounds.min) && around.area.Contains(bounds.max) &&
+         !reader.ChangedSince(around.changes, around.area, selection);
+  if (!kept) {
+    around.changes = 0;  // until it is whole
+    around.area = {bounds.min - Vec3(kSurroundings), bounds.max + Vec3(kSurroundings)};
+    around.solids = selection.solids;
+    around.triggers = selection.triggers;
+    around.colliders.clear();
+    // Only a convex shape is sure to lie within its bounds.
+    for (Collider* other : reader.Near(around.area, selection)) {
+      around.colliders.emplace_back(other, other->AsConvex() ? BoundsOf(*other) : kEverywhere);
+    }
+    // Each shape is made when it is first tested, and kept while nothing changes here.
+    around.shapes.assign(around.colliders.size(), std::nullopt);
+  }
+  around.changes = world.index.Changes();  // all looked at by now
+  for (std::size_t i = 0; i < around.colliders.size(); ++i) {
+    const auto& [other, otherBounds] = around.colliders[i];
+    std::optional<PreparedShape> unkept;
+    if (otherBounds.Overlaps(bounds) && sensed(*other, shortcuts ? around.shapes[i] : unkept)) found.push_back(other);
+  }
 }
 
 // Finding a collider's bounds brings the poses of its object and of the object's ancestors up to date, which writes to

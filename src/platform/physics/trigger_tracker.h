@@ -26,6 +26,11 @@ class TriggerTracker {
   /// this thread. Either way the listeners hear the same, in the same order.
   void SetPieceSize(int colliders) { pieceSize = colliders; }
 
+  /// Whether the tests of the shapes may take their shortcuts: the others' shapes kept with what is kept around a
+  /// collider, and boxes that its bounds surely lie apart from passed over. Off, every pair has its shapes made and
+  /// tested exactly; either way the listeners hear the same, in the same order.
+  void SetShortcuts(bool on) { shortcuts = on; }
+
  private:
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -86,6 +91,7 @@ class TriggerTracker {
   std::vector<Unsettled> unsettled;               // with a null collider where one has gone
   std::map<PairKey, Pair> staying;                // the pairs that someone wants to hear of every step
   int pieceSize = kPieceSize;
+  bool shortcuts = true;
   std::vector<Piece> pieces;
   std::vector<BoundsPiece> boundsPieces;
 };

@@ -92,5 +92,72 @@ TEST(PrimitiveTest, BoxesMeetAsTheirNearestPointsSay) {
   EXPECT_GT(apart, 500);
 }
 
+// The trip wire's quick test of bounds (`PreparedShape::SurelyApartFrom`) may only ever spare an exact test that finds
+// the shapes apart: boxes, capsules and spheres anywhere about long turned boxes, near the map's middle and far out,
+// and moved to the very edge of the exact test, where the quick one must leave both sides to it. Far from the edge,
+// within the box's bounds, it does tell them apart.
+TEST(PrimitiveTest, ABoxIsSurelyApartOnlyWhereTheExactTestsFindItApart) {
+  std::mt19937 draws(11);
+  const auto draw = [&draws](float low, float high) { return std::uniform_real_distribution(low, high)(draws); };
+  const auto anyRotation = [&draw] { return glm::normalize(Quat(draw(-1, 1), draw(-1, 1), draw(-1, 1), draw(-1, 1))); };
+  const auto anyShape = [&](Vec3 at) {
+    switch (static_cast<int>(draw(0, 3))) {
+      case 0: return Primitive::Box(at, anyRotation(), Vec3(draw(0.02f, 0.4f), draw(0.02f, 0.4f), draw(0.02f, 0.6f)));
+      case 1: {
+        const Vec3 half = anyRotation() * Vec3(0, draw(0, 0.8f), 0);
+        return Primitive::Capsule(at - half, at + half, draw(0.05f, 0.4f));
+      }
+      default: return Primitive::Sphere(at, draw(0.05f, 0.5f));
+    }
+  };
+  const auto moved = [](Primitive shape, Vec3 by) {
+    shape.a += by;
+    if (shape.kind == Primitive::Kind::capsule) shape.b += by;
+    return shape;
+  };
+  // Asked either way round, as the triggers do; at the edge the two may differ by rounding.
+  const auto meets = [](const Primitive& box, const Primitive& shape) {
+    return box.Overlaps(shape) || shape.Overlaps(box);
+  };
+  int spared = 0, edges = 0;
+  for (const Vec3& middle : {Vec3(3, 1, -2), kFarOut}) {
+    SCOPED_TRACE(middle.x);
+    for (int i = 0; i < 3000; ++i) {
+      const bool upright = i % 2 == 0;  // as the trip wires stand; the others tilted every way
+      const Quat rotation = upright ? AngleAxis(draw(0, 360), kUp) : anyRotation();
+      const PreparedShape wire(Primitive::Box(middle, rotation, {draw(0.005f, 0.05f), draw(0.02f, 0.1f), draw(1, 4)}));
+      // Anywhere within the wire's bounds, or a little beyond.
+      const Vec3 reach = wire.bounds.Size() * 0.6f;
+      const Primitive shape = anyShape(middle + Vec3(draw(-1, 1), draw(-1, 1), draw(-1, 1)) * reach);
+      const bool met = meets(wire.shape, shape);
+      if (wire.SurelyApartFrom(shape.GetBounds())) {
+        ASSERT_FALSE(met) << "shape " << i;
+        ++spared;
+      }
+      // From a place that meets the wire out along some way, to where the exact test turns.
+      const Vec3 way = Normalized(Vec3(draw(-1, 1), draw(-1, 1), draw(-1, 1)) + Vec3(1e-3f));
+      const Primitive start = moved(
+          shape, wire.shape.a + wire.shape.rotation * Vec3(0, 0, draw(-0.9f, 0.9f)) * wire.shape.b.z - shape.Center());
+      if (!meets(wire.shape, start)) continue;
+      float in = 0, out = 8;
+      for (int halving = 0; halving < 40; ++halving) {
+        const float between = (in + out) / 2;
+        (meets(wire.shape, moved(start, way * between)) ? in : out) = between;
+      }
+      for (const Primitive& atEdge : {moved(start, way * in), moved(start, way * out)}) {
+        EXPECT_FALSE(wire.SurelyApartFrom(atEdge.GetBounds())) << "shape " << i << " at the edge";
+      }
+      ++edges;
+    }
+  }
+  EXPECT_GT(edges, 5000);
+  EXPECT_GT(spared, 1000);
+  // Beside a wire, within its bounds and well clear of it.
+  const PreparedShape wire(Primitive::Box(kFarOut, AngleAxis(40, kUp), {0.01f, 0.05f, 3}));
+  const Primitive beside = Primitive::Box(kFarOut + AngleAxis(40, kUp) * Vec3(0.5f, 0, 1), {}, Vec3(0.2f));
+  ASSERT_TRUE(beside.GetBounds().Overlaps(wire.bounds));
+  EXPECT_TRUE(wire.SurelyApartFrom(beside.GetBounds()));
+}
+
 }  // namespace
 }  // namespace df

@@ -239,5 +239,109 @@ TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn)
   }
 }
 
+// Hit boxes, capsules and spheres walking and turning about trip wires (long, thin, turned boxes whose bounds take in
+// far more than they touch) and other triggers, some carried past crates, some stepping to and fro across a wire's side
+// or its end by less than a hair: the listeners hear the very same words in the same order whether the tests of the
+// shapes take their shortcuts or are all made exactly, searched in turn or spread.
+TEST_F(PhysicsTest, HitBoxesAboutTripWiresAreHeardOfAlikeWithAndWithoutTheShortcuts) {
+  const auto play = [this](BedPeer& on, bool shortcuts, int pieceSize) {
+    const Peer::Scope entered = on.Enter();
+    PhysicsWorld::Current().triggers.SetShortcuts(shortcuts);
+    PhysicsWorld::Current().triggers.SetPieceSize(pieceSize);
+    RandomSource random(13);
+    const auto log = std::make_shared<std::vector<std::string>>();
+    const auto record = [&log](Object& object) { object.Add<Recorder>().log = log; };
+    const auto anywhere = [&random] { return Vec3(random.Float(-8, 8), 0, random.Float(-8, 8)); };
+    // The wires stand upright and turned, one of them leaning; the other triggers are spheres and small boxes.
+    std::vector<Ref<BoxCollider>> wires;
+    for (int i = 0; i < 6; ++i) {
+      BoxCollider& wire = AddBox(fmt::format("wire{}", i), kZone, anywhere(), {0.02f, 0.1f, random.Float(2, 6)});
+      wire.SetTrigger(true);
+      wire.GetObject().SetEuler({i == 5 ? 20.f : 0.f, random.Float(0, 360), 0});
+      record(wire.GetObject());
+      wires.emplace_back(wire);
+    }
+    for (int i = 0; i < 4; ++i) {
+      Object& zone = Place(fmt::format("ball{}", i), kZone, anywhere());
+      zone.Add<SphereCollider>().SetTrigger(true);
+      record(zone);
+      AddBox(fmt::format("post{}", i), kZone, anywhere(), {0.3f, 2, 0.3f}).SetTrigger(true);
+    }
+    for (int i = 0; i < 8; ++i) record(AddBox(fmt::format("crate{}", i), kGround, anywhere(), Vec3(0.6f)).GetObject());
+    // Walkers with a capsule and turned hit boxes; every fourth carries a wire of its own past the crates.
+    std::vector<Ref<Object>> walkers;
+    for (int i = 0; i < 40; ++i) {
+      Object& walker = Place(fmt::format("walker{}", i), kWalker, anywhere());
+      walker.Add<Rigidbody>().SetKinematic(true);
+      walker.Add<CapsuleCollider>();
+      record(walker);
+      for (int bone = 0; bone < 2; ++bone) {
+        BoxCollider& hitBox =
+            AddBox(fmt::format("bone{}.{}", i, bone), kWalker,
+                   walker.Position() - kFarOut + kUp * (0.6f * static_cast<float>(bone)), {0.3f, 0.4f, 0.2f}, &walker);
+        hitBox.GetObject().SetLocalEuler({random.Float(-30, 30), random.Float(0, 360), 0});
+        record(hitBox.GetObject());
+      }
+      if (i % 4 == 0) {
+        BoxCollider& carried =
+            AddBox(fmt::format("carried{}", i), kZone, walker.Position() - kFarOut, {0.02f, 0.1f, 3}, &walker);
+        carried.SetTrigger(true);
+        record(carried.GetObject());
+      }
+      walkers.emplace_back(walker);
+    }
+    // Hit boxes turned as their wire, each stepping across its side or its end, about where they would just touch.
+    struct Edge {
+      Ref<Object> box;
+      Ref<BoxCollider> wire;
+      Vec3 along;
+      float touching;
+      float phase;
+    };
+    std::vector<Edge> edges;
+    for (int i = 0; i < 24; ++i) {
+      BoxCollider& wire = *wires[i % 5];
+      const Vec3 half = wire.Size() / 2.f, ownHalf(0.2f, 0.3f, 0.15f);
+      const bool atEnd = i % 3 == 0;
+      Object& box = AddBox(fmt::format("edge{}", i), kWalker, {}, ownHalf * 2.f).GetObject();
+      box.SetRotation(wire.GetObject().Rotation());
+      record(box);
+      edges.push_back({box, wire, wire.GetObject().Rotation() * (atEnd ? kForward : kRight),
+                       atEnd ? half.z + ownHalf.z : half.x + ownHalf.x, random.Float(0, 6)});
+    }
+    for (int step = 0; step < 100; ++step) {
+      for (const Ref<Object>& walker : walkers) {
+        walker->SetPosition(walker->Position() + Vec3(random.Float(-0.3f, 0.3f), 0, random.Float(-0.3f, 0.3f)));
+        walker->SetEuler({0, random.Float(0, 360), 0});
+      }
+      // A few hundredths either way of touching, where each step of a float this far out is a ten-thousandth.
+      for (const Edge& edge : edges) {
+        const float off = 0.004f * std::sin(0.3f * static_cast<float>(step) + edge.phase);
+        const Vec3 across = edge.wire->GetObject().Rotation() * kUp * random.Float(-0.05f, 0.05f);
+        edge.box->SetPosition(edge.wire->GetObject().Position() + edge.along * (edge.touching + off) + across);
+      }
+      if (step % 10 == 5) walkers[random.Int(0, static_cast<int>(walkers.size()))]->SetPosition(kFarOut + anywhere());
+      bed.Run(0.05);
+    }
+    return *log;
+  };
+  const std::vector<std::string> exact = play(peer, false, 0);
+  const auto count = [&exact](std::string_view who, std::string_view what) {
+    return std::ranges::count_if(
+        exact, [&](const std::string& line) { return line.starts_with(who) && line.find(what) != std::string::npos; });
+  };
+  EXPECT_GT(count("bone", " enters wire"), 20);
+  EXPECT_GT(count("edge", " enters wire"), 40);
+  EXPECT_GT(count("edge", " leaves wire"), 40);
+  EXPECT_GT(count("crate", " enters carried"), 5);
+  for (const auto& [shortcuts, pieceSize] : {std::pair(true, 0), std::pair(true, 7), std::pair(false, 7)}) {
+    SCOPED_TRACE(fmt::format("shortcuts {}, pieces of {}", shortcuts, pieceSize));
+    const std::vector<std::string> heard =
+        play(bed.AddPeer(fmt::format("shortcuts{}.{}", shortcuts, pieceSize)), shortcuts, pieceSize);
+    ASSERT_EQ(exact.size(), heard.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) ASSERT_EQ(exact[i], heard[i]) << "line " << i;
+  }
+}
+
 }  // namespace
 }  // namespace df
