@@ -36,6 +36,13 @@ PeerLocal<NavWorld> current;
 
 IVec2 NearCellOf(Vec3 point) { return glm::floor(Vec2(point.x, point.z) / kNearCell); }
 
+/// The cells share the bits that tell whether any obstacle may be near, so that a walker far from all of them learns
+/// it from a few kilobytes that stay in the cache, without a walk down the tree of cells.
+std::size_t NearBitOf(int x, int z) {
+  const auto mixed = (static_cast<std::uint32_t>(x) * 0x9e3779b1u) ^ (static_cast<std::uint32_t>(z) * 0x85ebca77u);
+  return (mixed ^ (mixed >> 15)) & (NavWorld::kNearBits - 1);
+}
+
 Bounds ReachOf(const Primitive& obstacle) {
   const Bounds bounds = obstacle.GetBounds();
   return {bounds.min - kObstacleReach, bounds.max + kObstacleReach};
@@ -150,12 +157,22 @@ void NavWorld::File(const void* key, const Primitive& obstacle, bool add) {
   for (int z = first.y; z <= last.y; ++z) {
     for (int x = first.x; x <= last.x; ++x) {
       std::vector<const void*>& keys = obstaclesNear[{x, z}];
+      const bool had = !keys.empty();
       if (add) {
         keys.push_back(key);
       } else {
         std::erase(keys, key);
       }
       if (keys.empty()) obstaclesNear.erase({x, z});
+      if (had == keys.empty()) {
+        const std::size_t bit = NearBitOf(x, z);
+        cellsAtBit[bit] += had ? -1 : 1;
+        if (cellsAtBit[bit] == 0) {
+          nearBits[bit / 64] &= ~(std::uint64_t{1} << (bit % 64));
+        } else {
+          nearBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+      }
     }
   }
 }
@@ -176,8 +193,10 @@ bool NavWorld::Keeps(int since, Vec3 point, std::span<const std::uint32_t> polyg
 bool NavWorld::Obstructs(Vec3 from, Vec3 step, float radius) const {
   const float length = Length(step);
   const IVec2 cell = NearCellOf(from);
+  const std::size_t bit = NearBitOf(cell.x, cell.y);
+  if (length == 0 || !(nearBits[bit / 64] >> (bit % 64) & 1)) return false;
   const auto near = obstaclesNear.find({cell.x, cell.y});
-  if (length == 0 || near == obstaclesNear.end()) return false;
+  if (near == obstaclesNear.end()) return false;
   // Once touching, it may slide along or back away, but go no deeper.
   return std::ranges::any_of(near->second, [&](const void* key) {
     const Primitive& obstacle = obstacles.at(key);

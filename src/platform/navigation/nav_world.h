@@ -77,6 +77,7 @@ class NavWorld final : public Referable {
   /// Whether a ball of `radius` moved from `from` by `step` runs into an obstacle, whatever the mesh says. One that
   /// already touches an obstacle may slide along it or leave it.
   bool Obstructs(Vec3 from, Vec3 step, float radius) const;
+  static constexpr std::size_t kNearBits = std::size_t{1} << 16;
 
   std::optional<Spot> Nearest(Vec3 point, float radius) const;
 
@@ -123,6 +124,9 @@ class NavWorld final : public Referable {
   Searcher searcher;
   std::map<const void*, Primitive> obstacles;
   std::map<Place, std::vector<const void*>> obstaclesNear;  // by cells of a few metres
+  // How many of those cells share each bit, and the bits of those that some cell has.
+  std::vector<int> cellsAtBit = std::vector<int>(kNearBits);
+  std::vector<std::uint64_t> nearBits = std::vector<std::uint64_t>(kNearBits / 64);
   std::set<Place> touched;
   bool carving = false;
   int revision = 0;

@@ -431,6 +431,13 @@ TEST_F(NavigationTest, AnObstacleStopsABallThatWouldGoInOrThroughButLetsOneThatT
       {"nowhere", {10, 0.9f, 9.7f}, {}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(world.Obstructs(c.from, c.step, radius), c.stopped) << c.what;
+  // Another leaf in the same cells that comes and goes leaves the first where it was.
+  const int other = 0;
+  world.SetObstacle(&other, Primitive::Box({12, 1.1f, 10}, {}, {0.5f, 1.1f, 0.04f}));
+  EXPECT_TRUE(world.Obstructs({12, 0.9f, 9.5f}, {0, 0, 0.2f}, radius));
+  world.SetObstacle(&other, std::nullopt);
+  EXPECT_FALSE(world.Obstructs({12, 0.9f, 9.5f}, {0, 0, 0.2f}, radius));
+  EXPECT_TRUE(world.Obstructs({10, 0.9f, 9.5f}, {0, 0, 0.2f}, radius));
   world.SetObstacle(&leaf, std::nullopt);
   EXPECT_FALSE(world.Obstructs({10, 0.9f, 9.5f}, {0, 0, 0.2f}, radius));
 }
