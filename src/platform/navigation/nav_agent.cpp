@@ -85,6 +85,15 @@ bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit
 
 /// The same number to the bit, so that a step found ahead is taken only for the very point it was found for.
 bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+bool Same(Quat a, Quat b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z) && Same(a.w, b.w); }
+
+/// Whether one that walks so faces the way it goes.
+bool Faces(bool updateRotation, Vec3 heading) { return updateRotation && Length(Level(heading)) >= 0.1f; }
+
+/// The rotation of one that faces `heading`, from `from`, turned by at most `degrees`.
+Quat TurnOf(Quat from, Vec3 heading, float degrees) {
+  return RotateTowards(from, LookRotation(Level(heading)), degrees);
+}
 
 }  // namespace
 
@@ -98,6 +107,9 @@ struct NavAgent::Ahead {
   float speed = 0, acceleration = 0, stoppingDistance = 0, seconds = 0;
   bool walks = false;                       // it would step, if nothing changes before it walks
   const NearbyColliders* ground = nullptr;  // where the colliders that it keeps around its feet still serve
+  bool turns = false;                       // it faces the way it goes
+  Quat rotation;                            // its object's, and how far it may turn in the frame
+  float degrees = 0;
   // Found.
   Corners corners;
   bool found = false;
@@ -106,6 +118,9 @@ struct NavAgent::Ahead {
   Vec3 reached;  // and the corridor after the step
   std::vector<std::uint32_t> path;
   NearbyColliders::KeptHit hit;  // the ground under `reached`
+  bool turned = false;
+  Vec3 heading;  // the velocity that it would go at, and the rotation that it would turn to facing that way
+  Quat facing;
 
   void Find(dtPathCorridor& corridor, dtNavMeshQuery& query) {
     corridor.reset(polygons.front(), &position.x);
@@ -113,7 +128,18 @@ struct NavAgent::Ahead {
     corners.count = corridor.findCorners(&corners.points[0].x, corners.flags.data(), corners.polygons.data(),
                                          kCornersAhead, &query, &NavWorld::Filter());
     found = true;
+    Turn();
     if (walks) Step(corridor, query);
+  }
+
+  /// As `MoveTo` turns it for the velocity that `Update` gives it from these corners, which no push changes.
+  void Turn() {
+    const Aim aim = AimFor(corners, position, target, speed, acceleration, stoppingDistance);
+    if (aim.atLink) return;
+    heading = MoveTowards(velocity, aim.wanted, acceleration * seconds);
+    if (!Faces(turns, heading)) return;
+    facing = TurnOf(rotation, heading, degrees);
+    turned = true;
   }
 
   /// The step again, pushed aside by `push`, from the corridor as it was given, over what was stepped before.
@@ -345,7 +371,10 @@ struct NavAgent::Lookout final : Referable {
       const QueryFilter solids = QueryFilter::Solids(agent->groundLayers, &agent->GetObject());
       ahead.ground = ahead.walks && agent->ground.Kept(solids) ? &agent->ground : nullptr;
       ahead.hit = {};
-      ahead.found = ahead.stepped = false;
+      ahead.turns = agent->updateRotation;
+      ahead.rotation = agent->Rotation();
+      ahead.degrees = agent->angularSpeed * Clock::Delta();
+      ahead.found = ahead.stepped = ahead.turned = false;
     }
     if (count < static_cast<int>(kLookAheadFrom)) return;
     const int pieces = (count + kAgentsInAPiece - 1) / kAgentsInAPiece;
@@ -730,6 +759,7 @@ struct NavAgent::Lookout final : Referable {
   std::uint64_t pushesTaken = 0;
   std::uint64_t cornersTaken = 0;
   std::uint64_t stepsTaken = 0;
+  std::uint64_t turnsTaken = 0;
   std::uint64_t answersReused = 0;
   std::uint64_t placesKept = 0;
   bool on = true;
@@ -744,6 +774,7 @@ NavAgent::Lookout& NavAgent::Lookouts() {
 void NavAgent::SetLookingAhead(bool on) { Lookouts().on = on; }
 std::uint64_t NavAgent::CornersFoundAhead() { return Lookouts().cornersTaken; }
 std::uint64_t NavAgent::StepsFoundAhead() { return Lookouts().stepsTaken; }
+std::uint64_t NavAgent::TurnsFoundAhead() { return Lookouts().turnsTaken; }
 std::uint64_t NavAgent::PushesFoundAhead() { return Lookouts().pushesTaken; }
 void NavAgent::SetReusingAnswers(bool on) { Lookouts().reusing = on; }
 std::uint64_t NavAgent::AnswersReused() { return Lookouts().answersReused; }
@@ -905,7 +936,8 @@ void NavAgent::Update() {
 
   const float seconds = std::min(Clock::Delta(), kLongestFrame);
   Corners corners;
-  if (!TakeCornersFoundAhead(corners)) FindCorners(corners);
+  const Ahead* const found = TakeCornersFoundAhead(corners);
+  if (!found) FindCorners(corners);
   moved.FetchForMove(1);
   const Vec3 wanted = Steer(corners);
   velocity = MoveTowards(velocity, wanted, acceleration * seconds);
@@ -938,7 +970,7 @@ void NavAgent::Update() {
       ahead && ahead->hit.answers && Same(feet, ahead->reached) ? &ahead->hit : nullptr;
   if (const auto hit = ground.RaycastTouch(feet + kUp * kMeshError, kDown, 2 * kMeshError, solids, known))
     feet = hit->point;
-  MoveTo(feet, velocity);
+  MoveTo(feet, velocity, found);
 }
 
 void NavAgent::FindCorners(Corners& corners) const {
@@ -946,13 +978,13 @@ void NavAgent::FindCorners(Corners& corners) const {
                                         kCornersAhead, &NavWorld::Current().Query(), &NavWorld::Filter());
 }
 
-bool NavAgent::TakeCornersFoundAhead(Corners& corners) const {
+const NavAgent::Ahead* NavAgent::TakeCornersFoundAhead(Corners& corners) const {
   Lookout& lookout = Lookouts();
   const Ahead* ahead = lookout.For(*this);
-  if (!ahead || !ahead->found) return false;
+  if (!ahead || !ahead->found) return nullptr;
   corners = ahead->corners;
   ++lookout.cornersTaken;
-  return true;
+  return ahead;
 }
 
 const NavAgent::Ahead* NavAgent::TakeStepFoundAhead(Vec3 target) const {
@@ -1047,15 +1079,21 @@ Vec3 NavAgent::PushOf(const Feel& feel, std::vector<Vec3>& pushes) {
 
 // The place and the turn in one write, so that the colliders and the network hear of the move once. The others felt
 // it where it stood as the walk began, so the move is marked as the walk's own, which spoils nothing that they felt.
-void NavAgent::MoveTo(Vec3 point, Vec3 heading) {
+void NavAgent::MoveTo(Vec3 point, Vec3 heading, const Ahead* ahead) {
   ColliderIndex& index = PhysicsWorld::Current().index;
   index.MarkMovesOf(&GetObject());
   struct Unmark {
     ColliderIndex& index;
     ~Unmark() { index.MarkMovesOf(nullptr); }
   } unmark{index};
-  if (updateRotation && Length(Level(heading)) >= 0.1f) {
-    GetObject().SetPose(point, RotateTowards(Rotation(), LookRotation(Level(heading)), angularSpeed * Clock::Delta()));
+  if (Faces(updateRotation, heading)) {
+    // The turn found ahead serves where it was found for the same heading, rotation and time to the bit.
+    const Quat from = Rotation();
+    const float degrees = angularSpeed * Clock::Delta();
+    const bool foundAhead = ahead && ahead->turned && Same(ahead->heading, heading) && Same(ahead->rotation, from) &&
+                            Same(ahead->degrees, degrees);
+    if (foundAhead) ++Lookouts().turnsTaken;
+    GetObject().SetPose(point, foundAhead ? ahead->facing : TurnOf(from, heading, degrees));
   } else {
     GetObject().SetPosition(point);
   }

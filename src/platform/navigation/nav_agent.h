@@ -51,6 +51,9 @@ class NavAgent final : public Component {
   /// Likewise the step over the mesh of each that nothing pushes aside; the count tells how often one was taken.
   static std::uint64_t StepsFoundAhead();
 
+  /// Likewise the turn of each towards the way that it goes; the count tells how often one was taken.
+  static std::uint64_t TurnsFoundAhead();
+
   /// Likewise what is round about each, felt from where all stood as the walk began, and its push; they are taken only
   /// where nothing round came, moved or went within its reach before its turn other than by the walk itself. The count
   /// tells how often one was.
@@ -131,7 +134,8 @@ class NavAgent final : public Component {
   /// Into `searched`.
   void Search(Vec3 goal);
   void FindCorners(Corners& corners) const;
-  bool TakeCornersFoundAhead(Corners& corners) const;
+  /// What they were found with.
+  const Ahead* TakeCornersFoundAhead(Corners& corners) const;
   bool TakeSearchFoundAhead(Vec3 goal);
   const Ahead* TakeStepFoundAhead(Vec3 target) const;
   Vec3 Steer(const Corners& corners);
@@ -139,7 +143,8 @@ class NavAgent final : public Component {
   void CrossLink();
   Vec3 Sidestep(Vec3 heading) const;
   static Vec3 PushOf(const Feel& feel, std::vector<Vec3>& pushes);
-  void MoveTo(Vec3 point, Vec3 heading);
+  /// Turning as was found `ahead`, where that serves.
+  void MoveTo(Vec3 point, Vec3 heading, const Ahead* ahead = nullptr);
 
   float radius = 0.3f;
   LayerMask groundLayers;

@@ -24,6 +24,25 @@ class Shover final : public Component {
 
 REGISTER_COMPONENT(Shover);
 
+/// Turns another object a little every thirteenth frame, in its turn among the others' updates: after the walk's
+/// corners and turns were found ahead, and before or after that object walks.
+class Twister final : public Component {
+ public:
+  static void Describe(Type<Twister>&) {}
+
+  std::vector<Object*> turned;
+
+ private:
+  void Update() override {
+    if (frames++ % 13 != 0) return;
+    for (Object* object : turned) object->SetRotation(object->Rotation() * AngleAxis(7, kUp));
+  }
+
+  int frames = 0;
+};
+
+REGISTER_COMPONENT(Twister);
+
 /// A yard across a fine and a coarse tile, with a wall along z = 10 that has a doorway at x = 10, and a roof 3 m up.
 class NavigationTest : public PeerTest {
  protected:
@@ -267,6 +286,78 @@ TEST_F(NavigationTest, BodiesWalkTheSameWhetherTheirPushesAreFeltAheadOrNot) {
   EXPECT_LT(ahead.pushes, ahead.bodies * (4 * 60 + 1) - 4);  // some near the post, in the frames and the last
   EXPECT_TRUE(alone.trail == ahead.trail);
   EXPECT_GT(alone.trail[alone.trail.size() - 17].z, 10);  // the last of the knot is through
+}
+
+// Bodies that press through the doorway, turn to and fro, stop and go on, are turned by others or do not turn at all,
+// while a leaf comes into the doorway and goes, face the same way to the bit whether their turns are found ahead or
+// not, and stand where they would.
+TEST_F(NavigationTest, BodiesTurnTheSameWhetherTheirTurnsAreFoundAheadOrNot) {
+  Bake();
+  Object& post = Object::Create("post");
+  post.Add<CapsuleCollider>();
+  NavWorld& world = NavWorld::Current();
+  const int leaf = 0;
+  struct Walk {
+    std::vector<Vec3> trail;
+    std::vector<Quat> turns;
+    std::uint64_t taken;
+    int walks;
+  };
+  const auto walk = [&](bool ahead) {
+    NavAgent::SetLookingAhead(ahead);
+    post.SetPosition({-9, 1, 2});
+    Shover& shover = post.Add<Shover>();
+    Twister& twister = post.Add<Twister>();
+    std::vector<NavAgent*> bodies;
+    for (float z = 4; z < 7; z += 0.6f) {
+      for (float x = 8; x < 12; x += 0.6f) bodies.push_back(&AddBody({x, 0, z}));
+    }
+    for (float x = -18; x < -6; x += 1.5f) {
+      for (float z = 1; z < 5; z += 2) bodies.push_back(&AddBody({x, 0, z}));
+    }
+    for (const int i : {3, 11, 40}) twister.turned.push_back(&bodies[i]->GetObject());
+    bodies[7]->updateRotation = false;
+    bodies[41]->angularSpeed = 40;
+    std::vector<Vec3> trail;
+    std::vector<Quat> turns;
+    const std::uint64_t taken = NavAgent::TurnsFoundAhead();
+    int walks = 0;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      for (std::size_t i = frame % 5; i < bodies.size(); i += 5) {
+        const bool knot = bodies[i]->Position().x > 0;
+        bodies[i]->SetDestination(knot ? Vec3(10, 0, 16) : (frame / 40 % 2 ? kBehind : kBefore + Vec3(2, 0, -3)));
+      }
+      for (std::size_t i = 0; i < bodies.size(); i += 9) bodies[i]->isStopped = frame % 50 > 40;
+      if (frame == 60) world.SetObstacle(&leaf, Primitive::Box({10, 1.1f, 10}, {}, {0.5f, 1.1f, 0.04f}));
+      if (frame == 100) world.SetObstacle(&leaf, std::nullopt);
+      bed.Step();
+      for (const NavAgent* body : bodies) {
+        trail.push_back(body->Position());
+        turns.push_back(body->GetObject().Rotation());
+        walks += body->HasPath() && !body->isStopped;
+      }
+    }
+    for (NavAgent* body : bodies) body->GetObject().Destroy();
+    shover.Destroy();
+    twister.Destroy();
+    bed.Step();
+    return Walk{trail, turns, NavAgent::TurnsFoundAhead() - taken, walks};
+  };
+  const Walk alone = walk(false), ahead = walk(true);
+  NavAgent::SetLookingAhead(false);
+  EXPECT_EQ(alone.taken, 0);
+  EXPECT_GT(ahead.taken, ahead.walks / 2);
+  EXPECT_LT(ahead.taken, ahead.walks);
+  EXPECT_TRUE(alone.trail == ahead.trail);
+  const auto bits = [](const std::vector<Quat>& turns) {
+    std::vector<std::uint32_t> all;
+    for (const Quat& turn : turns) {
+      for (const float part : {turn.x, turn.y, turn.z, turn.w}) all.push_back(std::bit_cast<std::uint32_t>(part));
+    }
+    return all;
+  };
+  EXPECT_TRUE(bits(alone.turns) == bits(ahead.turns));
+  EXPECT_FALSE(bits(alone.turns) == bits(std::vector<Quat>(alone.turns.size())));
 }
 
 // Each edges around the others where they stood as the walk of the frame began, so a crowd walks the same to the bit
