@@ -156,15 +156,15 @@ void NavWorld::File(const void* key, const Primitive& obstacle, bool add) {
   const IVec2 first = NearCellOf(bounds.min - kNearReach), last = NearCellOf(bounds.max + kNearReach);
   for (int z = first.y; z <= last.y; ++z) {
     for (int x = first.x; x <= last.x; ++x) {
-      std::vector<const void*>& keys = obstaclesNear[{x, z}];
-      const bool had = !keys.empty();
+      std::vector<Near>& near = obstaclesNear[{x, z}];
+      const bool had = !near.empty();
       if (add) {
-        keys.push_back(key);
+        near.push_back({key, obstacle});
       } else {
-        std::erase(keys, key);
+        std::erase_if(near, [key](const Near& one) { return one.key == key; });
       }
-      if (keys.empty()) obstaclesNear.erase({x, z});
-      if (had == keys.empty()) {
+      if (near.empty()) obstaclesNear.erase({x, z});
+      if (had == near.empty()) {
         const std::size_t bit = NearBitOf(x, z);
         cellsAtBit[bit] += had ? -1 : 1;
         if (cellsAtBit[bit] == 0) {
@@ -198,8 +198,8 @@ bool NavWorld::Obstructs(Vec3 from, Vec3 step, float radius) const {
   const auto near = obstaclesNear.find({cell.x, cell.y});
   if (near == obstaclesNear.end()) return false;
   // Once touching, it may slide along or back away, but go no deeper.
-  return std::ranges::any_of(near->second, [&](const void* key) {
-    const Primitive& obstacle = obstacles.at(key);
+  return std::ranges::any_of(near->second, [&](const Near& one) {
+    const Primitive& obstacle = one.obstacle;
     const float gap = obstacle.From(from).gap;
     if (gap < radius) return obstacle.From(from + step).gap < gap;
     return obstacle.SphereCast(from, radius, step / length, length).has_value();

@@ -123,7 +123,12 @@ class NavWorld final : public Referable {
   std::unique_ptr<dtNavMesh> mesh;
   Searcher searcher;
   std::map<const void*, Primitive> obstacles;
-  std::map<Place, std::vector<const void*>> obstaclesNear;  // by cells of a few metres
+  // Each with its own copy, in the order in which they came, so that a walker reads them without looking them up.
+  struct Near {
+    const void* key;
+    Primitive obstacle;
+  };
+  std::map<Place, std::vector<Near>> obstaclesNear;  // by cells of a few metres
   // How many of those cells share each bit, and the bits of those that some cell has.
   std::vector<int> cellsAtBit = std::vector<int>(kNearBits);
   std::vector<std::uint64_t> nearBits = std::vector<std::uint64_t>(kNearBits / 64);
