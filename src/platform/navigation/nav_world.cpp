@@ -163,8 +163,9 @@ void NavWorld::File(const void* key, const Primitive& obstacle, bool add) {
       } else {
         std::erase_if(near, [key](const Near& one) { return one.key == key; });
       }
-      if (near.empty()) obstaclesNear.erase({x, z});
-      if (had == near.empty()) {
+      const bool has = !near.empty();
+      if (!has) obstaclesNear.erase({x, z});  // and with it `near`
+      if (had != has) {
         const std::size_t bit = NearBitOf(x, z);
         cellsAtBit[bit] += had ? -1 : 1;
         if (cellsAtBit[bit] == 0) {
