@@ -74,12 +74,12 @@ TEST_F(RecordHelpersTest, TheQuadtreeSearchesTwoAreasAsEachAlone) {
   held[3]->SetPosition({30, 0, 31});  // left its node for another
   held[5]->SetPosition({12, 0, 12});
   EXPECT_TRUE(tree.Insert(*held[5]->Get<Component>()));
-  held[5]->SetPosition({33, 0, 30});  // held twice, in two nodes, and in neither now
+  held[5]->SetPosition({33, 0, 30});                     // held twice, in two nodes, and in neither now
   EXPECT_TRUE(tree.Insert(*held[7]->Get<Component>()));  // twice in one node
   held[9]->Destroy();
   bed.Run(0.1);
 
-  const PlaneRect areas[][2] = {{{0, 0, 64, 64}, {28, 28, 8, 8}},  {{28, 28, 8, 8}, {0, 0, 64, 64}},
+  const PlaneRect areas[][2] = {{{0, 0, 64, 64}, {28, 28, 8, 8}},   {{28, 28, 8, 8}, {0, 0, 64, 64}},
                                 {{0, 0, 20, 20}, {40, 40, 20, 20}}, {{10, 10, 30, 30}, {25, 25, 30, 30}},
                                 {{31, 31, 0, 0}, {-8, -8, 4, 4}},   {{16, 16, 16, 16}, {16, 16, 16, 16}}};
   std::vector<Ref<Component>> first{held[0]->Get<Component>()}, second;
