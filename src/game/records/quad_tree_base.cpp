@@ -1,5 +1,6 @@
 #include "game/records/quad_tree_base.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/scene/frame_loop.h"
@@ -81,11 +82,37 @@ bool QuadTreeBase::Remove(const Component& obj) {
 
 std::vector<Ref<Component>> QuadTreeBase::RetrieveObjectsInArea(const PlaneRect& area) const {
   std::vector<Ref<Component>> found;
-  Collect(area, found);
-  // One held twice (inserted again without a removal) is given once, where it was first found.
-  std::unordered_set<const Component*> seen(found.size());
-  std::erase_if(found, [&seen](const Ref<Component>& obj) { return !seen.insert(obj.Get()).second; });
+  RetrieveObjectsInArea(area, found);
   return found;
+}
+
+void QuadTreeBase::RetrieveObjectsInArea(const PlaneRect& area, std::vector<Ref<Component>>& found) const {
+  found.clear();
+  Collect(area, found);
+  KeepFirstOfEach(found);
+}
+
+void QuadTreeBase::RetrieveObjectsInAreas(const PlaneRect& first, const PlaneRect& second,
+                                          std::vector<Ref<Component>>& inFirst,
+                                          std::vector<Ref<Component>>& inSecond) const {
+  inFirst.clear();
+  inSecond.clear();
+  CollectBoth(first, second, inFirst, inSecond);
+  KeepFirstOfEach(inFirst);
+  KeepFirstOfEach(inSecond);
+}
+
+// One held twice (inserted again without a removal) is given once, where it was first found. That is rare, so it is
+// first told apart cheaply whether any is there twice at all.
+void QuadTreeBase::KeepFirstOfEach(std::vector<Ref<Component>>& found) const {
+  if (found.size() < 2) return;
+  sorted.clear();
+  for (const Ref<Component>& obj : found) sorted.push_back(obj.Get());
+  std::ranges::sort(sorted);
+  if (std::ranges::adjacent_find(sorted) != sorted.end()) {
+    std::unordered_set<const Component*> seen(found.size());
+    std::erase_if(found, [&seen](const Ref<Component>& obj) { return !seen.insert(obj.Get()).second; });
+  }
 }
 
 void QuadTreeBase::Collect(const PlaneRect& area, std::vector<Ref<Component>>& found) const {
@@ -94,6 +121,25 @@ void QuadTreeBase::Collect(const PlaneRect& area, std::vector<Ref<Component>>& f
     if (obj && area.Contains(GetObjPos(obj->Position()))) found.push_back(obj);
   }
   for (const Ref<QuadTreeBase>& node : nodes) node->Collect(area, found);
+}
+
+// A node is searched for each area that it overlaps, as `Collect` would, so that each list is in the order of its own
+// search.
+void QuadTreeBase::CollectBoth(const PlaneRect& first, const PlaneRect& second, std::vector<Ref<Component>>& inFirst,
+                               std::vector<Ref<Component>>& inSecond) const {
+  const bool inOne = bounds.Overlaps(first), inTwo = bounds.Overlaps(second);
+  if (!inOne || !inTwo) {
+    if (inOne) Collect(first, inFirst);
+    if (inTwo) Collect(second, inSecond);
+    return;
+  }
+  for (const Ref<Component>& obj : objects) {
+    if (!obj) continue;
+    const Vec2 at = GetObjPos(obj->Position());
+    if (first.Contains(at)) inFirst.push_back(obj);
+    if (second.Contains(at)) inSecond.push_back(obj);
+  }
+  for (const Ref<QuadTreeBase>& node : nodes) node->CollectBoth(first, second, inFirst, inSecond);
 }
 
 Routine QuadTreeBase::UpdatePositionsCor() {

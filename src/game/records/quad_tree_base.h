@@ -30,6 +30,11 @@ class QuadTreeBase final : public Component {
   bool Insert(Component& obj);
   bool Remove(const Component& obj);
   std::vector<Ref<Component>> RetrieveObjectsInArea(const PlaneRect& area) const;
+  /// The same into `found`, which it empties first, so that a caller who asks often keeps its storage.
+  void RetrieveObjectsInArea(const PlaneRect& area, std::vector<Ref<Component>>& found) const;
+  /// What the two searches would find, each in its own list, walking the tree and reading each position once.
+  void RetrieveObjectsInAreas(const PlaneRect& first, const PlaneRect& second, std::vector<Ref<Component>>& inFirst,
+                              std::vector<Ref<Component>>& inSecond) const;
   void Clear();
 
   /// Those held by this node itself.
@@ -45,6 +50,9 @@ class QuadTreeBase final : public Component {
   void Split();
   Ref<QuadTreeBase> CreateChildNode(int childLevel, const PlaneRect& childBounds);
   void Collect(const PlaneRect& area, std::vector<Ref<Component>>& found) const;
+  void CollectBoth(const PlaneRect& first, const PlaneRect& second, std::vector<Ref<Component>>& inFirst,
+                   std::vector<Ref<Component>>& inSecond) const;
+  void KeepFirstOfEach(std::vector<Ref<Component>>& found) const;
   Routine UpdatePositionsCor();
   void UpdateObjectPositions(std::vector<Ref<Component>>& movedObjects);
 
@@ -59,6 +67,7 @@ class QuadTreeBase final : public Component {
   std::vector<Ref<Component>> objects;
   std::vector<Ref<QuadTreeBase>> nodes;  // none, or north-east, north-west, south-west and south-east
   Ref<QuadTreeBase> root;
+  mutable std::vector<const Component*> sorted;  // storage for telling whether a search found one twice
 };
 
 /// Gives one tree to its users. The last holder of a kind to wake wins.

@@ -19,11 +19,18 @@ Routine SweepPlayers(std::function<void(const PlayerControlClient&)> visit) {
   }
 }
 
-void WakeZones(const QuadTreeBase& zones, const PlayerControlClient& player, float halfSide) {
+void WakeZones(const QuadTreeBase& zones, const PlayerControlClient& player, float halfSide,
+               std::vector<Ref<Component>>& found) {
   const FrameJob job("zones near a player");
-  for (const Ref<Component>& zone : zones.RetrieveObjectsInArea(SquareAround(player.Position(), halfSide))) {
-    zone.As<SpawnZone>()->StartSpawning(player.PS);
+  std::vector<Ref<Component>> near = std::exchange(found, {});
+  zones.RetrieveObjectsInArea(SquareAround(player.Position(), halfSide), near);
+  for (const Ref<Component>& zone : near) {
+    auto* spawnZone = dynamic_cast<SpawnZone*>(zone.Get());
+    if (!spawnZone) DeadRefError::Raise();
+    spawnZone->StartSpawning(player.PS);
   }
+  near.clear();
+  found = std::move(near);
 }
 
 }  // namespace df

@@ -58,5 +58,41 @@ TEST_F(RecordHelpersTest, TheQuadtreeFollowsWhatMoves) {
   EXPECT_FALSE(tree.Remove(walker));
 }
 
+// Two squares searched at once give what each search gives alone, in its order, with the tree's usual faults in it: one
+// held twice, ones that have left their nodes, one destroyed.
+TEST_F(RecordHelpersTest, TheQuadtreeSearchesTwoAreasAsEachAlone) {
+  AddContent("templates/t.json", R"({"components": {"QuadTreeBase":
+      {"bounds": {"width": 64, "height": 64}, "is3D": true, "maxLevels": 3}}})");
+  QuadTreeBase& tree = *Template("t").Instantiate().Get<QuadTreeBase>();
+  std::vector<Object*> held;
+  for (int i = 0; i < 40; ++i) {
+    Object& object = Object::Create("Held");
+    object.SetPosition({static_cast<float>(i * 37 % 64), 0, static_cast<float>(i * 23 % 64)});
+    EXPECT_TRUE(tree.Insert(object.Add<Component>()));
+    held.push_back(&object);
+  }
+  held[3]->SetPosition({30, 0, 31});  // left its node for another
+  held[5]->SetPosition({12, 0, 12});
+  EXPECT_TRUE(tree.Insert(*held[5]->Get<Component>()));
+  held[5]->SetPosition({33, 0, 30});                     // held twice, in two nodes, and in neither now
+  EXPECT_TRUE(tree.Insert(*held[7]->Get<Component>()));  // twice in one node
+  held[9]->Destroy();
+  bed.Run(0.1);
+
+  const PlaneRect areas[][2] = {{{0, 0, 64, 64}, {28, 28, 8, 8}},   {{28, 28, 8, 8}, {0, 0, 64, 64}},
+                                {{0, 0, 20, 20}, {40, 40, 20, 20}}, {{10, 10, 30, 30}, {25, 25, 30, 30}},
+                                {{31, 31, 0, 0}, {-8, -8, 4, 4}},   {{16, 16, 16, 16}, {16, 16, 16, 16}}};
+  std::vector<Ref<Component>> first{held[0]->Get<Component>()}, second;
+  for (const auto& [one, two] : areas) {
+    tree.RetrieveObjectsInAreas(one, two, first, second);
+    EXPECT_EQ(first, tree.RetrieveObjectsInArea(one));
+    EXPECT_EQ(second, tree.RetrieveObjectsInArea(two));
+  }
+  tree.RetrieveObjectsInAreas({0, 0, 64, 64}, {28, 28, 8, 8}, first, second);
+  EXPECT_EQ(first.size(), 39u);  // each once, the destroyed one left out
+  // Those that left their nodes are found only where the tree holds them.
+  EXPECT_THAT(second, ElementsAre(held[32]->Get<Component>()));
+}
+
 }  // namespace
 }  // namespace df

@@ -149,15 +149,25 @@ const Ref<EnemyControl>* EnemiesManager::Find(int id) const {
 
 Routine EnemiesManager::CheckingZones() { return SweepPlayers(std::bind_front(&EnemiesManager::ReportPlayer, this)); }
 
-void EnemiesManager::ReportPlayer(const PlayerControlClient& player) const {
+// Both squares are searched at once; nothing that the zombies are told of the first moves them or the tree.
+void EnemiesManager::ReportPlayer(const PlayerControlClient& player) {
   if (spawnedEnemies.empty()) return;
   const FrameJob job("zombies near a player");
-  const auto within = [&player](float range) {
-    return EnemyTree().RetrieveObjectsInArea(SquareAround(player.Position(), range));
-  };
-  for (const Ref<Component>& enemy : within(searchRange)) static_cast<EnemyAI&>(*enemy).StopOOR(player.PS);
-  const PlayerSensor& sensor = *player.playerSensor;
-  for (const Ref<Component>& enemy : within(sensor.radius)) static_cast<EnemyAI&>(*enemy).ServerStartFollow(sensor);
+  std::vector<Ref<Component>> near = std::exchange(nearPlayer, {}), sensed = std::exchange(sensedByPlayer, {});
+  const PlayerSensor* sensor = player.playerSensor.Get();
+  if (sensor) {
+    EnemyTree().RetrieveObjectsInAreas(SquareAround(player.Position(), searchRange),
+                                       SquareAround(player.Position(), sensor->radius), near, sensed);
+  } else {
+    EnemyTree().RetrieveObjectsInArea(SquareAround(player.Position(), searchRange), near);
+  }
+  for (const Ref<Component>& enemy : near) static_cast<EnemyAI&>(*enemy).StopOOR(player.PS);
+  if (!sensor) DeadRefError::Raise();
+  for (const Ref<Component>& enemy : sensed) static_cast<EnemyAI&>(*enemy).ServerStartFollow(*sensor);
+  near.clear();
+  sensed.clear();
+  nearPlayer = std::move(near);
+  sensedByPlayer = std::move(sensed);
 }
 
 void EnemiesManager::ScareZombies(Vec3 position) {

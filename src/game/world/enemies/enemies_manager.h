@@ -66,7 +66,7 @@ class EnemiesManager final : public NetworkComponent {
   void Step(int id, bool isPatrol) const;
   const Ref<EnemyControl>* Find(int id) const;
   Routine CheckingZones();
-  void ReportPlayer(const PlayerControlClient& player) const;
+  void ReportPlayer(const PlayerControlClient& player);
   void Scare();
 
   float holdCatchDistance = 0.5f;
@@ -85,6 +85,7 @@ class EnemiesManager final : public NetworkComponent {
   std::vector<Ref<PlayerStats>> playersPS;
   std::vector<Vec3> sourcePos;  // the noises that wait for the next pass
   RoutineHandle checking;
+  std::vector<Ref<Component>> nearPlayer, sensedByPlayer;  // room for what `ReportPlayer` finds
 };
 
 }  // namespace df

@@ -139,7 +139,7 @@ int EnemiesSpawnManager::GetZoneId(EnemiesSpawnZone& zone) {
 
 Routine EnemiesSpawnManager::CheckingZones() {
   return SweepPlayers([this](const PlayerControlClient& player) {
-    WakeZones(QTref_EnemiesSpawners::Instance->Tree(), player, searchRange);
+    WakeZones(QTref_EnemiesSpawners::Instance->Tree(), player, searchRange, zonesNear);
   });
 }
 

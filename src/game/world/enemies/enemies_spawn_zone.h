@@ -68,6 +68,7 @@ class EnemiesSpawnManager final : public NetworkComponent {
 
   float searchRange = 300;
   int zoneIterator = 0;
+  std::vector<Ref<Component>> zonesNear;  // room for the sweep's searches
 };
 
 }  // namespace df

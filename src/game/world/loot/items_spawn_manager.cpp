@@ -103,7 +103,7 @@ Routine ItemsSpawnManager::CheckingItems() {
 
 Routine ItemsSpawnManager::CheckingZones() {
   return SweepPlayers([this](const PlayerControlClient& player) {
-    WakeZones(QTref_ItemsSpawners::Instance->Tree(), player, searchRange);
+    WakeZones(QTref_ItemsSpawners::Instance->Tree(), player, searchRange, zonesNear);
   });
 }
 

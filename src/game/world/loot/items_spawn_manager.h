@@ -68,6 +68,7 @@ class ItemsSpawnManager final : public NetworkComponent {
   std::vector<Ref<ItemsSpawnZone>> zones;  // by id, from 1
   std::vector<ZoneItem> itemsWithoutZone;
   std::uint32_t itemIterator = 1;
+  std::vector<Ref<Component>> zonesNear;  // room for the sweep's searches
 };
 
 }  // namespace df
