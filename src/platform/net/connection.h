@@ -13,6 +13,7 @@
 namespace df {
 
 class NetworkObject;
+class NetworkTransform;
 struct Replica;
 
 /// One client, as the server sees it and as it sees itself. On a host the two are the same object. Hold it by `Ref`:
@@ -81,6 +82,12 @@ class Connection final : public Referable {
   std::unordered_map<int, std::size_t> rangedAt;  // where each of those lies in `ranged`
   std::array<std::vector<WireWriter>, 2> queued;  // packets by channel, kept from frame to frame for their buffers
   std::array<std::size_t, 2> queuedCount{};       // how many of them hold this frame's messages
+  // What its last pose was for, as a client sends the poses of the same object over and over: the spawn, the
+  // component's number on it, and that component.
+  int poseObjectId = -1;
+  std::uint32_t poseComponent = 0;
+  Ref<NetworkObject> poseObject;
+  Ref<NetworkTransform> poseTransform;
 };
 
 }  // namespace df

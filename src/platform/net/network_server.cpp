@@ -139,11 +139,39 @@ void NetworkServer::Handle(Connection& sender, Message kind, WireReader& body) {
     sender.Queue(protocol::Make(Message::pong, time, Network::CurrentTick()));
   } else if (kind == Message::broadcast) {
     ReceiveBroadcast(sender, body);
-  } else if (kind == Message::call || kind == Message::pose) {
+  } else if (kind == Message::pose) {
+    ReceivePose(sender, body);
+  } else if (kind == Message::call) {
     const Ref<NetworkObject> object = Replicator::Current().Find(body.Read<int>());
     if (!object || !sender.ready) return;
-    kind == Message::call ? object->ReceiveCall(body, &sender) : NetworkTransform::Receive(*object, body, &sender);
+    object->ReceiveCall(body, &sender);
   }
+}
+
+// The object and its transform of the sender's last pose are found again at once while they are the same spawn's
+// (the replicator would find the object under that id) and the same component; anything else is looked up.
+void NetworkServer::ReceivePose(Connection& sender, WireReader& body) {
+  const int id = body.Read<int>();
+  if (!sender.ready) return;
+  const NetworkObject* kept = sender.poseObject.Get();
+  if (kept && id == sender.poseObjectId && kept->replica && kept->replica->id == id && sender.poseTransform) {
+    WireReader past = body;
+    if (past.Read<std::uint32_t>() == sender.poseComponent) {
+      body = past;
+      return NetworkTransform::Receive(*sender.poseObject, *sender.poseTransform, body, &sender);
+    }
+  }
+  const Ref<NetworkObject> object = Replicator::Current().Find(id);
+  if (!object) return;
+  WireReader past = body;
+  const auto component = past.Read<std::uint32_t>();
+  auto* transform = dynamic_cast<NetworkTransform*>(&object->ReadComponent(body));
+  if (!transform) return;
+  sender.poseObjectId = id;
+  sender.poseComponent = component;
+  sender.poseObject = object;
+  sender.poseTransform = transform;
+  NetworkTransform::Receive(*object, *transform, body, &sender);
 }
 
 void NetworkServer::Welcome(Connection& connection, std::uint32_t clientFingerprint) {

@@ -47,6 +47,7 @@ class NetworkServer : public NetworkSide {
   void Receive();
   void ReceiveFrom(Connection& sender, ByteView packet);
   void Handle(Connection& sender, protocol::Message kind, WireReader& body);
+  void ReceivePose(Connection& sender, WireReader& body);
   void Welcome(Connection& connection, std::uint32_t clientFingerprint);
   void AdmitLoadedClients();
   void SpawnPlacedObjects();

@@ -210,17 +210,23 @@ std::optional<bool> NetworkTransform::SendStepAside(const Replicator& replicator
 }
 
 void NetworkTransform::Receive(NetworkObject& object, WireReader& reader, Connection* sender) {
-  auto* transform = dynamic_cast<NetworkTransform*>(&object.ReadComponent(reader));
-  if (!transform || (sender ? !transform->ownerWrites || object.Owner() != sender : transform->Writes())) return;
+  if (auto* transform = dynamic_cast<NetworkTransform*>(&object.ReadComponent(reader))) {
+    Receive(object, *transform, reader, sender);
+  }
+}
+
+void NetworkTransform::Receive(NetworkObject& object, NetworkTransform& transform, WireReader& reader,
+                               Connection* sender) {
+  if (sender ? !transform.ownerWrites || object.Owner() != sender : transform.Writes()) return;
   const auto tick = static_cast<std::uint16_t>(reader.Fixed(2));
-  const Pose pose = transform->ReadPose(reader);
+  const Pose pose = transform.ReadPose(reader);
   const int rate = std::min<int>(reader.Byte(), kSlowestRate);
 
-  const bool comparable = transform->lastHeardTick && Clock::Now() - transform->lastHeardTime < kSecondsOfKnownOrder;
-  if (comparable && static_cast<std::int16_t>(tick - *transform->lastHeardTick) <= 0) return;
-  transform->lastHeardTick = tick;
-  transform->lastHeardTime = Clock::Now();
-  transform->Take(pose, rate);
+  const bool comparable = transform.lastHeardTick && Clock::Now() - transform.lastHeardTime < kSecondsOfKnownOrder;
+  if (comparable && static_cast<std::int16_t>(tick - *transform.lastHeardTick) <= 0) return;
+  transform.lastHeardTick = tick;
+  transform.lastHeardTime = Clock::Now();
+  transform.Take(pose, rate);
 }
 
 void NetworkTransform::Take(const Pose& pose, int rate) {

@@ -35,6 +35,8 @@ class NetworkTransform final : public NetworkComponent {
   static void SendMoved();
   static void Glide();
   static void Receive(NetworkObject& object, WireReader& reader, Connection* sender);
+  /// The same for the transform that the message's component is, if it is one; the reader is past the component.
+  static void Receive(NetworkObject& object, NetworkTransform& transform, WireReader& reader, Connection* sender);
 
   void OnStartNetwork() override;
   void OnPoseChanged() override;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/core/random.h"
+#include "platform/net/network_transform.h"
 #include "platform/net/replicated_list.h"
 #include "platform/net/replicator.h"
 #include "platform/scene/frame_loop.h"
@@ -142,6 +143,9 @@ class NetworkTest : public BedTest {
         "templates/coin.json",
         R"({"components": {"NetworkObject": {"viewDistance": 50, "pooled": true}, "Till": {}, "NetworkTransform": {}}})");
     AddContent("templates/crate.json", R"({"components": {"NetworkObject": {"viewDistance": 50}, "Till": {}}})");
+    AddContent(
+        "templates/puppet.json",
+        R"({"components": {"NetworkObject": {"pooled": true}, "NetworkTransform": {"ownerWrites": true}, "Till": {}}})");
   }
 
   /// Gives each client that greets it a till.
@@ -663,6 +667,46 @@ TEST_F(NetworkTest, HoweverAClientLeavesItIsReportedBeforeItsObjectsGo) {
     EXPECT_FALSE(server.Do(Scenes::FindComponent<Till>));
     EXPECT_EQ(client.Do([] { return Scenes::Main().Name(); }), "Menu");
   }
+}
+
+// The server finds the object of a client's poses at once while they are for the same spawn and component as the last:
+// a pose for another component, for a spawn that has gone, or for the old spawn of a pooled object that is out again
+// under a new id moves nothing, and each pose for the spawn that is out moves it.
+TEST_F(NetworkTest, AClientsPosesMoveOnlyTheSpawnAndTransformTheyAreFor) {
+  BedPeer& server = AddServer();
+  BedPeer& client = AddClient();
+  for (BedPeer* peer : {&server, &client}) peer->Do([] { Network::Pool() = Object::Create("Pool").Add<OnePool>(); });
+  const auto spawn = [&] {
+    return server.Do([] {
+      Object& puppet = Network::Retrieve(Template("puppet"), {});
+      Network::Server().Spawn(puppet, Network::Server().Clients()[0]);
+      return Ref<Object>(puppet);
+    });
+  };
+  const Ref<Object> puppet = spawn();
+  bed.Run(1);  // past the poses of the client's own copy
+  std::uint32_t tick = client.Do(Network::CurrentTick) + 100;
+  const auto send = [&](int id, std::uint32_t component, float x) {
+    const Bytes message = NetworkTransform::PoseMessage(id, component, ++tick, {{x, 0, 0}, Quat()}, false, 0);
+    client.Do([&] { Network::Client().Send(message, Channel::reliable); });
+    bed.Step();
+    bed.Step();
+    return server.Do([&] { return puppet->Position().x; });
+  };
+  const int first = server.Do([&] { return puppet->Get<NetworkObject>()->ObjectId(); });
+  EXPECT_EQ(send(first, 0, 1), 1);
+  EXPECT_EQ(send(first, 0, 2), 2);
+  EXPECT_EQ(send(first, 1, 3), 2) << "not a transform";
+  EXPECT_EQ(send(first, 0, 4), 4);
+  server.Do([&] { Network::Server().Despawn(*puppet); });
+  EXPECT_EQ(send(first, 0, 5), 4) << "despawned";
+  EXPECT_EQ(spawn(), puppet);
+  bed.Run(1);
+  const int second = server.Do([&] { return puppet->Get<NetworkObject>()->ObjectId(); });
+  ASSERT_NE(second, first);
+  EXPECT_EQ(send(first, 0, 6), 4) << "the old spawn";
+  EXPECT_EQ(send(second, 0, 7), 7);
+  EXPECT_EQ(send(second, 0, 8), 8);
 }
 
 // A message too large for the other end is refused where it is queued, and what was queued around it still arrives.
