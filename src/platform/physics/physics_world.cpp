@@ -36,7 +36,14 @@ LayerRules LayerRules::Load() {
 
 PhysicsWorld& PhysicsWorld::Current() { return current; }
 
-PhysicsWorld::PhysicsWorld() { FrameLoop::On(Phase::physics).Add(this, &PhysicsWorld::Step); }
+PhysicsWorld::PhysicsWorld() {
+  FrameLoop::On(Phase::physics).Add(this, &PhysicsWorld::Step);
+  FrameLoop::Resting().Add(this, &PhysicsWorld::Rest);
+  FrameLoop::Rested().Add(this, &PhysicsWorld::EndRest);
+}
+
+void PhysicsWorld::Rest() { triggers.KnowBoundsAhead(); }
+void PhysicsWorld::EndRest() { triggers.StopKnowingAhead(); }
 
 void PhysicsWorld::Step() {
   simulation.Step();

@@ -40,6 +40,9 @@ class PhysicsWorld final : public Referable {
 
  private:
   void Step();
+  /// While the loop waits for the next frame, the workers find the bounds of what moved.
+  void Rest();
+  void EndRest();
 
   std::uint64_t lastSerial = 0;
 };

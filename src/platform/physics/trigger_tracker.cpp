@@ -32,6 +32,12 @@ void TellBoth(const Ref<Collider>& a, const Ref<Collider>& b, Tell tell) {
   }
 }
 
+/// Which of `count` pieces finds the bounds of the colliders under `top`: objects lie at multiples of their alignment,
+/// which the mixing spreads over the pieces.
+std::size_t PieceOfTop(const Object* top, std::size_t count) {
+  return ((reinterpret_cast<std::uintptr_t>(top) >> 4) * 0x9E3779B97F4A7C15u >> 32) % count;
+}
+
 }  // namespace
 
 LayerMask TriggerTracker::NoticedBy(const Collider& collider) const {
@@ -57,6 +63,7 @@ void TriggerTracker::Unsettle(Collider& collider) {
 }
 
 void TriggerTracker::Forget(Collider& collider) {
+  StopKnowingAhead();
   if (collider.unsettledSlot >= 0) unsettled[std::exchange(collider.unsettledSlot, -1)].collider = nullptr;
   collider.surroundings.reset();
   while (!collider.touching.empty()) Part(collider, *collider.touching.back());
@@ -140,6 +147,46 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
   }
 }
 
+// The colliders are dealt out as the step deals them, by their topmost ancestors, as finding a bound writes the poses
+// of the object and its ancestors. The first piece is the joining thread's, which has none: what no helper came to by
+// the next frame is left to the step.
+void TriggerTracker::KnowBoundsAhead() {
+  StopKnowingAhead();
+  const auto count = static_cast<std::size_t>(
+      std::ranges::count_if(unsettled, [](const Unsettled& each) { return each.collider && each.convex; }));
+  if (count < static_cast<std::size_t>(pieceSize) || pieceSize <= 0) return;
+  const std::size_t pieceCount = (count + pieceSize - 1) / pieceSize;
+  if (!ahead || ahead.use_count() > 1) ahead = std::make_shared<Ahead>();
+  ahead->stopped = false;
+  ahead->pieces.resize(pieceCount + 1);
+  for (auto& piece : ahead->pieces) piece.clear();
+  for (const Unsettled& each : unsettled) {
+    if (each.collider && each.convex) ahead->pieces[1 + PieceOfTop(each.top, pieceCount)].push_back(each.collider);
+  }
+  knowing = std::make_unique<Workers::Spread>(
+      static_cast<int>(pieceCount + 1),
+      [ahead = ahead](int at) {
+        std::uint64_t found = 0;
+        for (Collider* collider : ahead->pieces[at]) {
+          if (ahead->stopped.load(std::memory_order_relaxed)) break;
+          try {
+            collider->KnowBounds();
+            ++found;
+          } catch (const std::exception&) {  // the step finds it again, and tells
+          }
+        }
+        ahead->found.fetch_add(found, std::memory_order_relaxed);
+      },
+      std::min<int>(kHelpers, static_cast<int>(pieceCount)));
+}
+
+void TriggerTracker::StopKnowingAhead() {
+  if (!knowing) return;
+  ahead->stopped = true;
+  knowing.reset();  // joins
+  boundsFoundAhead += ahead->found.exchange(0);
+}
+
 // Finding a collider's bounds brings the poses of its object and of the object's ancestors up to date, which writes to
 // them, so the settling colliders are dealt out to the pieces by their topmost ancestors: no two pieces write to the
 // same object, and a pose is the same whoever brings it up to date. The bounds of a collider of more than one piece may
@@ -155,10 +202,7 @@ ColliderIndex::Selection TriggerTracker::BoundsInPieces(const std::vector<Unsett
     piece.sought = {};
   }
   for (std::size_t i = 0; i < settling.size(); ++i) {
-    if (!settling[i].convex) continue;
-    // Objects lie at multiples of their alignment, which the mixing spreads over the pieces.
-    const auto top = reinterpret_cast<std::uintptr_t>(settling[i].top);
-    boundsPieces[((top >> 4) * 0x9E3779B97F4A7C15u >> 32) % pieceCount].settling.push_back(i);
+    if (settling[i].convex) boundsPieces[PieceOfTop(settling[i].top, pieceCount)].settling.push_back(i);
   }
   Workers::Spread::Now(
       static_cast<int>(pieceCount),
@@ -316,6 +360,7 @@ void TriggerTracker::Settle(Collider& collider, const Found& found, ColliderInde
 }
 
 void TriggerTracker::Step() {
+  StopKnowingAhead();
   std::vector<Unsettled> settling;
   settling.reserve(unsettled.size());
   std::ranges::copy_if(unsettled, std::back_inserter(settling), [](const Unsettled& each) { return each.collider; });

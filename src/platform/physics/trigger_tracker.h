@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <vector>
 
+#include "platform/core/workers.h"
 #include "platform/physics/collider_index.h"
 
 namespace df {
@@ -21,6 +23,14 @@ class TriggerTracker {
   void Unsettle(Collider& collider);
   void Forget(Collider& collider);
   void Step();
+
+  /// Finds the bounds of the convex colliders that moved since the last step on the workers, while the loop waits for
+  /// the next frame: each is the bound that the step would find, unless the collider moves again first, which forgets
+  /// it. `StopKnowingAhead` stops and waits for them, leaving those that no worker came to for the step.
+  void KnowBoundsAhead();
+  void StopKnowingAhead();
+  /// How many bounds were found so, all told.
+  std::uint64_t BoundsFoundAhead() const { return boundsFoundAhead; }
 
   /// How many colliders each piece of a step's searches takes, on the workers side by side; 0 searches them all on
   /// this thread. Either way the listeners hear the same, in the same order.
@@ -94,6 +104,15 @@ class TriggerTracker {
   bool shortcuts = true;
   std::vector<Piece> pieces;
   std::vector<BoundsPiece> boundsPieces;
+  /// The colliders that each piece of the bounds found ahead takes, all of those under the same tops.
+  struct Ahead {
+    std::vector<std::vector<Collider*>> pieces;
+    std::atomic<bool> stopped = false;
+    std::atomic<std::uint64_t> found = 0;
+  };
+  std::uint64_t boundsFoundAhead = 0;
+  std::shared_ptr<Ahead> ahead;
+  std::unique_ptr<Workers::Spread> knowing;  // last, so that it is joined before the rest goes
 };
 
 }  // namespace df

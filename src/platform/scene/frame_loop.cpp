@@ -22,6 +22,10 @@ struct LoopState {
   Event<> quitting;
   Event<> closing;
   Event<std::chrono::steady_clock::time_point> waiting;
+  Event<> resting;
+  Event<> rested;
+  bool inRealTime = false;  // so that nothing else runs between a frame and the next while the workers read
+  bool isResting = false;   // `resting` was raised and `rested` is yet to be
   Event<const FrameTimes&> timed;
   std::optional<FrameTimes> times;
   std::vector<std::pair<const char*, double>> jobs;
@@ -44,6 +48,10 @@ void Lap(Phase phase) {
 void Run(Phase phase) {
   FrameLoop::On(phase)();
   Lap(phase);
+}
+
+void EndRest() {
+  if (std::exchange(state->isResting, false)) state->rested();
 }
 
 void RunFixedSteps(World& world, double seconds) {
@@ -71,6 +79,7 @@ void FrameLoop::Step(double seconds) {
     state->lapStart = std::chrono::steady_clock::now();
     state->threadStart = Clock::ThreadSeconds();
   }
+  EndRest();
   Clock::BeginFrame(seconds);
   Workers::DeliverCompletions();
   world.StartPending();
@@ -97,6 +106,7 @@ void FrameLoop::Step(double seconds) {
   Run(Phase::draw);
   RoutineScheduler::ResumeEndOfFrame();
   world.DestroyDoomed();
+  if (state->inRealTime && !std::exchange(state->isResting, true)) state->resting();
   Lap(Phase::draw);
   if (!state->times) return;
   state->threadSeconds = Clock::ThreadSeconds() - state->threadStart;
@@ -105,6 +115,13 @@ void FrameLoop::Step(double seconds) {
 
 void FrameLoop::RunInRealTime(const std::function<int()>& frameRate) {
   using Steady = std::chrono::steady_clock;
+  struct InRealTime {
+    InRealTime() { state->inRealTime = true; }
+    ~InRealTime() {
+      state->inRealTime = false;
+      EndRest();
+    }
+  } inRealTime;
   for (Steady::time_point last = Steady::now(), due = last; !QuitRequested();) {
     const Steady::time_point now = Steady::now();
     Step(std::min(std::chrono::duration<double>(now - std::exchange(last, now)).count(), kLongestFrame));
@@ -125,6 +142,7 @@ bool FrameLoop::QuitRequested() { return state->exitStatus.has_value(); }
 int FrameLoop::ExitStatus() { return state->exitStatus.value_or(0); }
 
 void FrameLoop::Shutdown() {
+  EndRest();
   state->quitting();
   World::Current().DestroyEverything();
   RoutineScheduler::StopPeerRoutines();
@@ -151,5 +169,7 @@ FrameJob::~FrameJob() {
 Event<>& FrameLoop::Quitting() { return state->quitting; }
 Event<>& FrameLoop::Closing() { return state->closing; }
 Event<std::chrono::steady_clock::time_point>& FrameLoop::Waiting() { return state->waiting; }
+Event<>& FrameLoop::Resting() { return state->resting; }
+Event<>& FrameLoop::Rested() { return state->rested; }
 
 }  // namespace df

@@ -45,6 +45,13 @@ void RunInRealTime(const std::function<int()>& frameRate);
 /// whatever is left.
 Event<std::chrono::steady_clock::time_point>& Waiting();
 
+/// Raised within a frame that `RunInRealTime` steps, once all of its work is done, for work that the workers may do
+/// while the loop waits: it reads the world as the frame left it, which nothing else touches until the next frame
+/// begins and raises `Rested`, whose handlers stop that work and wait for whatever of it a worker is doing. Work that
+/// no worker came to by then is left undone, as the next frame does it itself where it needs it.
+Event<>& Resting();
+Event<>& Rested();
+
 /// Raised after each frame. Frames are timed only while someone listens.
 Event<const FrameTimes&>& Timed();
 

@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/core/workers.h"
 #include "platform/physics/physics_world.h"
 
 namespace df {
@@ -173,10 +174,14 @@ class Recorder final : public Component, public TriggerListener {
 // The searches of a step may be spread over the workers or made in turn: a crowd walking among zones, crates and
 // carried zones that come, move and go is heard of in the very same words and order either way, in pieces smaller
 // than the distance that each piece asks for memory ahead and in larger ones.
+// With `ahead`, the workers find the bounds of what moved before each step, as they do while a real-time loop waits for
+// the next frame, and some are moved again before the step comes.
 TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn) {
-  const auto play = [this](BedPeer& on, int pieceSize) {
+  std::uint64_t foundAhead = 0;
+  const auto play = [this, &foundAhead](BedPeer& on, int pieceSize, bool ahead = false) {
     const Peer::Scope entered = on.Enter();
-    PhysicsWorld::Current().triggers.SetPieceSize(pieceSize);
+    TriggerTracker& triggers = PhysicsWorld::Current().triggers;
+    triggers.SetPieceSize(pieceSize);
     RandomSource random(7);
     // The world goes on after the play, with nobody reading.
     const auto log = std::make_shared<std::vector<std::string>>();
@@ -219,8 +224,15 @@ TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn)
         case 9: walkers[random.Int(0, static_cast<int>(walkers.size()))]->SetPosition(kFarOut + anywhere()); break;
       }
       std::erase_if(zones, [](const Ref<Object>& zone) { return !zone; });
+      if (ahead) {
+        triggers.KnowBoundsAhead();
+        Workers::WaitUntilIdle();
+        triggers.StopKnowingAhead();
+      }
+      if (step % 4 == 1) walkers[random.Int(0, static_cast<int>(walkers.size()))]->SetEuler({0, 45, 0});
       bed.Run(0.05);
     }
+    foundAhead = triggers.BoundsFoundAhead();
     return *log;
   };
   const std::vector<std::string> inTurn = play(peer, 0);
@@ -231,11 +243,15 @@ TEST_F(PhysicsTest, ACrowdIsHeardOfAlikeWhetherTheSearchesAreSpreadOrMadeInTurn)
   EXPECT_GT(count(" enters "), 100);
   EXPECT_GT(count(" leaves "), 100);
   EXPECT_GT(count(" stays in "), 1000);
-  for (const int pieceSize : {3, 30}) {
-    SCOPED_TRACE(pieceSize);
-    const std::vector<std::string> spread = play(bed.AddPeer(fmt::format("spread{}", pieceSize)), pieceSize);
-    ASSERT_EQ(inTurn.size(), spread.size());
-    for (std::size_t i = 0; i < inTurn.size(); ++i) ASSERT_EQ(inTurn[i], spread[i]) << "line " << i;
+  for (const bool ahead : {false, true}) {
+    for (const int pieceSize : {3, 30}) {
+      SCOPED_TRACE(fmt::format("{} a piece, bounds found ahead: {}", pieceSize, ahead));
+      const std::vector<std::string> spread =
+          play(bed.AddPeer(fmt::format("spread{}{}", pieceSize, ahead)), pieceSize, ahead);
+      EXPECT_EQ(foundAhead > 0, ahead);
+      ASSERT_EQ(inTurn.size(), spread.size());
+      for (std::size_t i = 0; i < inTurn.size(); ++i) ASSERT_EQ(inTurn[i], spread[i]) << "line " << i;
+    }
   }
 }
 

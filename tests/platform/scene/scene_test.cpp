@@ -445,6 +445,30 @@ TEST_F(SceneTest, BetweenRealTimeFramesTheWaitIsOfferedUntilTheNextIsDueAndWhatI
   }
 }
 
+// The rest between frames in real time begins once a frame's work is done, destroying included, and ends before the
+// next frame's first work, and before the world goes at the end; frames stepped by hand have none.
+TEST_F(SceneTest, TheRestBetweenRealTimeFramesLiesBetweenOneFramesWorkAndTheNexts) {
+  const Referable owner;
+  std::vector<std::string> heard;
+  FrameLoop::On(Phase::input).Add(&owner, [&] {
+    heard.emplace_back("input");
+    Object::Create("Doomed").Destroy();
+    if (std::ranges::count(heard, "input") == 3) FrameLoop::RequestQuit();
+  });
+  FrameLoop::On(Phase::draw).Add(&owner, [&] { heard.emplace_back("draw"); });
+  FrameLoop::Resting().Add(
+      &owner, [&] { heard.push_back(Scenes::FindObject("Doomed") ? "resting with the doomed" : "resting"); });
+  FrameLoop::Rested().Add(&owner, [&] { heard.emplace_back("rested"); });
+  FrameLoop::Quitting().Add(&owner, [&] { heard.emplace_back("quitting"); });
+  bed.Run(TestBed::kFrame);
+  EXPECT_EQ(heard, (std::vector<std::string>{"input", "draw"}));
+  heard.clear();
+  FrameLoop::RunInRealTime([] { return 100; });
+  FrameLoop::Shutdown();
+  EXPECT_EQ(heard, (std::vector<std::string>{"input", "draw", "resting", "rested", "input", "draw", "resting", "rested",
+                                             "input", "draw", "resting", "rested", "quitting"}));
+}
+
 TEST_F(SceneTest, ABackgroundLoadSpreadsOverFramesAndStartsNothingEarly) {
   std::string objects =
       R"({"template": "pair", "name": "Rich", "edit": {"B": {"components": {"Probe": {"purse": {"coins": 9}}}}}})";
