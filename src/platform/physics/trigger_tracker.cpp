@@ -149,7 +149,8 @@ void TriggerTracker::FindTouching(Collider& collider, bool& kept, ColliderIndex:
 
 // The colliders are dealt out as the step deals them, by their topmost ancestors, as finding a bound writes the poses
 // of the object and its ancestors. The first piece is the joining thread's, which has none: what no helper came to by
-// the next frame is left to the step.
+// the next frame is left to the step. One helper has time enough for all of them while the loop waits, and waking
+// each costs this thread tens of microseconds.
 void TriggerTracker::KnowBoundsAhead() {
   StopKnowingAhead();
   const auto count = static_cast<std::size_t>(
@@ -177,7 +178,7 @@ void TriggerTracker::KnowBoundsAhead() {
         }
         ahead->found.fetch_add(found, std::memory_order_relaxed);
       },
-      std::min<int>(kHelpers, static_cast<int>(pieceCount)));
+      1);
 }
 
 void TriggerTracker::StopKnowingAhead() {
