@@ -72,9 +72,11 @@ void BoxCollider::SetSize(Vec3 newSize) {
   if (std::exchange(size, newSize) != newSize) ShapeChanged();
 }
 
+// Each shape looks at its object's pose once, with the same arithmetic as `Object::ToWorld`.
 Primitive BoxCollider::Shape() const {
-  const Object& object = GetObject();
-  return Primitive::Box(object.ToWorld(Center()), object.Rotation(), glm::abs(size * object.Scale()) / 2.f);
+  const Object::Pose& pose = GetObject().WorldPose();
+  return Primitive::Box(pose.position + pose.rotation * (pose.scale * Center()), pose.rotation,
+                        glm::abs(size * pose.scale) / 2.f);
 }
 
 void SphereCollider::Describe(Type<SphereCollider>& type) {
@@ -87,8 +89,10 @@ void SphereCollider::SetRadius(float newRadius) {
 }
 
 Primitive SphereCollider::Shape() const {
-  const Vec3 scale = glm::abs(GetObject().Scale());
-  return Primitive::Sphere(GetObject().ToWorld(Center()), radius * std::max({scale.x, scale.y, scale.z}));
+  const Object::Pose& pose = GetObject().WorldPose();
+  const Vec3 scale = glm::abs(pose.scale);
+  return Primitive::Sphere(pose.position + pose.rotation * (pose.scale * Center()),
+                           radius * std::max({scale.x, scale.y, scale.z}));
 }
 
 void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
@@ -100,11 +104,12 @@ void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
 
 Primitive CapsuleCollider::Shape() const {
   const int along = static_cast<int>(axis);
-  const Vec3 scale = glm::abs(GetObject().Scale()), middle = GetObject().ToWorld(Center());
+  const Object::Pose& pose = GetObject().WorldPose();
+  const Vec3 scale = glm::abs(pose.scale), middle = pose.position + pose.rotation * (pose.scale * Center());
   const float worldRadius = radius * std::max(scale[(along + 1) % 3], scale[(along + 2) % 3]);
   Vec3 half;
   half[along] = std::max(0.f, height * scale[along] / 2 - worldRadius);
-  half = Rotation() * half;
+  half = pose.rotation * half;
   return Primitive::Capsule(middle - half, middle + half, worldRadius);
 }
 

@@ -19,6 +19,18 @@ constexpr Bounds kEverywhere{Vec3(-1e30f), Vec3(1e30f)};
 /// their objects.
 constexpr std::size_t kFetchAhead = 8;
 
+/// The lines that finding a collider's bounds reads of it, from its start to its shape's own fields, and of an object,
+/// its pose and flags.
+constexpr int kColliderLines = 4;
+constexpr int kPoseLines = 3;
+
+/// Asks for the first `lines` lines of memory at `start`. Always inline, as the compiler passes over a call that only
+/// asks for memory.
+[[gnu::always_inline]] inline void FetchLines(const void* start, int lines) {
+  constexpr int kLine = 64;
+  for (int line = 0; line < lines; ++line) __builtin_prefetch(static_cast<const char*>(start) + line * kLine);
+}
+
 bool Live(const Ref<Collider>& collider) { return collider && collider->Running(); }
 
 /// Tells the listeners of each of the two about the other, for as long as both are there.
@@ -211,10 +223,21 @@ ColliderIndex::Selection TriggerTracker::BoundsInPieces(const std::vector<Unsett
         BoundsPiece& piece = boundsPieces[at];
         const std::vector<std::size_t>& own = piece.settling;
         for (std::size_t k = 0; k < own.size(); ++k) {
-          // Each collider and its object is far in memory from the last, so they are asked for ahead of their turn.
-          if (k + kFetchAhead < own.size()) __builtin_prefetch(settling[own[k + kFetchAhead]].collider);
+          // Each collider, its object and the object's parent and grandparent, whose poses its pose is made from, lie
+          // far in memory from the last, and each is found through the one before, so they are asked for one after
+          // the other ahead of their turn: all the lines that the bounds read of the collider, and those of each
+          // object's pose.
+          if (k + kFetchAhead < own.size()) FetchLines(settling[own[k + kFetchAhead]].collider, kColliderLines);
           if (k + kFetchAhead / 2 < own.size())
-            __builtin_prefetch(&settling[own[k + kFetchAhead / 2]].collider->GetObject());
+            FetchLines(&settling[own[k + kFetchAhead / 2]].collider->GetObject(), kPoseLines);
+          if (k + kFetchAhead / 4 < own.size()) {
+            if (const Object* above = settling[own[k + kFetchAhead / 4]].collider->GetObject().Parent())
+              FetchLines(above, kPoseLines);
+          }
+          if (k + 1 < own.size()) {
+            const Object* above = settling[own[k + 1]].collider->GetObject().Parent();
+            if (const Object* higher = above ? above->Parent() : nullptr) FetchLines(higher, kPoseLines);
+          }
           Collider& collider = *settling[own[k]].collider;
           collider.unsettledSlot = -1;
           const ColliderIndex::Selection selection = Sought(collider);

@@ -294,10 +294,15 @@ Vec3 Object::ToLocal(Vec3 worldPoint) const {
   return DivideScale(Inverse(pose.rotation) * (worldPoint - pose.position), pose.scale);
 }
 
+// The parent's pose is looked at once for all three parts, with the same arithmetic as `ToWorld`.
 void Object::RefreshWorld() const {
-  world = parent
-              ? Pose{parent->ToWorld(localPosition), parent->Rotation() * localRotation, parent->Scale() * localScale}
-              : Pose{localPosition, localRotation, localScale};
+  if (parent) {
+    const Pose& above = parent->WorldPose();
+    world = {above.position + above.rotation * (above.scale * localPosition), above.rotation * localRotation,
+             above.scale * localScale};
+  } else {
+    world = {localPosition, localRotation, localScale};
+  }
   poseStale = false;
   ++version;
   parentVersion = parent ? parent->version : 0;

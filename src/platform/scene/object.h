@@ -110,6 +110,18 @@ class Object final : public Referable {
   void SetLocalPose(Vec3 position, Quat rotation);
   void SetLocalScale(Vec3 scale);
 
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1};
+  };
+
+  /// The whole world pose in one look, for one who wants more than one part of it.
+  const Pose& WorldPose() const {
+    if (poseStale || (heard == 0 && parent && !FreshBelow())) RefreshWorld();
+    return world;
+  }
+
   Vec3 Position() const { return WorldPose().position; }
   Quat Rotation() const { return WorldPose().rotation; }
   Vec3 Scale() const { return WorldPose().scale; }  ///< scales multiply axis by axis, so nothing is ever sheared
@@ -204,12 +216,6 @@ class Object final : public Referable {
   friend class Scene;
   friend class World;
 
-  struct Pose {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale{1};
-  };
-
   /// A short list of pointers kept in the object itself up to `N` of them, and on the heap past that, so that a move
   /// finds its watchers and the children that hear in the lines of the object that it reads anyway.
   template <class T, std::uint32_t N>
@@ -259,11 +265,6 @@ class Object final : public Referable {
   };
 
   Object() = default;
-
-  const Pose& WorldPose() const {
-    if (poseStale || (heard == 0 && parent && !FreshBelow())) RefreshWorld();
-    return world;
-  }
 
   template <class T>
   void CollectInto(std::vector<Ref<T>>& all) const {
