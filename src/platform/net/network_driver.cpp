@@ -74,12 +74,25 @@ void NetworkDriver::Send() {
   if (Runs(server)) {
     if (client.Hosting() && client.stopAsked && client.connection) client.connection->Disconnect();
     server.RemoveLeavers();
-    server.Send(afterTick);
+    server.Send(ViewsDue(afterTick));
     if (client.Hosting()) client.ReceiveFromOwnServer();
   }
   if (Runs(client)) client.Transmit(afterTick);
   FinishStops();
   server.ReleaseDespawned();
+}
+
+// A dedicated server's frames come twice as often as its ticks, and a tick's frame holds the zombies' turn as well,
+// so what the clients see is sent in the frame after the tick, which has no tick of its own. It is read as it stands
+// then, so nothing is sent later than it would be by a tick in that frame; only the turn of the frames that do the
+// sending changes. A tick that follows a tick in the next frame is sent at once, as the frames then come no oftener
+// than the ticks, and so is a host's, as its own client is waiting for it.
+bool NetworkDriver::ViewsDue(bool afterTick) {
+  const bool tickedBefore = std::exchange(lastFrameTicked, afterTick);
+  if (std::exchange(viewsWaiting, false)) return true;
+  if (!afterTick || client.Hosting() || tickedBefore) return afterTick;
+  viewsWaiting = true;
+  return false;
 }
 
 // Between frames the socket reads what comes for the next receive phase, which handles it in the same frame as it

@@ -28,6 +28,8 @@ class NetworkDriver final : public Referable {
   void Receive();
   void RunTicks();
   void Send();
+  /// Whether the server sends what its clients see in this frame, given whether the frame ticked.
+  bool ViewsDue(bool afterTick);
   void Wait(std::chrono::steady_clock::time_point until);
   void FinishStops();
   void Close();
@@ -36,6 +38,8 @@ class NetworkDriver final : public Referable {
   RoutineHandle clientLoad;
   double untickedTime = 0;
   bool ticked = false;
+  bool lastFrameTicked = false;
+  bool viewsWaiting = false;  // a tick's views are to be sent in the next frame
   bool leftOfflineScene = false;
 };
 

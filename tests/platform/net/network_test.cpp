@@ -537,6 +537,39 @@ TEST_F(NetworkTest, AFarWatcherGetsACrowdsPosesSpreadOverTheTicks) {
   server.Do([&] { Network::Tick().Remove(&owner); });
 }
 
+// A dedicated server's frames come twice in each tick, and what its clients see goes out in the frame after a tick,
+// which has none of the tick's own work. When the frames come only as often as the ticks, it still goes out on each.
+TEST_F(NetworkTest, AServersPosesGoOutOnceATickInTheFramesBetweenTheTicks) {
+  std::shared_ptr<RecordingTransport> recording;
+  BedPeer& server = AddRecordedServer(0, recording);
+  AddClient();
+  Ref<Object> mover;
+  server.Do([&] {
+    mover = Template("till").Instantiate({1, 0, 0}, Quat());
+    Network::Server().Spawn(*mover);
+  });
+  bed.Run(2);
+  for (const int framesATick : {2, 1}) {
+    int ticks = 0, sendingFrames = 0, ticksAndSends = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      server.Do([&] { mover->SetPosition({static_cast<float>(frame % 3), 0, 0}); });
+      const std::size_t before = recording->sent->begin()->second.size();
+      const std::uint32_t tick = server.Do(Network::CurrentTick);
+      bed.Step(2 * TestBed::kFrame / framesATick);
+      const auto& packets = recording->sent->begin()->second;
+      const bool ticked = server.Do(Network::CurrentTick) != tick;
+      const bool sent = std::any_of(packets.begin() + static_cast<std::ptrdiff_t>(before), packets.end(),
+                                    [](const auto& packet) { return packet.first == Channel::unreliable; });
+      ticks += ticked;
+      sendingFrames += sent;
+      ticksAndSends += ticked && sent;
+    }
+    EXPECT_EQ(ticks, 60 / framesATick) << framesATick;
+    EXPECT_NEAR(sendingFrames, ticks, 1) << framesATick;
+    EXPECT_NEAR(ticksAndSends, framesATick == 2 ? 0 : ticks, 1) << framesATick;
+  }
+}
+
 // The poses of a tick may be made, weighed and queued in pieces on the workers or all in turn: a seeded crowd of
 // movers, some seen from everywhere and some only near, some resting now and then, some carried by objects that are
 // not networked (whose poses are made in turn among the others'), among clients that move too, sends each client the
